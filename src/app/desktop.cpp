@@ -1,0 +1,89 @@
+#include "desktop.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+#include "widget_controls.h"
+
+void QtPrompts::ShowMessage(const std::string& text) {
+  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("VARNEL"), ToQ(text), QMessageBox::Ok,
+                  owner_);
+  box.exec();
+}
+
+bool QtPrompts::ConfirmOkCancel(const std::string& text, const std::string& caption) {
+  QMessageBox box(QMessageBox::NoIcon, ToQ(caption), ToQ(text),
+                  QMessageBox::Ok | QMessageBox::Cancel, owner_);
+  box.setDefaultButton(QMessageBox::Ok);
+  return box.exec() == QMessageBox::Ok;
+}
+
+void QtPrompts::ShowError(const std::string& text) {
+  QMessageBox box(QMessageBox::Critical, QStringLiteral("VARNEL"), ToQ(text), QMessageBox::Ok,
+                  owner_);
+  box.exec();
+}
+
+QStringList DialogNameFilters() {
+  // "MAP Files|*.map|..." becomes "MAP Files (*.map)", ...
+  const QStringList parts = QString::fromLatin1(varnel::kDialogFilter).split(QLatin1Char('|'));
+  QStringList filters;
+  for (int i = 0; i + 1 < parts.size(); i += 2)
+    filters << parts[i] + QStringLiteral(" (") + parts[i + 1] + QLatin1Char(')');
+  return filters;
+}
+
+std::optional<std::string> QtDialogs::RunFileDialog(bool save, const std::string& title,
+                                                    int filter_index) {
+  QFileDialog dialog(owner_, ToQ(title));
+  const QStringList filters = DialogNameFilters();
+  dialog.setNameFilters(filters);
+  if (filter_index >= 1 && filter_index <= filters.size())
+    dialog.selectNameFilter(filters[filter_index - 1]);
+  QString& last = save ? last_save_ : last_open_;
+  if (!last.isEmpty()) dialog.selectFile(last);
+  if (save) {
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  } else {
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+  }
+  dialog.setOption(QFileDialog::ReadOnly, false);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  last = dialog.selectedFiles().front();
+  return FromQ(last);
+}
+
+std::optional<std::string> QtDialogs::OpenFile(const std::string& title, int filter_index) {
+  return RunFileDialog(false, title, filter_index);
+}
+
+std::optional<std::string> QtDialogs::SaveFile(const std::string& title, int filter_index) {
+  return RunFileDialog(true, title, filter_index);
+}
+
+std::optional<std::string> QtDialogs::PickFolder() { return std::nullopt; }
+
+std::optional<std::string> QtDialogs::AskStoredSettingsName() { return std::nullopt; }
+
+QtVersionTimer::QtVersionTimer(QObject* parent) : timer_(new QTimer(parent)) {
+  timer_->setObjectName(QStringLiteral("timerVC"));
+  timer_->setInterval(1000);
+}
+
+void QtVersionTimer::SetEnabled(bool on) {
+  if (on == timer_->isActive()) return;
+  if (on)
+    timer_->start();
+  else
+    timer_->stop();
+}
+
+void QtVersionTimer::SetInterval(int milliseconds) {
+  if (milliseconds == timer_->interval()) return;
+  // QTimer restarts a running count when its interval changes; the count goes on
+  // only while enabled, so the restart matches a stopped-then-started timer.
+  timer_->setInterval(milliseconds);
+}

@@ -1,0 +1,54 @@
+// The desktop side of the logic's interfaces: message boxes, file dialogs and the
+// version timer, on Qt.
+#pragma once
+
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+#include "core/interfaces.h"
+
+class QtPrompts : public varnel::Prompts {
+ public:
+  explicit QtPrompts(QWidget* owner) : owner_(owner) {}
+  void ShowMessage(const std::string& text) override;
+  bool ConfirmOkCancel(const std::string& text, const std::string& caption) override;
+  void ShowError(const std::string& text) override;
+
+ private:
+  QWidget* owner_;
+};
+
+// The shared dlgOpen and dlgSave: each keeps the last chosen file name and offers
+// it again; the folder picker and the name dialog are created for one use.
+class QtDialogs : public varnel::Dialogs {
+ public:
+  explicit QtDialogs(QWidget* owner) : owner_(owner) {}
+  std::optional<std::string> OpenFile(const std::string& title, int filter_index) override;
+  std::optional<std::string> SaveFile(const std::string& title, int filter_index) override;
+  std::optional<std::string> PickFolder() override;
+  std::optional<std::string> AskStoredSettingsName() override;
+
+ private:
+  std::optional<std::string> RunFileDialog(bool save, const std::string& title, int filter_index);
+  QWidget* owner_;
+  QString last_open_;
+  QString last_save_;
+};
+
+// The dialogs' filter as Qt name filters, in the order of the filter entries.
+QStringList DialogNameFilters();
+
+// timerVC on a QTimer. Starts with the platform default of one second.
+class QtVersionTimer : public varnel::VersionTimer {
+ public:
+  explicit QtVersionTimer(QObject* parent);
+  bool Enabled() const override { return timer_->isActive(); }
+  void SetEnabled(bool on) override;
+  int Interval() const override { return timer_->interval(); }
+  void SetInterval(int milliseconds) override;
+  QTimer* timer() const { return timer_; }
+
+ private:
+  QTimer* timer_;
+};

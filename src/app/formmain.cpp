@@ -1,0 +1,562 @@
+#include "formmain.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLinearGradient>
+#include <QListWidget>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QStyle>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <exception>
+
+#include "compile/catalogue.h"
+#include "compile/shell_launch.h"
+#include "core/form_defaults.h"
+#include "desktop.h"
+#include "form_layout.h"
+#include "updown.h"
+#include "widget_controls.h"
+
+namespace {
+
+QString Name(std::string_view name) {
+  return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+QColor NamedColor(const char* name) {
+  const QString n = QString::fromLatin1(name);
+  if (n == QLatin1String("navy")) return QColor(0, 0, 128);
+  return QColor::fromString(n);
+}
+
+// Caption colour and font of a control, as the layout tables give them.
+void Style(QWidget* w, bool bold, const char* color, int point_size) {
+  QFont f = w->font();
+  f.setBold(bold);
+  if (point_size > 0) f.setPointSize(point_size);
+  w->setFont(f);
+  if (color && *color) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, NamedColor(color));
+    p.setColor(QPalette::ButtonText, NamedColor(color));
+    p.setColor(QPalette::Text, NamedColor(color));
+    w->setPalette(p);
+  }
+}
+
+QToolButton* MakeButton(QWidget* parent, const QString& name, const QString& caption,
+                        const QString& hint, bool latching) {
+  auto* b = new QToolButton(parent);
+  b->setObjectName(name);
+  b->setText(caption);
+  b->setToolTip(hint);
+  b->setFocusPolicy(Qt::NoFocus);  // speed buttons never take the focus
+  b->setCheckable(latching);
+  b->setAutoRaise(latching);
+  return b;
+}
+
+QLabel* MakeLabel(QWidget* parent, std::string_view name, std::string_view text, bool blue) {
+  auto* label = new QLabel(Name(text), parent);
+  if (!name.empty()) label->setObjectName(Name(name));
+  if (blue) Style(label, false, "blue", 0);
+  return label;
+}
+
+QLineEdit* MakeEdit(QWidget* parent, std::string_view name) {
+  auto* edit = new QLineEdit(parent);
+  edit->setObjectName(Name(name));
+  return edit;
+}
+
+// A small picture for the editor buttons: the style's icon when it has one,
+// otherwise a drawn letter.
+QIcon Glyph(QWidget* w, QStyle::StandardPixmap standard, const QString& letter) {
+  if (standard != QStyle::SP_CustomBase) return w->style()->standardIcon(standard);
+  QPixmap pixmap(18, 18);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  QFont f = w->font();
+  f.setBold(true);
+  painter.setFont(f);
+  painter.drawText(pixmap.rect(), Qt::AlignCenter, letter);
+  return QIcon(pixmap);
+}
+
+struct EditorButton {
+  const char* name;
+  int x;
+  const char* hint;
+  QStyle::StandardPixmap icon;
+  const char* letter;
+};
+
+// Open, save, cut, copy and paste buttons of an editor, 25x25, at one top.
+void MakeEditorButtons(QWidget* parent, const EditorButton (&buttons)[5], int top) {
+  for (const auto& e : buttons) {
+    auto* b = MakeButton(parent, QString::fromLatin1(e.name), QString(), QString::fromLatin1(e.hint),
+                         false);
+    b->setAutoRaise(true);
+    b->setIcon(Glyph(b, e.icon, QString::fromLatin1(e.letter)));
+    b->setGeometry(e.x, top, 25, 25);
+  }
+}
+
+QPixmap Banner() {
+  QPixmap pixmap(491, 27);
+  QPainter painter(&pixmap);
+  QLinearGradient gradient(0, 0, 491, 0);
+  gradient.setColorAt(0, QColor(0, 0, 96));
+  gradient.setColorAt(1, QColor(90, 120, 200));
+  painter.fillRect(pixmap.rect(), gradient);
+  QFont f(QStringLiteral("Sans Serif"));
+  f.setPixelSize(16);
+  f.setBold(true);
+  f.setLetterSpacing(QFont::AbsoluteSpacing, 4);
+  painter.setFont(f);
+  painter.setPen(Qt::white);
+  painter.drawText(pixmap.rect().adjusted(10, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                   QStringLiteral("VARNEL"));
+  f.setPixelSize(11);
+  f.setBold(false);
+  f.setLetterSpacing(QFont::AbsoluteSpacing, 0);
+  painter.setFont(f);
+  painter.drawText(pixmap.rect().adjusted(0, 0, -10, 0), Qt::AlignVCenter | Qt::AlignRight,
+                   QStringLiteral("Half-Life level compiler"));
+  return pixmap;
+}
+
+}  // namespace
+
+TformMain::TformMain(std::vector<std::string> args, FormHosts hosts) : args_(std::move(args)) {
+  setObjectName(QStringLiteral("formMain"));
+  BuildWindow();
+  controls_ = std::make_unique<WidgetControls>(this);
+  varnel::ApplyFormDefaults(*controls_);
+
+  own_prompts_ = std::make_unique<QtPrompts>(this);
+  own_dialogs_ = std::make_unique<QtDialogs>(this);
+  if (!hosts.shell) own_shell_ = varnel::CreateShellLauncher();
+  timer_ = std::make_unique<QtVersionTimer>(this);
+  prompts_ = hosts.prompts ? hosts.prompts : own_prompts_.get();
+  logic_ = std::make_unique<varnel::FormLogic>(
+      *controls_, *prompts_, hosts.dialogs ? *hosts.dialogs : *own_dialogs_,
+      hosts.shell ? *hosts.shell : *own_shell_, *timer_);
+  Wire();
+}
+
+TformMain::~TformMain() = default;
+
+template <class F>
+void TformMain::Guard(F&& handler) {
+  try {
+    handler();
+  } catch (const std::exception& e) {
+    prompts_->ShowError(e.what());
+  }
+}
+
+void TformMain::BuildWindow() {
+  setWindowTitle(QStringLiteral("VARNEL"));
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
+  setFixedSize(632, 453);
+  QFont f = font();
+  f.setPixelSize(11);
+  setFont(f);
+
+  auto* page_panel = new QFrame(this);
+  page_panel->setObjectName(QStringLiteral("pnlPage"));
+  page_panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  page_panel->setGeometry(6, 4, 621, 445);
+
+  auto* pages = new QTabWidget(page_panel);
+  pages->setObjectName(QStringLiteral("PageControl1"));
+  pages->setTabPosition(QTabWidget::South);
+  pages->setGeometry(1, 1, 619, 443);
+  struct Tab {
+    const char* name;
+    const char* caption;
+  };
+  QWidget* tabs[4];
+  const Tab kTabs[] = {{"tabFiles", "Files"}, {"tabParams", "Params A"}, {"tabRAD", "Params B"},
+                       {"tabBAT", ".BAT"}};
+  for (int i = 0; i < 4; ++i) {
+    tabs[i] = new QWidget;
+    tabs[i]->setObjectName(QString::fromLatin1(kTabs[i].name));
+    pages->addTab(tabs[i], QString::fromLatin1(kTabs[i].caption));
+  }
+  BuildFilesTab(tabs[0]);
+  BuildParamsTabs(tabs[1], tabs[2]);
+  BuildRadEditor(tabs[2]);
+  BuildBatTab(tabs[3]);
+  pages->setCurrentIndex(0);
+}
+
+void TformMain::BuildFilesTab(QWidget* tab) {
+  QHash<QString, QWidget*> parents;
+  for (const FormControl& c : FilesTabControls()) {
+    QWidget* parent = *c.parent ? parents.value(QString::fromLatin1(c.parent)) : tab;
+    const QString name = QString::fromLatin1(c.name);
+    const QString caption = QString::fromLatin1(c.caption);
+    const QString hint = QString::fromLatin1(c.hint);
+    QWidget* w = nullptr;
+    switch (c.kind) {
+      case WidgetKind::Label:
+        w = new QLabel(caption, parent);
+        break;
+      case WidgetKind::Button:
+      case WidgetKind::Toggle: {
+        auto* b = MakeButton(parent, name, caption, hint, c.kind == WidgetKind::Toggle);
+        if (caption.isEmpty()) b->setText(QStringLiteral("..."));
+        w = b;
+        break;
+      }
+      case WidgetKind::Edit:
+        w = new QLineEdit(parent);
+        break;
+      case WidgetKind::Check:
+        w = new QCheckBox(caption, parent);
+        break;
+      case WidgetKind::Group:
+        w = new QGroupBox(caption, parent);
+        parents.insert(name, w);
+        break;
+      case WidgetKind::List:
+      case WidgetKind::FileList:
+        w = new QListWidget(parent);
+        break;
+      case WidgetKind::UpDown:
+        w = new UpDown(parent->findChild<QLineEdit*>(QStringLiteral("edVCTimer")), 1, 60, parent);
+        break;
+      case WidgetKind::Panel: {
+        auto* panel = new QFrame(parent);
+        panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        auto* image = new QLabel(panel);
+        image->setObjectName(QStringLiteral("Image1"));
+        image->setPixmap(Banner());
+        image->setAlignment(Qt::AlignCenter);
+        image->setGeometry(0, 0, c.w, c.h);
+        w = panel;
+        break;
+      }
+    }
+    w->setObjectName(name);
+    if (!hint.isEmpty()) w->setToolTip(hint);
+    Style(w, c.bold, c.color, c.point_size);
+    if (c.w > 0) {
+      w->setGeometry(c.x, c.y, c.w, c.h);
+    } else {
+      w->move(c.x, c.y);
+      w->adjustSize();
+    }
+  }
+  findChild<QWidget*>(QStringLiteral("btnRUN"))->setVisible(false);
+  findChild<QListWidget*>(QStringLiteral("listSettings"))->setSortingEnabled(false);
+
+  const char* kTabOrder[] = {"edMAP",     "edBSP",          "edTools",   "edHalfLife",
+                             "edCLine",   "listFile",       "edVCTimer", "btnVCOverwrite",
+                             "btnGenBAT", "btnVC",          "btnZHLT",   "listSettings"};
+  for (std::size_t i = 0; i + 1 < std::size(kTabOrder); ++i) {
+    setTabOrder(tab->findChild<QWidget*>(QString::fromLatin1(kTabOrder[i])),
+                tab->findChild<QWidget*>(QString::fromLatin1(kTabOrder[i + 1])));
+  }
+}
+
+void TformMain::BuildParamsTabs(QWidget* params_a, QWidget* params_b) {
+  struct Group {
+    varnel::Stage stage;
+    const char* name;
+    const char* caption;
+    QWidget* tab;
+    QRect place;
+  };
+  const Group kGroups[] = {
+      {varnel::Stage::Csg, "GroupBox1", " CSG ", params_a, QRect(2, 0, 202, 410)},
+      {varnel::Stage::Bsp, "GroupBox2", " BSP ", params_a, QRect(208, 0, 200, 410)},
+      {varnel::Stage::Vis, "GroupBox3", " VIS ", params_a, QRect(412, 0, 200, 410)},
+      {varnel::Stage::Rad, "GroupBox4", " RAD ", params_b, QRect(4, 0, 300, 401)},
+  };
+  for (const Group& g : kGroups) {
+    auto* box = new QGroupBox(QString::fromLatin1(g.caption), g.tab);
+    box->setObjectName(QString::fromLatin1(g.name));
+    box->setGeometry(g.place);
+    auto* column = new QVBoxLayout(box);
+    column->setSpacing(6);
+    auto* switches = new QGridLayout;
+    auto* values = new QGridLayout;
+    switches->setVerticalSpacing(2);
+    values->setVerticalSpacing(4);
+    column->addLayout(switches);
+    column->addLayout(values);
+    int n_switch = 0;
+    int n_value = 0;
+    std::span<const varnel::OptionRow> rows = varnel::StageRows(g.stage);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      const varnel::OptionRow& row = rows[i];
+      switch (row.kind) {
+        case varnel::OptionKind::Switch: {
+          auto* box_switch = new QCheckBox(Name(row.caption), box);
+          box_switch->setObjectName(Name(row.control));
+          if (row.zhlt_only) Style(box_switch, false, "blue", 0);
+          switches->addWidget(box_switch, n_switch / 2, n_switch % 2);
+          ++n_switch;
+          break;
+        }
+        case varnel::OptionKind::Value: {
+          const int r = n_value / 2, c = (n_value % 2) * 2;
+          values->addWidget(MakeLabel(box, row.label, row.caption, row.zhlt_only), r, c);
+          values->addWidget(MakeEdit(box, row.control), r, c + 1);
+          ++n_value;
+          break;
+        }
+        case varnel::OptionKind::Ambient: {
+          // "Ambient" over the three colour fields r, g, b.
+          auto* line = new QHBoxLayout;
+          line->addWidget(MakeLabel(box, "Label5", "Ambient", false));
+          for (std::size_t k = i; k < i + 3; ++k) {
+            line->addWidget(MakeLabel(box, rows[k].label, rows[k].caption, false));
+            auto* edit = MakeEdit(box, rows[k].control);
+            edit->setFixedWidth(40);
+            line->addWidget(edit);
+          }
+          line->addStretch();
+          column->addLayout(line);
+          break;
+        }
+        case varnel::OptionKind::Lights: {
+          auto* line = new QHBoxLayout;
+          line->addWidget(MakeLabel(box, row.label, row.caption, row.zhlt_only));
+          line->addWidget(MakeEdit(box, row.control));
+          auto* browse = MakeButton(box, QStringLiteral("btnLights"), QStringLiteral("..."),
+                                    QStringLiteral("Browse"), false);
+          line->addWidget(browse);
+          column->addLayout(line);
+          break;
+        }
+        case varnel::OptionKind::WadInclude: {
+          auto* wads = new QGroupBox(QStringLiteral(" WAD Files "), box);
+          wads->setObjectName(QStringLiteral("gbWADFiles"));
+          auto* grid = new QGridLayout(wads);
+          auto* include = new QCheckBox(Name(row.caption), wads);
+          include->setObjectName(Name(row.control));
+          Style(include, false, "blue", 0);
+          auto* list = new QListWidget(wads);
+          list->setObjectName(QStringLiteral("listWAD"));
+          list->setFocusPolicy(Qt::ClickFocus);  // not reached with the Tab key
+          list->setMinimumHeight(70);
+          auto* add = MakeButton(wads, QStringLiteral("btnWADAdd"), QStringLiteral(" ADD"),
+                                 QStringLiteral("Add WAD"), false);
+          auto* remove = MakeButton(wads, QStringLiteral("btnWADDel"), QStringLiteral(" RMV"),
+                                    QStringLiteral("Remove WAD"), false);
+          add->setAutoRaise(true);
+          remove->setAutoRaise(true);
+          add->setIcon(style()->standardIcon(QStyle::SP_FileDialogNewFolder));
+          remove->setIcon(style()->standardIcon(QStyle::SP_DialogDiscardButton));
+          add->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+          remove->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+          grid->addWidget(include, 0, 0, 1, 2);
+          grid->addWidget(list, 1, 0, 1, 2);
+          grid->addWidget(add, 2, 0);
+          grid->addWidget(remove, 2, 1);
+          column->addWidget(wads);
+          break;
+        }
+        case varnel::OptionKind::LogSwitch: {
+          column->addStretch();
+          auto* log = new QCheckBox(Name(row.caption), box);
+          log->setObjectName(Name(row.control));
+          column->addWidget(log);
+          break;
+        }
+        case varnel::OptionKind::AmbientPart:
+        case varnel::OptionKind::List:
+        case varnel::OptionKind::StageToggle:
+          break;
+      }
+    }
+  }
+}
+
+void TformMain::BuildBatTab(QWidget* tab) {
+  auto* column = new QVBoxLayout(tab);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  auto* top = new QHBoxLayout;
+  top->setSpacing(0);
+  auto* memo = new QPlainTextEdit(tab);
+  memo->setObjectName(QStringLiteral("memoBAT"));
+  memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+  memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  QFont f = memo->font();
+  f.setPixelSize(16);
+  memo->setFont(f);
+  auto* strip = new QFrame(tab);
+  strip->setObjectName(QStringLiteral("Panel1"));
+  strip->setFixedWidth(2);
+  top->addWidget(memo);
+  top->addWidget(strip);
+  column->addLayout(top);
+  auto* bar = new QFrame(tab);
+  bar->setObjectName(QStringLiteral("Panel2"));
+  bar->setFixedHeight(33);
+  column->addWidget(bar);
+  const EditorButton kButtons[5] = {
+      {"btnBATOpen", 6, "Open BAT File", QStyle::SP_DialogOpenButton, ""},
+      {"SpeedButton12", 34, "Save BAT File", QStyle::SP_DialogSaveButton, ""},
+      {"btnCut", 72, "Cut Text", QStyle::SP_CustomBase, "X"},
+      {"btnCopy", 100, "Copy Text", QStyle::SP_CustomBase, "C"},
+      {"SpeedButton10", 128, "Paste Text", QStyle::SP_CustomBase, "V"},
+  };
+  MakeEditorButtons(bar, kButtons, 4);
+}
+
+void TformMain::BuildRadEditor(QWidget* tab) {
+  auto* group = new QGroupBox(QStringLiteral(" .RAD File Editor "), tab);
+  group->setObjectName(QStringLiteral("GroupBox7"));
+  group->setGeometry(310, 0, 295, 401);
+  auto* memo = new QPlainTextEdit(group);
+  memo->setObjectName(QStringLiteral("memoRAD"));
+  memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  memo->setGeometry(8, 24, 280, 337);
+  const EditorButton kButtons[5] = {
+      {"btnRADOpen", 14, "Open RAD File", QStyle::SP_DialogOpenButton, ""},
+      {"btnRADSave", 42, "Save RAD File", QStyle::SP_DialogSaveButton, ""},
+      {"btnRADCut", 80, "Cut Text", QStyle::SP_CustomBase, "X"},
+      {"btnRADCopy", 108, "Copy Text", QStyle::SP_CustomBase, "C"},
+      {"btnRADPaste", 136, "Paste Text", QStyle::SP_CustomBase, "V"},
+  };
+  MakeEditorButtons(group, kButtons, 368);
+}
+
+void TformMain::Wire() {
+  struct Click {
+    const char* control;
+    void (TformMain::*handler)();
+  };
+  const Click kClicks[] = {
+      {"btnClose", &TformMain::btnCloseClick},
+      {"btnMAP", &TformMain::btnMAPClick},
+      {"btnBSPDir", &TformMain::btnBSPDirClick},
+      {"btnToolsDir", &TformMain::btnToolsDirClick},
+      {"btnHalfLifeExe", &TformMain::btnHalfLifeExeClick},
+      {"btnLights", &TformMain::btnLightsClick},
+      {"btnBATOpen", &TformMain::btnBATOpenClick},
+      {"SpeedButton12", &TformMain::SpeedButton12Click},
+      {"btnCut", &TformMain::btnCutClick},
+      {"btnCopy", &TformMain::btnCopyClick},
+      {"SpeedButton10", &TformMain::SpeedButton10Click},
+      {"btnRADOpen", &TformMain::btnRADOpenClick},
+      {"btnRADSave", &TformMain::btnRADSaveClick},
+      {"btnRADCut", &TformMain::btnRADCutClick},
+      {"btnRADCopy", &TformMain::btnRADCopyClick},
+      {"btnRADPaste", &TformMain::btnRADPasteClick},
+      {"btnCompile", &TformMain::btnCompileClick},
+      {"btnHalfLife", &TformMain::btnHalfLifeClick},
+      {"btnZHLT", &TformMain::btnZHLTClick},
+      {"btnStore", &TformMain::btnStoreClick},
+      {"btnRetrieve", &TformMain::btnRetrieveClick},
+      {"btnSetDel", &TformMain::btnSetDelClick},
+      {"btnWADAdd", &TformMain::btnWADAddClick},
+      {"btnWADDel", &TformMain::btnWADDelClick},
+      {"btnVC", &TformMain::btnVCClick},
+      {"btnVCRefresh", &TformMain::btnVCRefreshClick},
+      {"btnVCUpdate", &TformMain::btnVCUpdateClick},
+      {"btnVCAuto", &TformMain::btnVCAutoClick},
+      {"btnVCRollback", &TformMain::btnVCRollbackClick},
+      {"btnVCDelete", &TformMain::btnVCDeleteClick},
+      {"btnVCClear", &TformMain::btnVCClearClick},
+      {"btnWorldcraft", &TformMain::btnWorldcraftClick},
+  };
+  for (const Click& c : kClicks) {
+    connect(controls_->as<QAbstractButton>(c.control), &QAbstractButton::clicked, this, c.handler);
+  }
+  controls_->widget("edMAP")->installEventFilter(this);
+  connect(controls_->as<QLineEdit>("edVCTimer"), &QLineEdit::textChanged, this,
+          &TformMain::edVCTimerChange);
+  connect(controls_->as<QListWidget>("listFile"), &QListWidget::itemDoubleClicked, this,
+          &TformMain::listFileDblClick);
+  connect(timer_->timer(), &QTimer::timeout, this, &TformMain::timerVCTimer);
+}
+
+bool TformMain::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusOut && watched == controls_->widget("edMAP")) edMAPExit();
+  return QWidget::eventFilter(watched, event);
+}
+
+void TformMain::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!shown_) {
+    shown_ = true;
+    FormShow();
+  }
+}
+
+void TformMain::closeEvent(QCloseEvent* event) {
+  if (!destroyed_) {
+    destroyed_ = true;
+    FormDestroy();
+  }
+  event->accept();
+}
+
+void TformMain::FormShow() {
+  Guard([this] { logic_->FormShow(args_); });
+}
+void TformMain::FormDestroy() {
+  Guard([this] { logic_->FormDestroy(); });
+}
+void TformMain::btnCloseClick() { close(); }
+
+void TformMain::btnCutClick() { controls_->as<QPlainTextEdit>("memoBAT")->cut(); }
+void TformMain::btnCopyClick() { controls_->as<QPlainTextEdit>("memoBAT")->copy(); }
+void TformMain::SpeedButton10Click() { controls_->as<QPlainTextEdit>("memoBAT")->paste(); }
+void TformMain::btnRADCutClick() { controls_->as<QPlainTextEdit>("memoRAD")->cut(); }
+void TformMain::btnRADCopyClick() { controls_->as<QPlainTextEdit>("memoRAD")->copy(); }
+void TformMain::btnRADPasteClick() { controls_->as<QPlainTextEdit>("memoRAD")->paste(); }
+
+// The remaining handlers belong to the logic; each runs under the error guard.
+#define VARNEL_FORWARD(handler) \
+  void TformMain::handler() {   \
+    Guard([this] { logic_->handler(); }); \
+  }
+VARNEL_FORWARD(btnMAPClick)
+VARNEL_FORWARD(btnBSPDirClick)
+VARNEL_FORWARD(btnToolsDirClick)
+VARNEL_FORWARD(btnHalfLifeExeClick)
+VARNEL_FORWARD(btnLightsClick)
+VARNEL_FORWARD(btnBATOpenClick)
+VARNEL_FORWARD(SpeedButton12Click)
+VARNEL_FORWARD(btnRADOpenClick)
+VARNEL_FORWARD(btnRADSaveClick)
+VARNEL_FORWARD(btnCompileClick)
+VARNEL_FORWARD(btnHalfLifeClick)
+VARNEL_FORWARD(btnZHLTClick)
+VARNEL_FORWARD(btnStoreClick)
+VARNEL_FORWARD(btnRetrieveClick)
+VARNEL_FORWARD(btnSetDelClick)
+VARNEL_FORWARD(btnWADAddClick)
+VARNEL_FORWARD(btnWADDelClick)
+VARNEL_FORWARD(btnVCClick)
+VARNEL_FORWARD(edMAPExit)
+VARNEL_FORWARD(btnVCRefreshClick)
+VARNEL_FORWARD(btnVCUpdateClick)
+VARNEL_FORWARD(btnVCAutoClick)
+VARNEL_FORWARD(edVCTimerChange)
+VARNEL_FORWARD(timerVCTimer)
+VARNEL_FORWARD(btnVCRollbackClick)
+VARNEL_FORWARD(btnVCDeleteClick)
+VARNEL_FORWARD(btnVCClearClick)
+VARNEL_FORWARD(btnWorldcraftClick)
+VARNEL_FORWARD(listFileDblClick)
+#undef VARNEL_FORWARD

@@ -1,0 +1,102 @@
+// The main window: builds every control, forwards each event to the logic and
+// shows any error a handler raises in the error box.
+#pragma once
+
+#include <QWidget>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/form_logic.h"
+
+class QtDialogs;
+class QtPrompts;
+class QtVersionTimer;
+class WidgetControls;
+
+// Stand-ins for the desktop; null members take the real ones.
+struct FormHosts {
+  varnel::Prompts* prompts = nullptr;
+  varnel::Dialogs* dialogs = nullptr;
+  varnel::ShellLauncher* shell = nullptr;
+};
+
+class TformMain : public QWidget {
+  Q_OBJECT
+ public:
+  // args: the running program file, then the command-line arguments.
+  explicit TformMain(std::vector<std::string> args, FormHosts hosts = FormHosts());
+  ~TformMain() override;
+
+  varnel::FormLogic& logic() { return *logic_; }
+  WidgetControls& controls() { return *controls_; }
+  QtVersionTimer& versionTimer() { return *timer_; }
+
+ public slots:
+  void FormShow();
+  void FormDestroy();
+  void btnCloseClick();
+  void btnMAPClick();
+  void btnBSPDirClick();
+  void btnToolsDirClick();
+  void btnHalfLifeExeClick();
+  void btnLightsClick();
+  void btnBATOpenClick();
+  void SpeedButton12Click();
+  void btnCutClick();
+  void btnCopyClick();
+  void SpeedButton10Click();
+  void btnRADOpenClick();
+  void btnRADSaveClick();
+  void btnRADCutClick();
+  void btnRADCopyClick();
+  void btnRADPasteClick();
+  void btnCompileClick();
+  void btnHalfLifeClick();
+  void btnZHLTClick();
+  void btnStoreClick();
+  void btnRetrieveClick();
+  void btnSetDelClick();
+  void btnWADAddClick();
+  void btnWADDelClick();
+  void btnVCClick();
+  void edMAPExit();
+  void btnVCRefreshClick();
+  void btnVCUpdateClick();
+  void btnVCAutoClick();
+  void edVCTimerChange();
+  void timerVCTimer();
+  void btnVCRollbackClick();
+  void btnVCDeleteClick();
+  void btnVCClearClick();
+  void btnWorldcraftClick();
+  void listFileDblClick();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildWindow();
+  void BuildFilesTab(QWidget* tab);
+  void BuildParamsTabs(QWidget* params_a, QWidget* params_b);
+  void BuildBatTab(QWidget* tab);
+  void BuildRadEditor(QWidget* tab);
+  void Wire();
+  // Runs a handler; an error it raises is shown in the error box and the
+  // program goes on.
+  template <class F>
+  void Guard(F&& handler);
+
+  std::vector<std::string> args_;
+  std::unique_ptr<QtPrompts> own_prompts_;
+  std::unique_ptr<QtDialogs> own_dialogs_;
+  std::unique_ptr<varnel::ShellLauncher> own_shell_;
+  std::unique_ptr<QtVersionTimer> timer_;
+  std::unique_ptr<WidgetControls> controls_;
+  varnel::Prompts* prompts_ = nullptr;
+  std::unique_ptr<varnel::FormLogic> logic_;
+  bool shown_ = false;
+  bool destroyed_ = false;
+};

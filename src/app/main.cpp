@@ -1,0 +1,22 @@
+#include <QApplication>
+#include <QMessageBox>
+#include <exception>
+
+#include "formmain.h"
+#include "platform/platform.h"
+
+int main(int argc, char* argv[]) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("VARNEL"));
+  QApplication::setStyle(QStringLiteral("Fusion"));
+  try {
+    std::vector<std::string> args{platform::ProgramFile()};
+    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+    TformMain window(std::move(args));
+    window.show();
+    app.exec();
+  } catch (const std::exception& e) {
+    QMessageBox::critical(nullptr, QStringLiteral("VARNEL"), QString::fromLocal8Bit(e.what()));
+  }
+  return 0;
+}

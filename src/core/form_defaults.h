@@ -1,0 +1,19 @@
+// The values the window's controls hold when it is created, beyond the rule that
+// every check box is unchecked and every edit, list and editor empty.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "core/controls.h"
+
+namespace varnel {
+
+// Check boxes checked and latching buttons down at creation.
+std::span<const std::string_view> ControlsOnByDefault();
+inline constexpr int kDefaultTimerMinutes = 5;
+
+// Puts those values into a fresh set of controls.
+void ApplyFormDefaults(Controls& ui);
+
+}  // namespace varnel

@@ -1,0 +1,72 @@
+// What the logic asks of the desktop: modal boxes, dialogs, launching programs and
+// the version timer. The window answers with real dialogs; tests answer with fakes.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace varnel {
+
+// Modal boxes. All carry the caption "VARNEL" unless a caption is given.
+class Prompts {
+ public:
+  virtual ~Prompts() = default;
+  // A plain message box with one OK button.
+  virtual void ShowMessage(const std::string& text) = 0;
+  // An OK/Cancel box without icon; true only for OK.
+  virtual bool ConfirmOkCancel(const std::string& text, const std::string& caption) = 0;
+  // The error box for an error that ended a handler.
+  virtual void ShowError(const std::string& text) = 0;
+};
+
+// The entries of the shared file dialogs' filter, counted from 1.
+enum FilterIndex : int {
+  kFilterMap = 1,
+  kFilterBat = 2,
+  kFilterExe = 3,
+  kFilterRad = 4,
+  kFilterWad = 5,
+  kFilterAll = 6,
+};
+inline constexpr const char* kDialogFilter =
+    "MAP Files|*.map|BAT Files|*.bat|EXE Files|*.exe|RAD Files|*.rad|WAD Files|*.wad|All Files|*.*";
+
+// The shared open and save dialogs, the folder picker and the stored-settings
+// name dialog. Each returns nothing when the user cancels.
+class Dialogs {
+ public:
+  virtual ~Dialogs() = default;
+  // dlgOpen: only an existing file can be chosen. Returns its full path.
+  virtual std::optional<std::string> OpenFile(const std::string& title, int filter_index) = 0;
+  // dlgSave: no extension added, no question before overwriting.
+  virtual std::optional<std::string> SaveFile(const std::string& title, int filter_index) = 0;
+  // The folder picker: a full path without trailing separator, except for a root.
+  virtual std::optional<std::string> PickFolder() = 0;
+  // The "Stored Settings Name" dialog: the text of its edit, when closed with OK.
+  virtual std::optional<std::string> AskStoredSettingsName() = 0;
+};
+
+// Show modes of a launched program's window.
+enum ShowMode : int { kShowNormal = 1, kShow = 5 };
+
+// Hands a file to the desktop: runs a program or batch file, opens a document.
+// Never waits; callers ignore the result.
+class ShellLauncher {
+ public:
+  virtual ~ShellLauncher() = default;
+  virtual int ShellLaunch(const std::string& file, const std::string& parameters,
+                          const std::string& folder, int show_mode) = 0;
+};
+
+// The version timer. Enabling starts a full interval anew; setting a property to
+// the value it already has does nothing.
+class VersionTimer {
+ public:
+  virtual ~VersionTimer() = default;
+  virtual bool Enabled() const = 0;
+  virtual void SetEnabled(bool on) = 0;
+  virtual int Interval() const = 0;  // milliseconds
+  virtual void SetInterval(int milliseconds) = 0;
+};
+
+}  // namespace varnel

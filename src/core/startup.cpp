@@ -1,0 +1,75 @@
+// Start-up sequence and shutdown of the main window.
+#include <algorithm>
+
+#include "compile/catalogue.h"
+#include "core/form_logic.h"
+#include "platform/platform.h"
+
+namespace varnel {
+
+namespace {
+std::string Arg(const std::vector<std::string>& args, std::size_t n) {
+  return n < args.size() ? args[n] : std::string();
+}
+
+// Every "/" of the first argument stands for a space.
+std::string SlashRule(std::string text) {
+  std::replace(text.begin(), text.end(), '/', ' ');
+  return text;
+}
+}  // namespace
+
+StartupValues ComputeStartupValues(const std::vector<std::string>& args) {
+  StartupValues v;
+  v.ProgramDir = platform::ExtractFilePath(Arg(args, 0));
+  std::string first = Arg(args, 1);
+#ifdef _WIN32
+  first = SlashRule(first);
+#else
+  // Every POSIX path holds "/": a settings file named as it stands is taken first,
+  // and only otherwise is the slash rule applied.
+  if (!platform::FileExists(first)) first = SlashRule(first);
+#endif
+  // Made absolute, because the start-up sequence moves to the program folder before
+  // the file is read.
+  v.SettingsPath = platform::FileExists(first) ? platform::ExpandFileName(first)
+                                               : v.ProgramDir + "varnel.ini";
+  v.AutoMode = Arg(args, 2) == "-auto";
+  return v;
+}
+
+FormLogic::FormLogic(Controls& ui, Prompts& prompts, Dialogs& dialogs, ShellLauncher& shell,
+                     VersionTimer& timer)
+    : ui_(ui), prompts_(prompts), dialogs_(dialogs), shell_(shell), timer_(timer) {
+  for (Stage s : kStages) ToolNames[static_cast<std::size_t>(s)] = DefaultToolName(s);
+}
+
+std::string FormLogic::VersionFolder() const { return ProgramDir + platform::kPathDelim + "vc"; }
+
+void FormLogic::FormShow(const std::vector<std::string>& args) {
+  StartupValues v = ComputeStartupValues(args);
+  ProgramDir = v.ProgramDir;
+  SettingsPath = v.SettingsPath;
+  AutoMode = v.AutoMode;
+
+  if (!platform::DirectoryExists(VersionFolder())) platform::CreateDir(VersionFolder());
+
+  // The stored-settings list reads the program folder, which also becomes the
+  // current folder, so relative paths and the folder picker start there.
+  platform::SetCurrentDir(ProgramDir);
+  RefreshStoredSettingsList();
+
+  for (Stage s : kStages) ToolNames[static_cast<std::size_t>(s)] = DefaultToolName(s);
+
+  LoadSettings(SettingsPath);
+  RefreshVersionList();
+
+  if (AutoMode && !ui_.Text("edBSP").empty() && !ui_.Text("edTools").empty() &&
+      !ui_.Text("edHalfLife").empty() && !ui_.Text("edMAP").empty()) {
+    btnCompileClick();
+  }
+}
+
+void FormLogic::FormDestroy() { SaveSettings(SettingsPath); }
+
+}  // namespace varnel

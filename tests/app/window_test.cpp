@@ -1,0 +1,172 @@
+// The main window as built: every control with its name, caption, hint and form
+// default; the latching buttons; the fixed frame.
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include "compile/catalogue.h"
+#include "core/form_defaults.h"
+#include "form_layout.h"
+#include "formmain.h"
+#include "support/fake_env.h"
+#include "widget_controls.h"
+
+namespace {
+
+QString Q(std::string_view s) { return QString::fromLatin1(s.data(), qsizetype(s.size())); }
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    hosts.prompts = &prompts;
+    hosts.dialogs = &dialogs;
+    hosts.shell = &shell;
+    form = std::make_unique<TformMain>(
+        std::vector<std::string>{dir.filePath(QStringLiteral("varnel")).toStdString()}, hosts);
+  }
+  template <class T = QWidget>
+  T* W(std::string_view name) {
+    return form->findChild<T*>(Q(name));
+  }
+  QTemporaryDir dir;
+  varnel::testing::FakePrompts prompts;
+  varnel::testing::FakeDialogs dialogs;
+  varnel::testing::FakeShell shell;
+  FormHosts hosts;
+  std::unique_ptr<TformMain> form;
+};
+
+TEST_F(WindowTest, FrameIsFixedWithMinimiseBoxOnly) {
+  EXPECT_EQ(form->windowTitle(), QStringLiteral("VARNEL"));
+  EXPECT_EQ(form->size(), QSize(632, 453));
+  EXPECT_EQ(form->minimumSize(), form->maximumSize());
+  EXPECT_TRUE(form->windowFlags() & Qt::WindowMinimizeButtonHint);
+  EXPECT_FALSE(form->windowFlags() & Qt::WindowMaximizeButtonHint);
+  auto* pages = W<QTabWidget>("PageControl1");
+  ASSERT_NE(pages, nullptr);
+  EXPECT_EQ(pages->tabPosition(), QTabWidget::South);
+  const QStringList tabs = {QStringLiteral("Files"), QStringLiteral("Params A"),
+                            QStringLiteral("Params B"), QStringLiteral(".BAT")};
+  ASSERT_EQ(pages->count(), 4);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(pages->tabText(i), tabs[i]);
+  EXPECT_EQ(pages->currentIndex(), 0);
+}
+
+TEST_F(WindowTest, FilesTabControlsHaveTheirCaptionHintAndPlace) {
+  for (const FormControl& c : FilesTabControls()) {
+    SCOPED_TRACE(c.name);
+    QWidget* w = W(c.name);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->toolTip(), QString::fromLatin1(c.hint));
+    EXPECT_EQ(w->pos(), QPoint(c.x, c.y));
+    if (c.w > 0) {
+      EXPECT_EQ(w->size(), QSize(c.w, c.h));
+    }
+    QString caption;
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) caption = b->text();
+    if (auto* l = qobject_cast<QLabel*>(w)) caption = l->text();
+    if (auto* g = qobject_cast<QGroupBox*>(w)) caption = g->title();
+    if (*c.caption) {
+      EXPECT_EQ(caption, QString::fromLatin1(c.caption));
+    }
+    if (*c.parent) {
+      EXPECT_EQ(w->parentWidget()->objectName(), QString::fromLatin1(c.parent));
+    }
+  }
+  // The captions keep their spaces.
+  EXPECT_EQ(W<QGroupBox>("GroupBox5")->title(), QStringLiteral(" Stored Settings"));
+  EXPECT_EQ(W<QAbstractButton>("btnClose")->text(), QStringLiteral("C L O S E"));
+  EXPECT_FALSE(W("btnRUN")->isVisibleTo(form.get()));
+}
+
+TEST_F(WindowTest, EveryCatalogueOptionExistsWithCaptionColourAndInitialValue) {
+  auto& ui = form->controls();
+  for (const varnel::OptionRow& row : varnel::OptionCatalogue()) {
+    SCOPED_TRACE(std::string(row.control));
+    QWidget* w = W(row.control);
+    ASSERT_NE(w, nullptr);
+    const bool blue = row.zhlt_only && row.kind != varnel::OptionKind::List;
+    switch (row.kind) {
+      case varnel::OptionKind::Switch:
+      case varnel::OptionKind::WadInclude:
+      case varnel::OptionKind::LogSwitch: {
+        auto* box = qobject_cast<QCheckBox*>(w);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text(), Q(row.caption));
+        EXPECT_FALSE(box->isChecked());
+        EXPECT_EQ(box->palette().color(QPalette::WindowText) == QColor(Qt::blue), blue);
+        break;
+      }
+      case varnel::OptionKind::Value:
+      case varnel::OptionKind::Lights:
+      case varnel::OptionKind::Ambient:
+      case varnel::OptionKind::AmbientPart: {
+        EXPECT_EQ(ui.Text(row.control), "");
+        auto* label = W<QLabel>(row.label);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text(), Q(row.caption));
+        EXPECT_EQ(label->palette().color(QPalette::WindowText) == QColor(Qt::blue), blue);
+        break;
+      }
+      case varnel::OptionKind::StageToggle:
+        EXPECT_TRUE(ui.Down(row.control));
+        EXPECT_EQ(W<QAbstractButton>(row.control)->text(), Q(row.caption));
+        break;
+      case varnel::OptionKind::List:
+        EXPECT_TRUE(ui.Items(row.control).empty());
+        break;
+    }
+  }
+  EXPECT_EQ(W<QLabel>("Label5")->text(), QStringLiteral("Ambient"));
+  for (auto [name, caption] : {std::pair{"GroupBox1", " CSG "}, {"gbWADFiles", " WAD Files "},
+                               {"GroupBox2", " BSP "}, {"GroupBox3", " VIS "},
+                               {"GroupBox4", " RAD "}, {"GroupBox7", " .RAD File Editor "}}) {
+    EXPECT_EQ(W<QGroupBox>(name)->title(), QString::fromLatin1(caption));
+  }
+  EXPECT_EQ(W<QAbstractButton>("btnWADAdd")->text(), QStringLiteral(" ADD"));
+  EXPECT_EQ(W<QAbstractButton>("btnWADDel")->text(), QStringLiteral(" RMV"));
+}
+
+TEST_F(WindowTest, FormDefaults) {
+  auto& ui = form->controls();
+  for (auto name : varnel::ControlsOnByDefault()) EXPECT_TRUE(ui.Checked(name)) << name;
+  EXPECT_FALSE(ui.Checked("btnZHLT"));
+  EXPECT_FALSE(ui.Checked("btnVCOverwrite"));
+  EXPECT_EQ(ui.Text("edVCTimer"), "5");
+  EXPECT_EQ(ui.Position("udVCTimer"), 5);
+  for (auto name : {"edMAP", "edBSP", "edTools", "edHalfLife", "edCLine"})
+    EXPECT_EQ(ui.Text(name), "") << name;
+  for (auto name : {"memoBAT", "memoRAD", "listFile", "listSettings"})
+    EXPECT_TRUE(ui.Items(name).empty()) << name;
+}
+
+TEST_F(WindowTest, LatchingButtonsFlipIndependently) {
+  auto& ui = form->controls();
+  const char* kLatching[] = {"btnQCSG", "btnQBSP2", "btnVIS", "btnQRAD", "btnVCAuto"};
+  for (const char* pressed : kLatching) {
+    W<QToolButton>(pressed)->click();
+    for (const char* other : kLatching) EXPECT_EQ(ui.Down(other), other != pressed) << pressed;
+    W<QToolButton>(pressed)->click();
+  }
+  for (const char* name : kLatching) W<QToolButton>(name)->click();
+  for (const char* name : kLatching) EXPECT_FALSE(ui.Down(name));
+}
+
+TEST_F(WindowTest, UpDownStepsWithinItsRange) {
+  auto& ui = form->controls();
+  ui.SetPosition("udVCTimer", 99);
+  EXPECT_EQ(ui.Text("edVCTimer"), "60");
+  ui.SetText("edVCTimer", "12");
+  EXPECT_EQ(ui.Position("udVCTimer"), 12);
+}
+
+}  // namespace

@@ -1,0 +1,126 @@
+#include <filesystem>
+#include <gtest/gtest.h>
+
+#include "platform/platform.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using varnel::testing::TempDir;
+
+TEST(PathSplitters, SplitAtTheLastSeparatorOfEitherKind) {
+  struct Case {
+    const char* path;
+    const char* folder;
+    const char* name;
+  } const kCases[] = {
+      {"C:\\maps\\castle.map", "C:\\maps\\", "castle.map"},
+      {"/home/me/maps/castle.map", "/home/me/maps/", "castle.map"},
+      {"/home/me\\maps/x\\castle.map", "/home/me\\maps/x\\", "castle.map"},
+      {"/prog//vc", "/prog//", "vc"},
+      {"/prog/", "/prog/", ""},
+      {"castle.map", "", "castle.map"},
+      {"", "", ""},
+      {"/", "/", ""},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(platform::ExtractFilePath(c.path), c.folder) << c.path;
+    EXPECT_EQ(platform::ExtractFileName(c.path), c.name) << c.path;
+  }
+}
+
+TEST(PathSplitters, ExpandFileNameResolvesDoubledSeparatorsAndDots) {
+  EXPECT_EQ(platform::ExpandFileName("/prog//vc/castle/../castle/./castle001.map"),
+            "/prog/vc/castle/castle001.map");
+  EXPECT_EQ(platform::ExpandFileName("/"), "/");
+}
+
+TEST(Lines, SplitAtEveryKindOfLineEndAndJoinWithCrLf) {
+  using V = std::vector<std::string>;
+  EXPECT_EQ(platform::SplitLines("a\r\nb\rc\nd"), (V{"a", "b", "c", "d"}));
+  EXPECT_EQ(platform::SplitLines("a\r\n\r\nb\r\n"), (V{"a", "", "b"}));
+  EXPECT_EQ(platform::SplitLines("\n"), (V{""}));
+  EXPECT_EQ(platform::SplitLines(""), V{});
+  EXPECT_EQ(platform::JoinLines({"a", "", "b"}), "a\r\n\r\nb\r\n");
+  EXPECT_EQ(platform::JoinLines({}), "");
+}
+
+TEST(Files, ExistenceCreationAndRemoval) {
+  TempDir dir;
+  const std::string file = dir.Write("a.txt", "x");
+  EXPECT_TRUE(platform::FileExists(file));
+  EXPECT_FALSE(platform::FileExists(dir.path()));
+  EXPECT_FALSE(platform::FileExists(""));
+  EXPECT_TRUE(platform::DirectoryExists(dir.path()));
+  EXPECT_FALSE(platform::DirectoryExists(file));
+
+  EXPECT_TRUE(platform::CreateDir(dir / "sub"));
+  EXPECT_FALSE(platform::CreateDir(dir / "missing/deeper"));  // one level only
+  dir.Write("sub/f", "");
+  EXPECT_FALSE(platform::RemoveDir(dir / "sub"));  // not empty
+  EXPECT_TRUE(platform::DeleteFile(dir / "sub/f"));
+  EXPECT_FALSE(platform::DeleteFile(dir / "sub/f"));
+  EXPECT_TRUE(platform::RemoveDir(dir / "sub"));
+}
+
+TEST(Files, CopyReplacesTargetAndKeepsTheLastWriteTime) {
+  TempDir dir;
+  const std::string source = dir.Write("castle.map", "new contents");
+  const std::string target = dir.Write("castle001.map", "old, longer contents");
+  const auto old_time = std::filesystem::file_time_type::clock::now() - std::chrono::hours(48);
+  std::filesystem::last_write_time(source, old_time);
+
+  ASSERT_TRUE(platform::CopyFile(source, target));
+  EXPECT_EQ(dir.Read("castle001.map"), "new contents");
+  EXPECT_EQ(platform::FileAge(target), platform::FileAge(source));
+  EXPECT_FALSE(platform::CopyFile(dir / "missing.map", target));
+  EXPECT_FALSE(platform::CopyFile(source, dir / "no/such/folder/x.map"));
+}
+
+TEST(Files, AgeGrowsWithLaterTimesAndIsZeroForMissingFiles) {
+  TempDir dir;
+  const std::string file = dir.Write("castle.map", "x");
+  namespace fs = std::filesystem;
+  const auto now = fs::file_time_type::clock::now();
+  fs::last_write_time(file, now - std::chrono::hours(1));
+  const auto earlier = platform::FileAge(file);
+  // A file written after 2044, which a 32-bit packed time could not hold.
+  fs::last_write_time(file, now + std::chrono::hours(24 * 365 * 30));
+  const auto later = platform::FileAge(file);
+  EXPECT_GT(earlier, 0);
+  EXPECT_GT(later, earlier);
+  EXPECT_EQ(platform::FileAge(dir / "missing"), 0);
+  EXPECT_EQ(platform::FileAge(dir.path()), 0);
+}
+
+TEST(Files, ListFilesGivesPlainVisibleMatchingFilesSorted) {
+  TempDir dir;
+  for (auto name : {"b.stg", "a.stg", ".hidden.stg", "c.txt", "castle.stg.stg"}) dir.Write(name, "");
+  std::filesystem::create_directory(dir / "folder.stg");
+  EXPECT_EQ(platform::ListFiles(dir.path(), "*.stg"),
+            (std::vector<std::string>{"a.stg", "b.stg", "castle.stg.stg"}));
+  EXPECT_TRUE(platform::ListFiles(dir / "missing", "*.stg").empty());
+}
+
+TEST(Files, ReadAndWriteFailuresCarryTheErrorBoxText) {
+  TempDir dir;
+  const std::string missing = dir / "no/such/file.txt";
+  try {
+    platform::ReadFileBytes(missing);
+    FAIL();
+  } catch (const platform::FileError& e) {
+    EXPECT_EQ(std::string(e.what()), "Cannot open file " + missing);
+  }
+  try {
+    platform::WriteFileBytes(missing, "x");
+    FAIL();
+  } catch (const platform::FileError& e) {
+    EXPECT_EQ(std::string(e.what()), "Cannot create file " + missing);
+  }
+}
+
+TEST(Text, UpperCaseTouchesOnlyAsciiLetters) {
+  EXPECT_EQ(platform::UpperCase("town.wad \xE9z"), "TOWN.WAD \xE9Z");
+}
+
+}  // namespace

@@ -1,0 +1,109 @@
+// In-memory stand-ins for the window and the desktop, so the logic runs without
+// a display. Every box, dialog and launch is recorded; answers are queued.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/controls.h"
+#include "core/form_logic.h"
+#include "core/interfaces.h"
+
+namespace varnel::testing {
+
+// Controls as plain tables. A fresh set holds the window's form defaults.
+class FakeControls : public Controls {
+ public:
+  FakeControls();
+  bool Checked(std::string_view name) const override;
+  void SetChecked(std::string_view name, bool value) override;
+  std::string Text(std::string_view name) const override;
+  void SetText(std::string_view name, const std::string& text) override;
+  int Position(std::string_view name) const override;
+  void SetPosition(std::string_view name, int value) override;
+  std::vector<std::string> Items(std::string_view name) const override;
+  void SetItems(std::string_view name, const std::vector<std::string>& items) override;
+  int ItemIndex(std::string_view name) const override;
+  void SetItemIndex(std::string_view name, int index) override;
+  bool Enabled(std::string_view name) const override;
+  void SetEnabled(std::string_view name, bool value) override;
+
+ private:
+  std::map<std::string, bool, std::less<>> checked_;
+  std::map<std::string, std::string, std::less<>> text_;
+  std::map<std::string, std::vector<std::string>, std::less<>> items_;
+  std::map<std::string, int, std::less<>> index_;
+  std::map<std::string, bool, std::less<>> enabled_;
+};
+
+struct FakePrompts : Prompts {
+  void ShowMessage(const std::string& text) override { messages.push_back(text); }
+  bool ConfirmOkCancel(const std::string& text, const std::string& caption) override;
+  void ShowError(const std::string& text) override { errors.push_back(text); }
+
+  std::vector<std::string> messages;
+  std::vector<std::string> errors;
+  std::vector<std::string> questions;  // "caption: text"
+  std::deque<bool> answers;            // OK when the queue is empty
+};
+
+struct FakeDialogs : Dialogs {
+  struct Call {
+    std::string kind;  // "open", "save", "folder", "name"
+    std::string title;
+    int filter_index = 0;
+  };
+  std::optional<std::string> OpenFile(const std::string& title, int filter_index) override;
+  std::optional<std::string> SaveFile(const std::string& title, int filter_index) override;
+  std::optional<std::string> PickFolder() override;
+  std::optional<std::string> AskStoredSettingsName() override;
+
+  std::vector<Call> calls;
+  std::deque<std::optional<std::string>> answers;  // cancel when the queue is empty
+
+ private:
+  std::optional<std::string> Answer(Call call);
+};
+
+struct FakeShell : ShellLauncher {
+  struct Launch {
+    std::string file, parameters, folder;
+    int show_mode;
+    bool operator==(const Launch&) const = default;
+  };
+  int ShellLaunch(const std::string& file, const std::string& parameters, const std::string& folder,
+                  int show_mode) override {
+    launches.push_back({file, parameters, folder, show_mode});
+    return 42;
+  }
+  std::vector<Launch> launches;
+};
+
+struct FakeTimer : VersionTimer {
+  bool Enabled() const override { return enabled; }
+  void SetEnabled(bool on) override {
+    if (on && !enabled) ++starts;
+    enabled = on;
+  }
+  int Interval() const override { return interval; }
+  void SetInterval(int ms) override { interval = ms; }
+  bool enabled = false;
+  int interval = 1000;
+  int starts = 0;  // times the count was started anew
+};
+
+// The logic wired to all the fakes.
+struct FakeEnv {
+  FakeControls ui;
+  FakePrompts prompts;
+  FakeDialogs dialogs;
+  FakeShell shell;
+  FakeTimer timer;
+  FormLogic logic{ui, prompts, dialogs, shell, timer};
+};
+
+}  // namespace varnel::testing
