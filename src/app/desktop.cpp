@@ -1,8 +1,10 @@
 #include "desktop.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include "dialogs/dir.h"
 #include "widget_controls.h"
 
 void QtPrompts::ShowMessage(const std::string& text) {
@@ -64,9 +66,15 @@ std::optional<std::string> QtDialogs::SaveFile(const std::string& title, int fil
   return RunFileDialog(true, title, filter_index);
 }
 
-std::optional<std::string> QtDialogs::PickFolder() { return std::nullopt; }
+std::optional<std::string> QtDialogs::PickFolder() {
+  TformDir picker(owner_);
+  if (picker.exec() != QDialog::Accepted) return std::nullopt;
+  return FromQ(QDir::toNativeSeparators(picker.directory()));
+}
 
-std::optional<std::string> QtDialogs::AskStoredSettingsName() { return std::nullopt; }
+std::optional<std::string> QtDialogs::AskStoredSettingsName() {
+  return std::nullopt;
+}
 
 QtVersionTimer::QtVersionTimer(QObject* parent) : timer_(new QTimer(parent)) {
   timer_->setObjectName(QStringLiteral("timerVC"));

@@ -102,8 +102,8 @@ struct EditorButton {
 // Open, save, cut, copy and paste buttons of an editor, 25x25, at one top.
 void MakeEditorButtons(QWidget* parent, const EditorButton (&buttons)[5], int top) {
   for (const auto& e : buttons) {
-    auto* b = MakeButton(parent, QString::fromLatin1(e.name), QString(), QString::fromLatin1(e.hint),
-                         false);
+    auto* b = MakeButton(parent, QString::fromLatin1(e.name), QString(),
+                         QString::fromLatin1(e.hint), false);
     b->setAutoRaise(true);
     b->setIcon(Glyph(b, e.icon, QString::fromLatin1(e.letter)));
     b->setGeometry(e.x, top, 25, 25);
@@ -147,9 +147,9 @@ TformMain::TformMain(std::vector<std::string> args, FormHosts hosts) : args_(std
   if (!hosts.shell) own_shell_ = varnel::CreateShellLauncher();
   timer_ = std::make_unique<QtVersionTimer>(this);
   prompts_ = hosts.prompts ? hosts.prompts : own_prompts_.get();
-  logic_ = std::make_unique<varnel::FormLogic>(
-      *controls_, *prompts_, hosts.dialogs ? *hosts.dialogs : *own_dialogs_,
-      hosts.shell ? *hosts.shell : *own_shell_, *timer_);
+  logic_ = std::make_unique<varnel::FormLogic>(*controls_, *prompts_,
+                                               hosts.dialogs ? *hosts.dialogs : *own_dialogs_,
+                                               hosts.shell ? *hosts.shell : *own_shell_, *timer_);
   Wire();
 }
 
@@ -170,7 +170,11 @@ void TformMain::BuildWindow() {
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
   setFixedSize(632, 453);
+  // The layout is fixed in pixels for an 8 pt face 11 pixels high: take the
+  // narrow faces first so that every caption fits its place.
   QFont f = font();
+  f.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
+                 QStringLiteral("Arial"), QStringLiteral("DejaVu Sans Condensed")});
   f.setPixelSize(11);
   setFont(f);
 
@@ -188,8 +192,8 @@ void TformMain::BuildWindow() {
     const char* caption;
   };
   QWidget* tabs[4];
-  const Tab kTabs[] = {{"tabFiles", "Files"}, {"tabParams", "Params A"}, {"tabRAD", "Params B"},
-                       {"tabBAT", ".BAT"}};
+  const Tab kTabs[] = {
+      {"tabFiles", "Files"}, {"tabParams", "Params A"}, {"tabRAD", "Params B"}, {"tabBAT", ".BAT"}};
   for (int i = 0; i < 4; ++i) {
     tabs[i] = new QWidget;
     tabs[i]->setObjectName(QString::fromLatin1(kTabs[i].name));
@@ -263,9 +267,9 @@ void TformMain::BuildFilesTab(QWidget* tab) {
   findChild<QWidget*>(QStringLiteral("btnRUN"))->setVisible(false);
   findChild<QListWidget*>(QStringLiteral("listSettings"))->setSortingEnabled(false);
 
-  const char* kTabOrder[] = {"edMAP",     "edBSP",          "edTools",   "edHalfLife",
-                             "edCLine",   "listFile",       "edVCTimer", "btnVCOverwrite",
-                             "btnGenBAT", "btnVC",          "btnZHLT",   "listSettings"};
+  const char* kTabOrder[] = {"edMAP",     "edBSP",    "edTools",   "edHalfLife",
+                             "edCLine",   "listFile", "edVCTimer", "btnVCOverwrite",
+                             "btnGenBAT", "btnVC",    "btnZHLT",   "listSettings"};
   for (std::size_t i = 0; i + 1 < std::size(kTabOrder); ++i) {
     setTabOrder(tab->findChild<QWidget*>(QString::fromLatin1(kTabOrder[i])),
                 tab->findChild<QWidget*>(QString::fromLatin1(kTabOrder[i + 1])));
@@ -281,9 +285,9 @@ void TformMain::BuildParamsTabs(QWidget* params_a, QWidget* params_b) {
     QRect place;
   };
   const Group kGroups[] = {
-      {varnel::Stage::Csg, "GroupBox1", " CSG ", params_a, QRect(2, 0, 202, 410)},
-      {varnel::Stage::Bsp, "GroupBox2", " BSP ", params_a, QRect(208, 0, 200, 410)},
-      {varnel::Stage::Vis, "GroupBox3", " VIS ", params_a, QRect(412, 0, 200, 410)},
+      {varnel::Stage::Csg, "GroupBox1", " CSG ", params_a, QRect(2, 0, 214, 410)},
+      {varnel::Stage::Bsp, "GroupBox2", " BSP ", params_a, QRect(219, 0, 196, 410)},
+      {varnel::Stage::Vis, "GroupBox3", " VIS ", params_a, QRect(418, 0, 196, 410)},
       {varnel::Stage::Rad, "GroupBox4", " RAD ", params_b, QRect(4, 0, 300, 401)},
   };
   for (const Group& g : kGroups) {
@@ -516,18 +520,32 @@ void TformMain::FormShow() {
 void TformMain::FormDestroy() {
   Guard([this] { logic_->FormDestroy(); });
 }
-void TformMain::btnCloseClick() { close(); }
+void TformMain::btnCloseClick() {
+  close();
+}
 
-void TformMain::btnCutClick() { controls_->as<QPlainTextEdit>("memoBAT")->cut(); }
-void TformMain::btnCopyClick() { controls_->as<QPlainTextEdit>("memoBAT")->copy(); }
-void TformMain::SpeedButton10Click() { controls_->as<QPlainTextEdit>("memoBAT")->paste(); }
-void TformMain::btnRADCutClick() { controls_->as<QPlainTextEdit>("memoRAD")->cut(); }
-void TformMain::btnRADCopyClick() { controls_->as<QPlainTextEdit>("memoRAD")->copy(); }
-void TformMain::btnRADPasteClick() { controls_->as<QPlainTextEdit>("memoRAD")->paste(); }
+void TformMain::btnCutClick() {
+  controls_->as<QPlainTextEdit>("memoBAT")->cut();
+}
+void TformMain::btnCopyClick() {
+  controls_->as<QPlainTextEdit>("memoBAT")->copy();
+}
+void TformMain::SpeedButton10Click() {
+  controls_->as<QPlainTextEdit>("memoBAT")->paste();
+}
+void TformMain::btnRADCutClick() {
+  controls_->as<QPlainTextEdit>("memoRAD")->cut();
+}
+void TformMain::btnRADCopyClick() {
+  controls_->as<QPlainTextEdit>("memoRAD")->copy();
+}
+void TformMain::btnRADPasteClick() {
+  controls_->as<QPlainTextEdit>("memoRAD")->paste();
+}
 
 // The remaining handlers belong to the logic; each runs under the error guard.
-#define VARNEL_FORWARD(handler) \
-  void TformMain::handler() {   \
+#define VARNEL_FORWARD(handler)           \
+  void TformMain::handler() {             \
     Guard([this] { logic_->handler(); }); \
   }
 VARNEL_FORWARD(btnMAPClick)

@@ -7,14 +7,15 @@
 #include <QSignalBlocker>
 #include <stdexcept>
 
-#include "platform/platform.h"
 #include "updown.h"
 
 QString ToQ(const std::string& text) {
   return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-std::string FromQ(const QString& text) { return text.toLocal8Bit().toStdString(); }
+std::string FromQ(const QString& text) {
+  return text.toLocal8Bit().toStdString();
+}
 
 WidgetControls::WidgetControls(QWidget* root) {
   widgets_.insert(root->objectName(), root);
@@ -25,7 +26,8 @@ WidgetControls::WidgetControls(QWidget* root) {
 }
 
 QWidget* WidgetControls::widget(std::string_view name) const {
-  QWidget* w = widgets_.value(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
+  QWidget* w =
+      widgets_.value(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
   if (!w) throw std::logic_error("no control named " + std::string(name));
   return w;
 }
@@ -50,7 +52,9 @@ void WidgetControls::SetText(std::string_view name, const std::string& text) {
   e->setText(ToQ(text));
 }
 
-int WidgetControls::Position(std::string_view name) const { return as<UpDown>(name)->position(); }
+int WidgetControls::Position(std::string_view name) const {
+  return as<UpDown>(name)->position();
+}
 
 void WidgetControls::SetPosition(std::string_view name, int value) {
   auto* u = as<UpDown>(name);
@@ -64,7 +68,12 @@ std::vector<std::string> WidgetControls::Items(std::string_view name) const {
   if (auto* list = qobject_cast<QListWidget*>(w)) {
     for (int i = 0; i < list->count(); ++i) items.push_back(FromQ(list->item(i)->text()));
   } else if (auto* editor = qobject_cast<QPlainTextEdit*>(w)) {
-    items = platform::SplitLines(FromQ(editor->toPlainText()));
+    // One item per editor line, an empty last line included, so that setting the
+    // items back gives the same text.
+    const QString text = editor->toPlainText();
+    if (!text.isEmpty()) {
+      for (const QString& line : text.split(QLatin1Char('\n'))) items.push_back(FromQ(line));
+    }
   } else {
     throw std::logic_error("control " + std::string(name) + " has no items");
   }
@@ -102,7 +111,9 @@ void WidgetControls::SetItemIndex(std::string_view name, int index) {
   }
 }
 
-bool WidgetControls::Enabled(std::string_view name) const { return widget(name)->isEnabled(); }
+bool WidgetControls::Enabled(std::string_view name) const {
+  return widget(name)->isEnabled();
+}
 
 void WidgetControls::SetEnabled(std::string_view name, bool value) {
   widget(name)->setEnabled(value);

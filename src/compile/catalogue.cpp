@@ -104,14 +104,16 @@ constexpr std::array<std::string_view, 4> kDefaultTools = {"qcsg.exe", "qbsp2.ex
                                                            "qrad.exe"};
 }  // namespace
 
-std::span<const OptionRow> OptionCatalogue() { return kRows; }
+std::span<const OptionRow> OptionCatalogue() {
+  return kRows;
+}
 
 std::span<const OptionRow> StageRows(Stage stage) {
   std::span<const OptionRow> options(kRows, std::size(kRows) - kToggleCount);
   auto first = std::find_if(options.begin(), options.end(),
                             [stage](const OptionRow& r) { return r.stage == stage; });
-  auto last = std::find_if(first, options.end(),
-                           [stage](const OptionRow& r) { return r.stage != stage; });
+  auto last =
+      std::find_if(first, options.end(), [stage](const OptionRow& r) { return r.stage != stage; });
   return {first, last};
 }
 

@@ -39,7 +39,8 @@ std::string Piece(const Controls& ui, std::span<const OptionRow> rows, std::size
     }
     case OptionKind::WadInclude:
       if (!ui.Checked(row.control)) break;
-      for (const auto& entry : ui.Items("listWAD")) out += std::string(row.flag) + '"' + entry + '"';
+      for (const auto& entry : ui.Items("listWAD"))
+        out += std::string(row.flag) + '"' + entry + '"';
       break;
     case OptionKind::LogSwitch:  // added after the map argument
     case OptionKind::AmbientPart:

@@ -3,11 +3,13 @@
 namespace varnel {
 
 namespace {
-constexpr std::string_view kOn[] = {"btnQCSG", "btnQBSP2", "btnVIS",    "btnQRAD",
-                                    "btnGenBAT", "btnVC",  "btnVCAuto", "btnRUN"};
+constexpr std::string_view kOn[] = {"btnQCSG",   "btnQBSP2", "btnVIS",    "btnQRAD",
+                                    "btnGenBAT", "btnVC",    "btnVCAuto", "btnRUN"};
 }
 
-std::span<const std::string_view> ControlsOnByDefault() { return kOn; }
+std::span<const std::string_view> ControlsOnByDefault() {
+  return kOn;
+}
 
 void ApplyFormDefaults(Controls& ui) {
   for (auto name : kOn) ui.SetChecked(name, true);

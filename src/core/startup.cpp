@@ -32,8 +32,8 @@ StartupValues ComputeStartupValues(const std::vector<std::string>& args) {
 #endif
   // Made absolute, because the start-up sequence moves to the program folder before
   // the file is read.
-  v.SettingsPath = platform::FileExists(first) ? platform::ExpandFileName(first)
-                                               : v.ProgramDir + "varnel.ini";
+  v.SettingsPath =
+      platform::FileExists(first) ? platform::ExpandFileName(first) : v.ProgramDir + "varnel.ini";
   v.AutoMode = Arg(args, 2) == "-auto";
   return v;
 }
@@ -44,7 +44,9 @@ FormLogic::FormLogic(Controls& ui, Prompts& prompts, Dialogs& dialogs, ShellLaun
   for (Stage s : kStages) ToolNames[static_cast<std::size_t>(s)] = DefaultToolName(s);
 }
 
-std::string FormLogic::VersionFolder() const { return ProgramDir + platform::kPathDelim + "vc"; }
+std::string FormLogic::VersionFolder() const {
+  return ProgramDir + platform::kPathDelim + "vc";
+}
 
 void FormLogic::FormShow(const std::vector<std::string>& args) {
   StartupValues v = ComputeStartupValues(args);
@@ -70,6 +72,8 @@ void FormLogic::FormShow(const std::vector<std::string>& args) {
   }
 }
 
-void FormLogic::FormDestroy() { SaveSettings(SettingsPath); }
+void FormLogic::FormDestroy() {
+  SaveSettings(SettingsPath);
+}
 
 }  // namespace varnel

@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <climits>
-#include <fstream>
 #include <filesystem>
+#include <fstream>
 
 #include "platform/platform.h"
 
@@ -30,7 +30,8 @@ std::string ExpandFileName(const std::string& path) {
   std::filesystem::path full = std::filesystem::absolute(p.empty() ? "." : p, ec);
   std::string result = full.lexically_normal().string();
   // lexically_normal keeps a trailing "/" for "dir/": drop it unless it is the root.
-  if (result.size() > 1 && result.back() == '/' && !(p.size() && p.back() == '/')) result.pop_back();
+  if (result.size() > 1 && result.back() == '/' && !(p.size() && p.back() == '/'))
+    result.pop_back();
   return result;
 }
 
@@ -44,9 +45,13 @@ bool DirectoryExists(const std::string& path) {
   return StatPath(path, st) && S_ISDIR(st.st_mode);
 }
 
-bool CreateDir(const std::string& path) { return !path.empty() && ::mkdir(path.c_str(), 0777) == 0; }
+bool CreateDir(const std::string& path) {
+  return !path.empty() && ::mkdir(path.c_str(), 0777) == 0;
+}
 
-bool RemoveDir(const std::string& path) { return !path.empty() && ::rmdir(path.c_str()) == 0; }
+bool RemoveDir(const std::string& path) {
+  return !path.empty() && ::rmdir(path.c_str()) == 0;
+}
 
 bool DeleteFile(const std::string& path) {
   return FileExists(path) && ::unlink(path.c_str()) == 0;
@@ -80,7 +85,9 @@ std::string GetCurrentDir() {
   return std::filesystem::current_path(ec).string();
 }
 
-bool SetCurrentDir(const std::string& path) { return ::chdir(path.c_str()) == 0; }
+bool SetCurrentDir(const std::string& path) {
+  return ::chdir(path.c_str()) == 0;
+}
 
 std::string ProgramFile() {
   char buffer[PATH_MAX];

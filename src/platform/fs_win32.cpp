@@ -30,9 +30,15 @@ bool DirectoryExists(const std::string& path) {
   return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bool CreateDir(const std::string& path) { return ::CreateDirectoryA(path.c_str(), nullptr) != 0; }
-bool RemoveDir(const std::string& path) { return ::RemoveDirectoryA(path.c_str()) != 0; }
-bool DeleteFile(const std::string& path) { return ::DeleteFileA(path.c_str()) != 0; }
+bool CreateDir(const std::string& path) {
+  return ::CreateDirectoryA(path.c_str(), nullptr) != 0;
+}
+bool RemoveDir(const std::string& path) {
+  return ::RemoveDirectoryA(path.c_str()) != 0;
+}
+bool DeleteFile(const std::string& path) {
+  return ::DeleteFileA(path.c_str()) != 0;
+}
 
 std::int64_t FileAge(const std::string& path) {
   WIN32_FILE_ATTRIBUTE_DATA data{};
@@ -54,7 +60,9 @@ std::string GetCurrentDir() {
   return std::string(buffer, n);
 }
 
-bool SetCurrentDir(const std::string& path) { return ::SetCurrentDirectoryA(path.c_str()) != 0; }
+bool SetCurrentDir(const std::string& path) {
+  return ::SetCurrentDirectoryA(path.c_str()) != 0;
+}
 
 std::string ProgramFile() {
   char buffer[MAX_PATH * 4];

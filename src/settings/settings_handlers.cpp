@@ -16,7 +16,9 @@ void FormLogic::RefreshStoredSettingsList() {
   ui_.SetItemIndex("listSettings", names.empty() ? -1 : 0);
 }
 
-std::string FormLogic::StoredSettingsFileName() const { return {}; }
+std::string FormLogic::StoredSettingsFileName() const {
+  return {};
+}
 void FormLogic::btnStoreClick() {}
 void FormLogic::btnRetrieveClick() {}
 void FormLogic::btnSetDelClick() {}

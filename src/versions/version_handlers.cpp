@@ -4,8 +4,12 @@
 
 namespace varnel {
 
-std::int64_t FormLogic::MapFileAge() const { return 0; }
-std::string FormLogic::MapVersionFolder() const { return {}; }
+std::int64_t FormLogic::MapFileAge() const {
+  return 0;
+}
+std::string FormLogic::MapVersionFolder() const {
+  return {};
+}
 void FormLogic::RefreshVersionList() {}
 void FormLogic::EnableVersionControls() {}
 void FormLogic::CopyFileReporting(const std::string&, const std::string&) {}

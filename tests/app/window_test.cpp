@@ -1,5 +1,7 @@
 // The main window as built: every control with its name, caption, hint and form
 // default; the latching buttons; the fixed frame.
+#include <gtest/gtest.h>
+
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QDir>
@@ -10,7 +12,6 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
-#include <gtest/gtest.h>
 
 #include "compile/catalogue.h"
 #include "core/form_defaults.h"
@@ -21,7 +22,9 @@
 
 namespace {
 
-QString Q(std::string_view s) { return QString::fromLatin1(s.data(), qsizetype(s.size())); }
+QString Q(std::string_view s) {
+  return QString::fromLatin1(s.data(), qsizetype(s.size()));
+}
 
 class WindowTest : public ::testing::Test {
  protected:
@@ -127,9 +130,12 @@ TEST_F(WindowTest, EveryCatalogueOptionExistsWithCaptionColourAndInitialValue) {
     }
   }
   EXPECT_EQ(W<QLabel>("Label5")->text(), QStringLiteral("Ambient"));
-  for (auto [name, caption] : {std::pair{"GroupBox1", " CSG "}, {"gbWADFiles", " WAD Files "},
-                               {"GroupBox2", " BSP "}, {"GroupBox3", " VIS "},
-                               {"GroupBox4", " RAD "}, {"GroupBox7", " .RAD File Editor "}}) {
+  for (auto [name, caption] : {std::pair{"GroupBox1", " CSG "},
+                               {"gbWADFiles", " WAD Files "},
+                               {"GroupBox2", " BSP "},
+                               {"GroupBox3", " VIS "},
+                               {"GroupBox4", " RAD "},
+                               {"GroupBox7", " .RAD File Editor "}}) {
     EXPECT_EQ(W<QGroupBox>(name)->title(), QString::fromLatin1(caption));
   }
   EXPECT_EQ(W<QAbstractButton>("btnWADAdd")->text(), QStringLiteral(" ADD"));

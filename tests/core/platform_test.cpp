@@ -1,7 +1,9 @@
-#include <filesystem>
+#include "platform/platform.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/platform.h"
+#include <filesystem>
+
 #include "support/temp_dir.h"
 
 namespace {
@@ -95,7 +97,8 @@ TEST(Files, AgeGrowsWithLaterTimesAndIsZeroForMissingFiles) {
 
 TEST(Files, ListFilesGivesPlainVisibleMatchingFilesSorted) {
   TempDir dir;
-  for (auto name : {"b.stg", "a.stg", ".hidden.stg", "c.txt", "castle.stg.stg"}) dir.Write(name, "");
+  for (auto name : {"b.stg", "a.stg", ".hidden.stg", "c.txt", "castle.stg.stg"})
+    dir.Write(name, "");
   std::filesystem::create_directory(dir / "folder.stg");
   EXPECT_EQ(platform::ListFiles(dir.path(), "*.stg"),
             (std::vector<std::string>{"a.stg", "b.stg", "castle.stg.stg"}));

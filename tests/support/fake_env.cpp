@@ -4,7 +4,9 @@
 
 namespace varnel::testing {
 
-FakeControls::FakeControls() { ApplyFormDefaults(*this); }
+FakeControls::FakeControls() {
+  ApplyFormDefaults(*this);
+}
 
 namespace {
 template <class Map, class T>
@@ -14,7 +16,9 @@ T Get(const Map& map, std::string_view name, T fallback) {
 }
 }  // namespace
 
-bool FakeControls::Checked(std::string_view name) const { return Get(checked_, name, false); }
+bool FakeControls::Checked(std::string_view name) const {
+  return Get(checked_, name, false);
+}
 void FakeControls::SetChecked(std::string_view name, bool value) {
   checked_[std::string(name)] = value;
 }
@@ -46,12 +50,16 @@ void FakeControls::SetItems(std::string_view name, const std::vector<std::string
   items_[std::string(name)] = items;
   index_[std::string(name)] = -1;
 }
-int FakeControls::ItemIndex(std::string_view name) const { return Get(index_, name, -1); }
+int FakeControls::ItemIndex(std::string_view name) const {
+  return Get(index_, name, -1);
+}
 void FakeControls::SetItemIndex(std::string_view name, int index) {
   const int count = static_cast<int>(Items(name).size());
   index_[std::string(name)] = index >= 0 && index < count ? index : -1;
 }
-bool FakeControls::Enabled(std::string_view name) const { return Get(enabled_, name, true); }
+bool FakeControls::Enabled(std::string_view name) const {
+  return Get(enabled_, name, true);
+}
 void FakeControls::SetEnabled(std::string_view name, bool value) {
   enabled_[std::string(name)] = value;
 }
@@ -78,7 +86,11 @@ std::optional<std::string> FakeDialogs::OpenFile(const std::string& title, int f
 std::optional<std::string> FakeDialogs::SaveFile(const std::string& title, int filter_index) {
   return Answer({"save", title, filter_index});
 }
-std::optional<std::string> FakeDialogs::PickFolder() { return Answer({"folder", "", 0}); }
-std::optional<std::string> FakeDialogs::AskStoredSettingsName() { return Answer({"name", "", 0}); }
+std::optional<std::string> FakeDialogs::PickFolder() {
+  return Answer({"folder", "", 0});
+}
+std::optional<std::string> FakeDialogs::AskStoredSettingsName() {
+  return Answer({"name", "", 0});
+}
 
 }  // namespace varnel::testing

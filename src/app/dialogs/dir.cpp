@@ -1,0 +1,125 @@
+#include "dialogs/dir.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStorageInfo>
+#include <QStyle>
+
+namespace {
+constexpr int kPathRole = Qt::UserRole;
+
+// The folders from the root down to path, each as a full path.
+QStringList FolderChain(const QString& path) {
+  QStringList chain;
+  QDir dir(path);
+  chain.prepend(dir.absolutePath());
+  while (dir.cdUp()) chain.prepend(dir.absolutePath());
+  return chain;
+}
+
+QString DisplayName(const QString& path) {
+  const QString name = QFileInfo(path).fileName();
+  return name.isEmpty() ? QDir::toNativeSeparators(path) : name;
+}
+}  // namespace
+
+TformDir::TformDir(QWidget* owner) : QDialog(owner) {
+  setObjectName(QStringLiteral("formDir"));
+  setWindowTitle(QStringLiteral("Select Directory"));
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+  setFixedSize(369, 326);
+
+  lblDir_ = new QLabel(this);
+  lblDir_->setObjectName(QStringLiteral("lblDir"));
+  lblDir_->setGeometry(8, 12, 355, 13);
+
+  listDir_ = new QListWidget(this);
+  listDir_->setObjectName(QStringLiteral("listDir"));
+  listDir_->setGeometry(8, 32, 351, 253);
+  connect(listDir_, &QListWidget::itemDoubleClicked, this, &TformDir::openItem);
+
+  drives_ = new QComboBox(this);
+  drives_->setObjectName(QStringLiteral("DriveComboBox1"));
+  drives_->setGeometry(8, 297, 145, drives_->sizeHint().height());
+#ifdef Q_OS_WIN
+  for (const QFileInfo& drive : QDir::drives()) drives_->addItem(drive.absoluteFilePath());
+#else
+  for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
+    if (volume.isValid() && volume.isReady()) drives_->addItem(volume.rootPath());
+  }
+#endif
+  connect(drives_, &QComboBox::activated, this, &TformDir::driveChosen);
+
+  auto* ok = new QPushButton(QStringLiteral("OK"), this);
+  ok->setObjectName(QStringLiteral("btnOkay"));
+  ok->setGeometry(202, 294, 75, 25);
+  ok->setDefault(true);
+  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+  auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+  cancel->setObjectName(QStringLiteral("btnCancel"));
+  cancel->setGeometry(284, 294, 75, 25);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+  setTabOrder(listDir_, drives_);
+  setTabOrder(drives_, ok);
+  setTabOrder(ok, cancel);
+  setDirectory(QDir::currentPath());
+}
+
+void TformDir::setDirectory(const QString& path) {
+  QFileInfo info(path);
+  if (!info.isDir()) return;
+  directory_ = QDir::cleanPath(info.absoluteFilePath());
+  listDir_->clear();
+  const QIcon open_icon = style()->standardIcon(QStyle::SP_DirOpenIcon);
+  const QIcon closed_icon = style()->standardIcon(QStyle::SP_DirClosedIcon);
+  const QStringList chain = FolderChain(directory_);
+  int depth = 0;
+  for (const QString& folder : chain) {
+    auto* item =
+        new QListWidgetItem(open_icon, QString(depth * 2, QLatin1Char(' ')) + DisplayName(folder));
+    item->setData(kPathRole, folder);
+    listDir_->addItem(item);
+    ++depth;
+  }
+  const QDir dir(directory_);
+  for (const QString& sub : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+    auto* item = new QListWidgetItem(closed_icon, QString(depth * 2, QLatin1Char(' ')) + sub);
+    item->setData(kPathRole, dir.absoluteFilePath(sub));
+    listDir_->addItem(item);
+  }
+  listDir_->setCurrentRow(static_cast<int>(chain.size()) - 1);
+  // Show the folder's drive in the drive box when it is listed there.
+  int best = -1;
+  for (int i = 0; i < drives_->count(); ++i) {
+    const QString root = drives_->itemText(i);
+    if (directory_.startsWith(root) && (best < 0 || root.size() > drives_->itemText(best).size()))
+      best = i;
+  }
+  if (best >= 0) drives_->setCurrentIndex(best);
+  updateLabel();
+}
+
+void TformDir::openItem(QListWidgetItem* item) {
+  if (item) setDirectory(item->data(kPathRole).toString());
+}
+
+void TformDir::driveChosen(int index) {
+  setDirectory(drives_->itemText(index));
+}
+
+void TformDir::updateLabel() {
+  const QString text = QDir::toNativeSeparators(directory_);
+  lblDir_->setText(lblDir_->fontMetrics().elidedText(text, Qt::ElideMiddle, lblDir_->width()));
+  lblDir_->setToolTip(text);
+}
+
+void TformDir::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  updateLabel();
+}

@@ -1,0 +1,152 @@
+// The folder picker and the editors' clipboard buttons.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+
+#include "dialogs/dir.h"
+#include "formmain.h"
+#include "support/fake_env.h"
+#include "widget_controls.h"
+
+namespace {
+
+QListWidget* List(TformDir& picker) {
+  return picker.findChild<QListWidget*>(QStringLiteral("listDir"));
+}
+
+TEST(FolderPicker, ReturnsTheOpenFolderAsAFullPath) {
+  QTemporaryDir tmp;
+  ASSERT_TRUE(QDir(tmp.path()).mkpath(QStringLiteral("maps/sub")));
+  const QString base = QDir(tmp.path()).canonicalPath();
+  struct Case {
+    QString set;
+    QString expected;
+  } const kCases[] = {
+      {QStringLiteral("/"), QStringLiteral("/")},
+      {base + QStringLiteral("/maps/"), base + QStringLiteral("/maps")},
+      {base + QStringLiteral("//maps/sub/.."), base + QStringLiteral("/maps")},
+      {base + QStringLiteral("/maps/sub"), base + QStringLiteral("/maps/sub")},
+  };
+  TformDir picker(nullptr);
+  for (const auto& c : kCases) {
+    picker.setDirectory(c.set);
+    EXPECT_EQ(picker.directory(), c.expected) << c.set.toStdString();
+  }
+  picker.setDirectory(base + QStringLiteral("/no such folder"));  // ignored
+  EXPECT_EQ(picker.directory(), base + QStringLiteral("/maps/sub"));
+}
+
+TEST(FolderPicker, OpensOnTheCurrentFolderAndListsTheChainAndSubfolders) {
+  QTemporaryDir tmp;
+  const QString base = QDir(tmp.path()).canonicalPath();
+  QDir(base).mkpath(QStringLiteral("b"));
+  QDir(base).mkpath(QStringLiteral("a"));
+  const QString before = QDir::currentPath();
+  QDir::setCurrent(base);
+  TformDir picker(nullptr);
+  QDir::setCurrent(before);
+
+  EXPECT_EQ(picker.directory(), base);
+  EXPECT_EQ(picker.windowTitle(), QStringLiteral("Select Directory"));
+  EXPECT_EQ(picker.size(), QSize(369, 326));
+  QListWidget* list = List(picker);
+  const int depth = static_cast<int>(base.count(QLatin1Char('/')));  // root + each folder
+  ASSERT_EQ(list->count(), depth + 1 + 2);
+  EXPECT_EQ(list->item(0)->text(), QStringLiteral("/"));
+  EXPECT_EQ(list->item(depth)->text().trimmed(), QFileInfo(base).fileName());
+  EXPECT_EQ(list->item(depth + 1)->text().trimmed(), QStringLiteral("a"));
+  EXPECT_EQ(list->item(depth + 2)->text().trimmed(), QStringLiteral("b"));
+  EXPECT_NE(picker.findChild<QComboBox*>(QStringLiteral("DriveComboBox1")), nullptr);
+  EXPECT_TRUE(
+      picker.findChild<QLabel*>(QStringLiteral("lblDir"))->text().contains(QStringLiteral("/")));
+}
+
+TEST(FolderPicker, OkReturnsTheOpenFolderNotTheHighlightedOne) {
+  QTemporaryDir tmp;
+  const QString base = QDir(tmp.path()).canonicalPath();
+  QDir(base).mkpath(QStringLiteral("maps"));
+  TformDir picker(nullptr);
+  picker.setDirectory(base);
+  QListWidget* list = List(picker);
+  QListWidgetItem* maps = list->item(list->count() - 1);
+  list->setCurrentItem(maps);  // a single click only highlights
+  QTimer::singleShot(0, &picker,
+                     [&] { picker.findChild<QPushButton*>(QStringLiteral("btnOkay"))->click(); });
+  ASSERT_EQ(picker.exec(), QDialog::Accepted);
+  EXPECT_EQ(picker.directory(), base);
+
+  emit list->itemDoubleClicked(maps);  // a double-click opens it
+  EXPECT_EQ(picker.directory(), base + QStringLiteral("/maps"));
+  QTimer::singleShot(0, &picker,
+                     [&] { picker.findChild<QPushButton*>(QStringLiteral("btnCancel"))->click(); });
+  EXPECT_EQ(picker.exec(), QDialog::Rejected);
+}
+
+TEST(EditorClipboard, CutCopyAndPasteWorkOnTheSelection) {
+  QTemporaryDir tmp;
+  varnel::testing::FakePrompts prompts;
+  varnel::testing::FakeDialogs dialogs;
+  varnel::testing::FakeShell shell;
+  TformMain form({QDir(tmp.path()).filePath(QStringLiteral("varnel")).toStdString()},
+                 FormHosts{&prompts, &dialogs, &shell});
+  struct Editor {
+    const char* memo;
+    const char* cut;
+    const char* copy;
+    const char* paste;
+  } const kEditors[] = {{"memoBAT", "btnCut", "btnCopy", "SpeedButton10"},
+                        {"memoRAD", "btnRADCut", "btnRADCopy", "btnRADPaste"}};
+  auto button = [&](const char* name) {
+    return form.findChild<QToolButton*>(QString::fromLatin1(name));
+  };
+  for (const Editor& e : kEditors) {
+    SCOPED_TRACE(e.memo);
+    auto* memo = form.findChild<QPlainTextEdit*>(QString::fromLatin1(e.memo));
+    memo->setPlainText(QStringLiteral("alpha beta"));
+    QApplication::clipboard()->setText(QStringLiteral("untouched"));
+    button(e.cut)->click();  // nothing selected: nothing happens
+    button(e.copy)->click();
+    EXPECT_EQ(memo->toPlainText(), QStringLiteral("alpha beta"));
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("untouched"));
+
+    QTextCursor cursor = memo->textCursor();
+    cursor.setPosition(0);
+    cursor.setPosition(5, QTextCursor::KeepAnchor);
+    memo->setTextCursor(cursor);
+    button(e.copy)->click();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("alpha"));
+    button(e.cut)->click();
+    EXPECT_EQ(memo->toPlainText(), QStringLiteral(" beta"));
+    cursor = memo->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    memo->setTextCursor(cursor);
+    button(e.paste)->click();
+    EXPECT_EQ(memo->toPlainText(), QStringLiteral(" betaalpha"));
+  }
+}
+
+TEST(EditorLines, AnEmptyLastLineSurvivesTheWindow) {
+  QTemporaryDir tmp;
+  varnel::testing::FakePrompts prompts;
+  varnel::testing::FakeDialogs dialogs;
+  varnel::testing::FakeShell shell;
+  TformMain form({QDir(tmp.path()).filePath(QStringLiteral("varnel")).toStdString()},
+                 FormHosts{&prompts, &dialogs, &shell});
+  const std::vector<std::string> lines = {"a", "", "b", ""};
+  form.controls().SetItems("memoBAT", lines);
+  EXPECT_EQ(form.controls().Items("memoBAT"), lines);
+  form.controls().SetItems("memoBAT", {});
+  EXPECT_TRUE(form.controls().Items("memoBAT").empty());
+}
+
+}  // namespace
