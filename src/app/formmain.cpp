@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -494,7 +495,12 @@ void TformMain::Wire() {
 }
 
 bool TformMain::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::FocusOut && watched == controls_->widget("edMAP")) edMAPExit();
+  // The MAP field is left when the focus moves to another control of the window;
+  // the window itself losing the focus (a dialog, another program) is no exit.
+  if (event->type() == QEvent::FocusOut && watched == controls_->widget("edMAP")) {
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) edMAPExit();
+  }
   return QWidget::eventFilter(watched, event);
 }
 

@@ -175,4 +175,15 @@ TEST_F(WindowTest, UpDownStepsWithinItsRange) {
   EXPECT_EQ(ui.Position("udVCTimer"), 12);
 }
 
+TEST_F(WindowTest, CloseButtonClosesTheWindowAndStartUpRunsOnce) {
+  form->show();
+  EXPECT_TRUE(QDir(dir.filePath(QStringLiteral("vc"))).exists());  // start-up ran on show
+  QDir(dir.path()).rmdir(QStringLiteral("vc"));
+  form->showMinimized();
+  form->showNormal();
+  EXPECT_FALSE(QDir(dir.filePath(QStringLiteral("vc"))).exists());  // and only once
+  W<QToolButton>("btnClose")->click();
+  EXPECT_FALSE(form->isVisible());
+}
+
 }  // namespace
