@@ -35,35 +35,53 @@ QStringList DialogNameFilters() {
   return filters;
 }
 
-std::optional<std::string> QtDialogs::RunFileDialog(bool save, const std::string& title,
-                                                    int filter_index) {
-  QFileDialog dialog(owner_, ToQ(title));
-  const QStringList filters = DialogNameFilters();
-  dialog.setNameFilters(filters);
-  if (filter_index >= 1 && filter_index <= filters.size())
-    dialog.selectNameFilter(filters[filter_index - 1]);
-  QString& last = save ? last_save_ : last_open_;
-  if (!last.isEmpty()) dialog.selectFile(last);
+namespace {
+QFileDialog* MakeFileDialog(QWidget* owner, const char* name, bool save) {
+  auto* dialog = new QFileDialog(owner);
+  dialog->setObjectName(QString::fromLatin1(name));
+  dialog->setNameFilters(DialogNameFilters());
+  dialog->setOption(QFileDialog::ReadOnly, false);
   if (save) {
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    // No extension is added and an existing file is overwritten without a question.
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setOption(QFileDialog::DontConfirmOverwrite);
   } else {
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
   }
-  dialog.setOption(QFileDialog::ReadOnly, false);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  last = dialog.selectedFiles().front();
-  return FromQ(last);
+  return dialog;
+}
+}  // namespace
+
+QFileDialog* QtDialogs::dlgOpen() {
+  if (!open_) open_ = MakeFileDialog(owner_, "dlgOpen", false);
+  return open_;
+}
+
+QFileDialog* QtDialogs::dlgSave() {
+  if (!save_) save_ = MakeFileDialog(owner_, "dlgSave", true);
+  return save_;
+}
+
+std::optional<std::string> QtDialogs::Run(QFileDialog* dialog, const std::string& title,
+                                          int filter_index) {
+  dialog->setWindowTitle(ToQ(title));
+  const QStringList filters = dialog->nameFilters();
+  if (filter_index >= 1 && filter_index <= filters.size())
+    dialog->selectNameFilter(filters[filter_index - 1]);
+  if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return std::nullopt;
+  const QString chosen = dialog->selectedFiles().front();
+  dialog->selectFile(chosen);  // offered again next time
+  return FromQ(chosen);
 }
 
 std::optional<std::string> QtDialogs::OpenFile(const std::string& title, int filter_index) {
-  return RunFileDialog(false, title, filter_index);
+  return Run(dlgOpen(), title, filter_index);
 }
 
 std::optional<std::string> QtDialogs::SaveFile(const std::string& title, int filter_index) {
-  return RunFileDialog(true, title, filter_index);
+  return Run(dlgSave(), title, filter_index);
 }
 
 std::optional<std::string> QtDialogs::PickFolder() {

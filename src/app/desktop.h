@@ -2,6 +2,7 @@
 // version timer, on Qt.
 #pragma once
 
+#include <QFileDialog>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -19,8 +20,8 @@ class QtPrompts : public varnel::Prompts {
   QWidget* owner_;
 };
 
-// The shared dlgOpen and dlgSave: each keeps the last chosen file name and offers
-// it again; the folder picker and the name dialog are created for one use.
+// The shared dlgOpen and dlgSave: one object each, kept for the whole run, so each
+// offers the last chosen file again. The folder picker is created for one use.
 class QtDialogs : public varnel::Dialogs {
  public:
   explicit QtDialogs(QWidget* owner) : owner_(owner) {}
@@ -29,11 +30,14 @@ class QtDialogs : public varnel::Dialogs {
   std::optional<std::string> PickFolder() override;
   std::optional<std::string> AskStoredSettingsName() override;
 
+  QFileDialog* dlgOpen();
+  QFileDialog* dlgSave();
+
  private:
-  std::optional<std::string> RunFileDialog(bool save, const std::string& title, int filter_index);
+  std::optional<std::string> Run(QFileDialog* dialog, const std::string& title, int filter_index);
   QWidget* owner_;
-  QString last_open_;
-  QString last_save_;
+  QFileDialog* open_ = nullptr;
+  QFileDialog* save_ = nullptr;
 };
 
 // The dialogs' filter as Qt name filters, in the order of the filter entries.
