@@ -14,9 +14,7 @@
 #include <QToolButton>
 
 #include "dialogs/dir.h"
-#include "formmain.h"
-#include "support/fake_env.h"
-#include "widget_controls.h"
+#include "test_window.h"
 
 namespace {
 
@@ -93,12 +91,8 @@ TEST(FolderPicker, OkReturnsTheOpenFolderNotTheHighlightedOne) {
 }
 
 TEST(EditorClipboard, CutCopyAndPasteWorkOnTheSelection) {
-  QTemporaryDir tmp;
-  varnel::testing::FakePrompts prompts;
-  varnel::testing::FakeDialogs dialogs;
-  varnel::testing::FakeShell shell;
-  TformMain form({QDir(tmp.path()).filePath(QStringLiteral("varnel")).toStdString()},
-                 FormHosts{&prompts, &dialogs, &shell});
+  TestWindow window;
+  TformMain& form = *window.form;
   struct Editor {
     const char* memo;
     const char* cut;
@@ -136,12 +130,8 @@ TEST(EditorClipboard, CutCopyAndPasteWorkOnTheSelection) {
 }
 
 TEST(EditorLines, AnEmptyLastLineSurvivesTheWindow) {
-  QTemporaryDir tmp;
-  varnel::testing::FakePrompts prompts;
-  varnel::testing::FakeDialogs dialogs;
-  varnel::testing::FakeShell shell;
-  TformMain form({QDir(tmp.path()).filePath(QStringLiteral("varnel")).toStdString()},
-                 FormHosts{&prompts, &dialogs, &shell});
+  TestWindow window;
+  TformMain& form = *window.form;
   const std::vector<std::string> lines = {"a", "", "b", ""};
   form.controls().SetItems("memoBAT", lines);
   EXPECT_EQ(form.controls().Items("memoBAT"), lines);

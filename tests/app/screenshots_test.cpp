@@ -7,20 +7,15 @@
 #include <QTemporaryDir>
 
 #include "dialogs/dir.h"
-#include "formmain.h"
-#include "support/fake_env.h"
+#include "test_window.h"
 
 namespace {
 
 TEST(Screenshots, WindowTabsAndFolderPicker) {
   const QString out = qEnvironmentVariable("VARNEL_SCREENSHOT_DIR");
   if (out.isEmpty()) GTEST_SKIP() << "VARNEL_SCREENSHOT_DIR not set";
-  QTemporaryDir tmp;
-  varnel::testing::FakePrompts prompts;
-  varnel::testing::FakeDialogs dialogs;
-  varnel::testing::FakeShell shell;
-  TformMain form({QDir(tmp.path()).filePath(QStringLiteral("varnel")).toStdString()},
-                 FormHosts{&prompts, &dialogs, &shell});
+  TestWindow window;
+  TformMain& form = *window.form;
   form.show();
   auto* pages = form.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
   const char* kNames[] = {"files", "params-a", "params-b", "bat"};

@@ -16,9 +16,7 @@
 #include "compile/catalogue.h"
 #include "core/form_defaults.h"
 #include "form_layout.h"
-#include "formmain.h"
-#include "support/fake_env.h"
-#include "widget_controls.h"
+#include "test_window.h"
 
 namespace {
 
@@ -28,24 +26,13 @@ QString Q(std::string_view s) {
 
 class WindowTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(dir.isValid());
-    hosts.prompts = &prompts;
-    hosts.dialogs = &dialogs;
-    hosts.shell = &shell;
-    form = std::make_unique<TformMain>(
-        std::vector<std::string>{dir.filePath(QStringLiteral("varnel")).toStdString()}, hosts);
-  }
   template <class T = QWidget>
   T* W(std::string_view name) {
     return form->findChild<T*>(Q(name));
   }
-  QTemporaryDir dir;
-  varnel::testing::FakePrompts prompts;
-  varnel::testing::FakeDialogs dialogs;
-  varnel::testing::FakeShell shell;
-  FormHosts hosts;
-  std::unique_ptr<TformMain> form;
+  TestWindow window;
+  QTemporaryDir& dir = window.dir;
+  std::unique_ptr<TformMain>& form = window.form;
 };
 
 TEST_F(WindowTest, FrameIsFixedWithMinimiseBoxOnly) {

@@ -1,0 +1,35 @@
+// The real main window in a temporary program folder, with the desktop's boxes,
+// dialogs and launches answered by fakes.
+#pragma once
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "formmain.h"
+#include "support/fake_env.h"
+#include "widget_controls.h"
+
+struct TestWindow {
+  // extra_args follow the program file on the command line.
+  explicit TestWindow(std::vector<std::string> extra_args = {}) {
+    std::vector<std::string> args{ProgramFile()};
+    args.insert(args.end(), extra_args.begin(), extra_args.end());
+    form = std::make_unique<TformMain>(std::move(args), FormHosts{&prompts, &dialogs, &shell});
+  }
+  std::string ProgramFile() const { return dir.filePath(QStringLiteral("varnel")).toStdString(); }
+  std::string ProgramDir() const { return dir.path().toStdString() + "/"; }
+  template <class T = QWidget>
+  T* W(const char* name) const {
+    return form->findChild<T*>(QString::fromLatin1(name));
+  }
+  WidgetControls& ui() const { return form->controls(); }
+
+  QTemporaryDir dir;
+  varnel::testing::FakePrompts prompts;
+  varnel::testing::FakeDialogs dialogs;
+  varnel::testing::FakeShell shell;
+  std::unique_ptr<TformMain> form;
+};
