@@ -5,6 +5,7 @@
 #include <QMessageBox>
 
 #include "dialogs/dir.h"
+#include "dialogs/setname.h"
 #include "widget_controls.h"
 
 void QtPrompts::ShowMessage(const std::string& text) {
@@ -91,7 +92,9 @@ std::optional<std::string> QtDialogs::PickFolder() {
 }
 
 std::optional<std::string> QtDialogs::AskStoredSettingsName() {
-  return std::nullopt;
+  TformSetName dialog(owner_);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return FromQ(dialog.Name());
 }
 
 QtVersionTimer::QtVersionTimer(QObject* parent) : timer_(new QTimer(parent)) {

@@ -8,6 +8,7 @@
 #include "compile/catalogue.h"
 #include "platform/platform.h"
 #include "settings/settings_keys.h"
+#include "settings_env.h"
 #include "support/fake_env.h"
 #include "support/temp_dir.h"
 
@@ -17,18 +18,11 @@ using varnel::KeyKind;
 using varnel::SettingsKey;
 using varnel::SettingsKeys;
 using varnel::testing::FakeEnv;
+using varnel::testing::SettingsEnv;
 using varnel::testing::TempDir;
 using Tools = std::array<std::string, 4>;
 
 const Tools kDefaultTools = {"qcsg.exe", "qbsp2.exe", "vis.exe", "qrad.exe"};
-
-// The logic with its program folder and settings file in a temporary folder.
-struct SettingsEnv : FakeEnv {
-  explicit SettingsEnv(const TempDir& dir) {
-    logic.ProgramDir = dir.path();
-    logic.SettingsPath = dir / "varnel.ini";
-  }
-};
 
 // Every value the settings file carries, plus the tool names and the WAD list.
 std::vector<std::string> Snapshot(FakeEnv& env) {

@@ -5,21 +5,18 @@
 #include <algorithm>
 
 #include "platform/platform.h"
+#include "settings_env.h"
 #include "support/fake_env.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-using varnel::testing::FakeEnv;
+using varnel::testing::SettingsEnv;
 using varnel::testing::TempDir;
 using Names = std::vector<std::string>;
 
-struct StoredEnv : FakeEnv {
-  explicit StoredEnv(const TempDir& dir) {
-    logic.ProgramDir = dir.path();
-    logic.SettingsPath = dir / "varnel.ini";
-    logic.RefreshStoredSettingsList();
-  }
+struct StoredEnv : SettingsEnv {
+  explicit StoredEnv(const TempDir& dir) : SettingsEnv(dir) { logic.RefreshStoredSettingsList(); }
   void Store(std::optional<std::string> typed) {
     dialogs.answers.push_back(std::move(typed));
     logic.btnStoreClick();

@@ -2,21 +2,16 @@
 #include <gtest/gtest.h>
 
 #include "platform/platform.h"
+#include "settings_env.h"
 #include "support/fake_env.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 using varnel::testing::FakeEnv;
+using varnel::testing::SettingsEnv;
 using varnel::testing::TempDir;
 using Items = std::vector<std::string>;
-
-struct WadEnv : FakeEnv {
-  explicit WadEnv(const TempDir& dir) {
-    logic.ProgramDir = dir.path();
-    logic.SettingsPath = dir / "varnel.ini";
-  }
-};
 
 TEST(WadListFile, LineEndsOnSaveAndLoad) {
   struct Case {
@@ -33,14 +28,14 @@ TEST(WadListFile, LineEndsOnSaveAndLoad) {
     SCOPED_TRACE(c.file);
     TempDir dir;
     dir.Write("VARNEL_WADS.cgf", c.file);
-    WadEnv env(dir);
+    SettingsEnv env(dir);
     env.ui.SetItems("listWAD", {"old.wad"});
     env.logic.LoadSettings(env.logic.SettingsPath);
     EXPECT_EQ(env.ui.Items("listWAD"), c.items);
   }
 
   TempDir dir;
-  WadEnv env(dir);
+  SettingsEnv env(dir);
   env.ui.SetItems("listWAD", {"a.wad", "", "my town.wad"});
   env.logic.SaveSettings(env.logic.SettingsPath);
   EXPECT_EQ(dir.Read("VARNEL_WADS.cgf"), "a.wad\r\n\r\nmy town.wad\r\n");
