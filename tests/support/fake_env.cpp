@@ -66,6 +66,7 @@ void FakeControls::SetEnabled(std::string_view name, bool value) {
 
 bool FakePrompts::ConfirmOkCancel(const std::string& text, const std::string& caption) {
   questions.push_back(caption + ": " + text);
+  if (while_asking) while_asking();
   if (answers.empty()) return true;
   bool answer = answers.front();
   answers.pop_front();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -49,6 +50,9 @@ struct FakePrompts : Prompts {
   std::vector<std::string> errors;
   std::vector<std::string> questions;  // "caption: text"
   std::deque<bool> answers;            // OK when the queue is empty
+  // Runs while a question is open, before it is answered: what the message loop
+  // may deliver meanwhile (a timer tick, say).
+  std::function<void()> while_asking;
 };
 
 struct FakeDialogs : Dialogs {

@@ -1,0 +1,167 @@
+// The version group in the real window, used as a new user would: choose a level,
+// take versions, edit the level, roll back; and the version timer on Qt.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <filesystem>
+
+#include "desktop.h"
+#include "formmain.h"
+#include "platform/platform.h"
+#include "support/fake_env.h"
+#include "support/temp_dir.h"
+#include "test_window.h"
+#include "updown.h"
+#include "widget_controls.h"
+
+namespace {
+
+using varnel::testing::FakeShell;
+using varnel::testing::TempDir;
+
+// The window in a temporary program folder, shown (which runs the start-up
+// sequence), and a maps folder beside it.
+class VersionsWindowTest : public ::testing::Test {
+ protected:
+  VersionsWindowTest() { window.form->show(); }
+
+  template <class T>
+  T* W(const char* name) {
+    return window.ui().as<T>(name);
+  }
+  QStringList Entries() {
+    QStringList entries;
+    auto* list = W<QListWidget>("listFile");
+    for (int i = 0; i < list->count(); ++i) entries << list->item(i)->text();
+    return entries;
+  }
+  // The user types a path into the MAP field and leaves it for the next field.
+  void ChooseMap(const std::string& path) {
+    auto* edit = W<QLineEdit>("edMAP");
+    edit->setText(QString::fromStdString(path));
+    QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(edit, &leave);
+  }
+
+  TestWindow window;
+  TempDir dir;
+};
+
+TEST_F(VersionsWindowTest, NewUserTakesTwoVersionsAndRollsBackToTheFirst) {
+  ASSERT_TRUE(platform::DirectoryExists(window.ProgramDir() + "vc")) << "made at start-up";
+  const std::string map = dir.Write("maps/castle.map", "// castle, as first saved\n");
+  dir.Write("maps/castle.rmf", "rmf as first saved");
+  ChooseMap(map);
+  EXPECT_TRUE(Entries().isEmpty());
+
+  W<QAbstractButton>("btnVCUpdate")->click();
+  dir.Write("maps/castle.map", "// castle, second save\n");
+  W<QAbstractButton>("btnVCUpdate")->click();
+  EXPECT_EQ(Entries(), (QStringList{QStringLiteral("castle002"), QStringLiteral("castle001")}));
+
+  dir.Write("maps/castle.map", "// castle, a change the user regrets\n");
+  W<QListWidget>("listFile")->setCurrentRow(1);
+  W<QAbstractButton>("btnVCRollback")->click();
+  ASSERT_EQ(window.prompts.questions.size(), 1u);
+  EXPECT_EQ(
+      window.prompts.questions[0],
+      "Roll-Back Files: ROLL-BACK will overwrite your\nMAP and RMF files\nAre you damn sure?");
+  EXPECT_EQ(platform::ReadFileBytes(map), "// castle, as first saved\n");
+  EXPECT_EQ(Entries().size(), 2);
+  EXPECT_TRUE(W<QListWidget>("listFile")->selectedItems().isEmpty());
+  EXPECT_TRUE(window.prompts.messages.empty());
+  EXPECT_TRUE(window.prompts.errors.empty());
+
+  // A double-click on a version opens its .rmf where it is stored.
+  auto* list = W<QListWidget>("listFile");
+  list->setCurrentRow(0);
+  emit list->itemDoubleClicked(list->item(0));
+  const std::string folder = window.ProgramDir() + "/vc/castle";
+  EXPECT_EQ(
+      window.shell.launches,
+      (std::vector<FakeShell::Launch>{{folder + "/castle002.rmf", "", folder, varnel::kShow}}));
+}
+
+TEST_F(VersionsWindowTest, VersionControlOnSwitchesTheGroupAndTheTimer) {
+  QTimer* timer = window.form->versionTimer().timer();
+  W<QAbstractButton>("btnVC")->click();  // off
+  EXPECT_FALSE(W<QAbstractButton>("btnVCUpdate")->isEnabled());
+  EXPECT_FALSE(W<QListWidget>("listFile")->isEnabled());
+  EXPECT_FALSE(timer->isActive());
+  EXPECT_TRUE(W<QAbstractButton>("btnWorldcraft")->isEnabled());
+
+  W<QAbstractButton>("btnVC")->click();  // on, AUTO down
+  EXPECT_TRUE(W<QAbstractButton>("btnVCUpdate")->isEnabled());
+  EXPECT_TRUE(W<UpDown>("udVCTimer")->isEnabled());
+  EXPECT_TRUE(timer->isActive());
+
+  // The minutes field's change sets the interval.
+  W<QLineEdit>("edVCTimer")->setText(QStringLiteral("10"));
+  EXPECT_EQ(timer->interval(), 600000);
+  EXPECT_TRUE(timer->isActive());
+
+  W<QAbstractButton>("btnVCAuto")->click();  // up
+  EXPECT_FALSE(timer->isActive());
+}
+
+// With the real boxes: the confirmation takes the focus from the MAP field, which
+// is no exit from the field, so the list keeps the selection the roll-back needs.
+TEST(VersionsWindow, TheConfirmationBoxDoesNotRefreshTheList) {
+  TempDir dir;
+  std::filesystem::create_directories(dir / "prog");
+  FakeShell shell;
+  FormHosts hosts;
+  hosts.shell = &shell;
+  TformMain form(std::vector<std::string>{dir / "prog/varnel"}, hosts);
+  form.show();
+  const std::string map = dir.Write("maps/castle.map", "working");
+  dir.Write("prog/vc/castle/castle001.map", "version one");
+  auto& ui = form.controls();
+  ui.SetText("edMAP", map);
+  form.logic().RefreshVersionList();
+
+  form.activateWindow();
+  ui.widget("edMAP")->setFocus();
+  QApplication::processEvents();
+  ui.SetItemIndex("listFile", 0);
+  bool asked = false;
+  QTimer::singleShot(0, [&asked] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      asked = true;
+      box->button(QMessageBox::Ok)->click();
+    }
+  });
+  ui.as<QAbstractButton>("btnVCRollback")->click();
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(platform::ReadFileBytes(map), "version one");
+}
+
+TEST(QtVersionTimer, SettingTheSameValueLeavesTheCountAlone) {
+  QObject owner;
+  QtVersionTimer timer(&owner);
+  EXPECT_FALSE(timer.Enabled());
+  EXPECT_EQ(timer.Interval(), 1000);
+  timer.SetEnabled(true);
+  const int id = timer.timer()->timerId();
+  timer.SetEnabled(true);
+  timer.SetInterval(1000);
+  EXPECT_EQ(timer.timer()->timerId(), id);
+  // Stopping and starting again begins a new count.
+  timer.SetEnabled(false);
+  EXPECT_FALSE(timer.Enabled());
+  timer.SetInterval(300000);
+  EXPECT_FALSE(timer.Enabled()) << "a new interval does not start a stopped timer";
+  timer.SetEnabled(true);
+  EXPECT_TRUE(timer.Enabled());
+  EXPECT_EQ(timer.Interval(), 300000);
+}
+
+}  // namespace
