@@ -67,6 +67,10 @@ std::int64_t FileAge(const std::string& path) {
 bool CopyFile(const std::string& source, const std::string& target) {
   struct stat st {};
   if (!StatPath(source, st) || S_ISDIR(st.st_mode)) return false;
+  // Copying a file onto itself would empty it; the copy is refused as on Windows.
+  struct stat existing {};
+  if (StatPath(target, existing) && existing.st_dev == st.st_dev && existing.st_ino == st.st_ino)
+    return false;
   std::ifstream in(source, std::ios::binary);
   if (!in) return false;
   std::ofstream out(target, std::ios::binary | std::ios::trunc);

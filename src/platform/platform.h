@@ -43,6 +43,7 @@ bool DeleteFile(const std::string& path);
 // The last-write time as a number that grows with later times; 0 for a missing file.
 std::int64_t FileAge(const std::string& path);
 // Copies the whole file over target, keeping the source's last-write time.
+// False when it fails, also when target is the source file itself.
 bool CopyFile(const std::string& source, const std::string& target);
 
 std::string GetCurrentDir();

@@ -1,7 +1,6 @@
 // The version store and its list, taking versions, roll-back, delete, clear and
 // opening a level in the editor.
 #include <algorithm>
-#include <filesystem>
 #include <optional>
 #include <system_error>
 
@@ -102,11 +101,7 @@ void FormLogic::btnVCRefreshClick() {
 // ---- Taking versions ----
 
 void FormLogic::CopyFileReporting(const std::string& source, const std::string& target) {
-  const std::string full_target = platform::ExpandFileName(target);
-  // Copying a file onto itself would empty it; the system refuses such a copy too.
-  std::error_code ec;
-  const bool same_file = std::filesystem::equivalent(source, full_target, ec);
-  if (same_file || !platform::CopyFile(source, full_target))
+  if (!platform::CopyFile(source, platform::ExpandFileName(target)))
     prompts_.ShowMessage("Error copying file");
 }
 

@@ -47,6 +47,22 @@ TEST(BrowseButtons, FillTheirFieldOnConfirmationOnly) {
   }
 }
 
+TEST(BrowseButtons, ChoosingAMapRefreshesTheVersionListOnlyWithVersionControlOn) {
+  TempDir dir;
+  dir.Write("vc/castle/castle001.map", "v1");
+  const std::string map = dir.Write("maps/castle.map", "working");
+  for (bool version_control : {true, false}) {
+    FakeEnv env;
+    env.logic.ProgramDir = dir.path();
+    env.ui.SetChecked("btnVC", version_control);
+    env.ui.SetItems("listFile", {"previous001"});
+    env.dialogs.answers.push_back(map);
+    env.logic.btnMAPClick();
+    EXPECT_EQ(env.ui.Items("listFile"), version_control ? std::vector<std::string>{"castle001"}
+                                                        : std::vector<std::string>{"previous001"});
+  }
+}
+
 TEST(BatchEditor, OpenAndSaveKeepTheBytes) {
   TempDir dir;
   const std::string bytes = "qcsg.exe  \"C:\\maps\\castle\"\r\n\r\nCOPY \"a b.bsp\" \"x\"\r\n";

@@ -77,6 +77,8 @@ TEST(Files, CopyReplacesTargetAndKeepsTheLastWriteTime) {
   EXPECT_EQ(platform::FileAge(target), platform::FileAge(source));
   EXPECT_FALSE(platform::CopyFile(dir / "missing.map", target));
   EXPECT_FALSE(platform::CopyFile(source, dir / "no/such/folder/x.map"));
+  EXPECT_FALSE(platform::CopyFile(source, dir.path() + "/./castle.map"));  // onto itself
+  EXPECT_EQ(dir.Read("castle.map"), "new contents");
 }
 
 TEST(Files, AgeGrowsWithLaterTimesAndIsZeroForMissingFiles) {
