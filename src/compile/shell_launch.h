@@ -3,11 +3,28 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "core/interfaces.h"
 
 namespace varnel {
 
-std::unique_ptr<ShellLauncher> CreateShellLauncher();
+// Where the system has no batch shell of its own, a batch file runs in VARNEL's
+// compile console, "varnel-console" beside the running program file (or on the
+// PATH). Tests name another console and give it extra options.
+struct ShellLaunchOptions {
+  std::string console_program;               // empty: the one beside the program
+  std::vector<std::string> console_options;  // put before the batch file's path
+};
+
+std::unique_ptr<ShellLauncher> CreateShellLauncher(const ShellLaunchOptions& options = {});
+
+// The launcher's result codes, in the manner of the Windows shell: above 32 means
+// the file was handed over.
+inline constexpr int kLaunchStarted = 42;
+inline constexpr int kLaunchFileNotFound = 2;
+inline constexpr int kLaunchPathNotFound = 3;
+inline constexpr int kLaunchNoAssociation = 31;
 
 }  // namespace varnel

@@ -1,0 +1,77 @@
+#include "compile/batch_script.h"
+
+#include "platform/platform.h"
+
+namespace varnel {
+
+bool IsBatchFile(const std::string& path) {
+  const std::string name = platform::UpperCase(platform::ExtractFileName(path));
+  return name.ends_with(".BAT") || name.ends_with(".CMD");
+}
+
+std::string ShellQuote(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+std::string BatchToShellScript(const std::string& batch, const std::string& folder) {
+  std::string script = "PATH=" + ShellQuote(folder) +
+                       ":\"$PATH\"\n"
+                       "export PATH\n"
+                       "COPY() {\n"
+                       "  if cp -f -- \"$1\" \"${2:-.}\"; then\n"
+                       "    echo '        1 file(s) copied.'\n"
+                       "  else\n"
+                       "    echo '        0 file(s) copied.'\n"
+                       "    return 1\n"
+                       "  fi\n"
+                       "}\n"
+                       "copy() { COPY \"$@\"; }\n"
+                       "set -v\n";
+  for (char c : batch) {
+    if (c != '\r') script += c;
+  }
+  if (script.back() != '\n') script += '\n';
+  return script;
+}
+
+std::vector<std::string> SplitCommandLine(const std::string& text) {
+  std::vector<std::string> args;
+  std::size_t i = 0;
+  const std::size_t n = text.size();
+  auto blank = [&](std::size_t k) { return k < n && (text[k] == ' ' || text[k] == '\t'); };
+  bool quoted = false;
+  while (true) {
+    while (blank(i)) ++i;
+    if (i >= n) break;
+    std::string arg;
+    while (true) {
+      bool copy = true;
+      std::size_t backslashes = 0;
+      while (i < n && text[i] == '\\') {
+        ++backslashes;
+        ++i;
+      }
+      if (i < n && text[i] == '"') {
+        if (backslashes % 2 == 0) {
+          if (quoted && i + 1 < n && text[i + 1] == '"') {
+            ++i;  // "" inside quotes: one literal double quote
+          } else {
+            copy = false;
+            quoted = !quoted;
+          }
+        }
+        backslashes /= 2;
+      }
+      arg.append(backslashes, '\\');
+      if (i >= n || (!quoted && blank(i))) break;
+      if (copy) arg += text[i];
+      ++i;
+    }
+    args.push_back(arg);
+  }
+  return args;
+}
+
+}  // namespace varnel

@@ -1,0 +1,161 @@
+// COMPILE through the window with the system's launcher, the batch file holding
+// the editor's lines exactly, and the compile console's window.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <filesystem>
+#include <fstream>
+
+#include "compile/shell_launch.h"
+#include "console/console_window.h"
+#include "formmain.h"
+#include "platform/platform.h"
+#include "support/fake_env.h"
+#include "support/stand_in_tools.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using varnel::testing::TempDir;
+using varnel::testing::WaitFor;
+
+QString Q(const std::string& s) {
+  return QString::fromLocal8Bit(s);
+}
+
+class CompileWindowTest : public ::testing::Test {
+ protected:
+  void Open(varnel::ShellLauncher& shell) {
+    hosts.prompts = &prompts;
+    hosts.dialogs = &dialogs;
+    hosts.shell = &shell;
+    form = std::make_unique<TformMain>(std::vector<std::string>{dir / "varnel"}, hosts);
+    form->show();
+  }
+  void Type(const char* field, const std::string& text) {
+    form->findChild<QLineEdit*>(QString::fromLatin1(field))->setText(Q(text));
+  }
+  void Click(const char* button) {
+    form->findChild<QAbstractButton*>(QString::fromLatin1(button))->click();
+  }
+
+  TempDir dir;
+  varnel::testing::FakePrompts prompts;
+  varnel::testing::FakeDialogs dialogs;
+  FormHosts hosts;
+  std::unique_ptr<TformMain> form;
+};
+
+TEST_F(CompileWindowTest, CompileRunsTheLevelsToolsAndCopiesTheResults) {
+  const std::string tools = dir.path() + "tools";
+  std::filesystem::create_directories(tools);
+  std::filesystem::create_directories(dir / "game maps");
+  varnel::testing::WriteStandInTools(tools);
+  const std::string map = dir.Write("maps/castle.map", "{}");
+  auto shell = varnel::CreateShellLauncher({VARNEL_CONSOLE, {"--exit-when-done"}});
+  Open(*shell);
+
+  Type("edMAP", map);
+  Type("edBSP", dir / "game maps");
+  Type("edTools", tools);
+  for (const char* log : {"btnCSGLog", "btnBSPLog", "btnVISLog", "btnRADLog"}) Click(log);
+  Click("btnCompile");
+
+  EXPECT_TRUE(prompts.errors.empty());
+  const std::string level = dir.path() + "maps/castle";
+  EXPECT_EQ(dir.Read("tools/varnel.bat"),
+            "qcsg.exe  \"" + level + "\" > CSGLog.txt\r\n" + "qbsp2.exe  \"" + level +
+                "\" > BSPLog.txt\r\n" + "vis.exe  \"" + level + "\" > VISLog.txt\r\n" +
+                "qrad.exe  \"" + level + "\" > RADLog.txt\r\n" + "COPY \"" + level + ".bsp\" \"" +
+                dir.path() + "game maps\"\r\n" + "COPY \"" + level + ".pts\" \"" + dir.path() +
+                "game maps\"\r\n");
+  ASSERT_TRUE(WaitFor([&] { return platform::FileExists(dir / "game maps/castle.pts"); }));
+  EXPECT_EQ(dir.Read("game maps/castle.bsp"), "qcsg.exe\nqbsp2.exe\nvis.exe\nqrad.exe\n");
+  EXPECT_EQ(dir.Read("tools/RADLog.txt"), "qrad.exe " + level + "\n");
+}
+
+TEST_F(CompileWindowTest, TheBatchFileHoldsTheEditorsLinesExactly) {
+  varnel::testing::FakeShell shell;
+  Open(shell);
+  Type("edTools", dir.path());
+  // No MAP: every stage adds an empty line, and all four reach the file.
+  Click("btnCompile");
+  EXPECT_EQ(dir.Read("varnel.bat"), "\r\n\r\n\r\n\r\n");
+
+  Click("btnGenBAT");
+  form->findChild<QPlainTextEdit*>(QStringLiteral("memoBAT"))
+      ->setPlainText(QStringLiteral("echo mine"));
+  Click("btnCompile");
+  EXPECT_EQ(dir.Read("varnel.bat"), "echo mine\r\n");
+  EXPECT_EQ(shell.launches.size(), 2u);
+}
+
+// Alive and not yet a zombie.
+bool Running(const std::string& pid) {
+  std::ifstream stat("/proc/" + pid + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const auto close = text.rfind(") ");
+  return close != std::string::npos && text[close + 2] != 'Z';
+}
+
+bool RunUntilFinished(ConsoleWindow& console) {
+  return WaitFor([&] {
+    QApplication::processEvents();
+    return !console.running();
+  });
+}
+
+TEST(ConsoleWindowTest, ShowsTheOutputAndTheExitStatus) {
+  TempDir dir;
+  const std::string batch = dir.Write("run.bat", "echo hello from the batch\r\nexit 3\r\n");
+  platform::SetCurrentDir(dir.path());
+  ConsoleWindow console(batch);
+  EXPECT_EQ(console.windowTitle(), Q(batch));
+  console.Start();
+  ASSERT_TRUE(RunUntilFinished(console));
+  EXPECT_TRUE(console.output().contains(QStringLiteral("\nhello from the batch\n")))
+      << console.output().toStdString();
+  EXPECT_TRUE(console.output().endsWith(QStringLiteral("Finished with exit status 3\n")));
+  EXPECT_EQ(console.status(), QStringLiteral("Finished with exit status 3"));
+  EXPECT_FALSE(console.findChild<QPushButton*>(QStringLiteral("btnStop"))->isEnabled());
+}
+
+TEST(ConsoleWindowTest, StopEndsTheRunAndTheToolsItStarted) {
+  TempDir dir;
+  const std::string tool =
+      dir.Write("tool.exe", "#!/bin/sh\necho $$ > tool.tmp\nmv tool.tmp tool.pid\nexec sleep 30\n");
+  ::chmod(tool.c_str(), 0755);
+  const std::string batch = dir.Write("run.bat", "tool.exe\r\necho after the tool\r\n");
+  platform::SetCurrentDir(dir.path());
+  ConsoleWindow console(batch);
+  console.Start();
+  ASSERT_TRUE(WaitFor([&] {
+    QApplication::processEvents();
+    return platform::FileExists(dir / "tool.pid");
+  }));
+  const std::string pid = platform::SplitLines(dir.Read("tool.pid")).at(0);
+  EXPECT_TRUE(Running(pid));
+
+  console.findChild<QPushButton*>(QStringLiteral("btnStop"))->click();
+
+  ASSERT_TRUE(RunUntilFinished(console));
+  EXPECT_EQ(console.status(), QStringLiteral("Stopped"));
+  EXPECT_FALSE(console.output().contains(QStringLiteral("\nafter the tool\n")));
+  EXPECT_TRUE(WaitFor([&] { return !Running(pid); }));
+}
+
+TEST(ConsoleWindowTest, AMissingBatchFileIsReported) {
+  TempDir dir;
+  ConsoleWindow console(dir / "gone.bat");
+  console.Start();
+  EXPECT_FALSE(console.running());
+  EXPECT_EQ(console.status(), Q("Cannot open file " + (dir / "gone.bat")));
+}
+
+}  // namespace

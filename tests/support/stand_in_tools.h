@@ -1,0 +1,47 @@
+// A tools folder for the tests that really run a compile: small /bin/sh scripts
+// standing in for the four compile tools, and a bounded wait for what a detached
+// run leaves behind.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+
+namespace varnel::testing {
+
+// Writes qcsg.exe, qbsp2.exe, vis.exe and qrad.exe into `folder`. Each prints its
+// name and arguments and appends its name to the map's ".bsp" file (its last
+// argument is the map path less its extension); qbsp2.exe also writes the ".pts".
+inline void WriteStandInTools(const std::string& folder) {
+  for (const char* tool : {"qcsg.exe", "qbsp2.exe", "vis.exe", "qrad.exe"}) {
+    const std::string path = folder + "/" + tool;
+    std::ofstream(path, std::ios::binary)
+        << "#!/bin/sh\n"
+           "for last; do :; done\n"
+           "echo \""
+        << tool
+        << " $*\"\n"
+           "echo "
+        << tool
+        << " >> \"$last.bsp\"\n"
+           "if [ "
+        << tool << " = qbsp2.exe ]; then echo leak > \"$last.pts\"; fi\n";
+    ::chmod(path.c_str(), 0755);
+  }
+}
+
+// Polls until the condition holds, for a few seconds at most.
+inline bool WaitFor(const std::function<bool()>& condition) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+}  // namespace varnel::testing
