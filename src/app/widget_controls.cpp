@@ -87,11 +87,9 @@ void WidgetControls::SetItems(std::string_view name, const std::vector<std::stri
     list->clear();
     for (const auto& item : items) list->addItem(ToQ(item));
   } else if (auto* editor = qobject_cast<QPlainTextEdit*>(w)) {
-    // Every line ends with a line end, as in the files the editors save, so that
-    // empty last lines come back from Items as they went in.
-    QString text;
-    for (const auto& item : items) text += ToQ(item) + QLatin1Char('\n');
-    editor->setPlainText(text);
+    QStringList lines;
+    for (const auto& item : items) lines << ToQ(item);
+    editor->setPlainText(lines.join(QLatin1Char('\n')));
   } else {
     throw std::logic_error("control " + std::string(name) + " has no items");
   }

@@ -19,6 +19,7 @@
 #include "support/fake_env.h"
 #include "support/stand_in_tools.h"
 #include "support/temp_dir.h"
+#include "test_window.h"
 
 namespace {
 
@@ -29,71 +30,64 @@ QString Q(const std::string& s) {
   return QString::fromLocal8Bit(s);
 }
 
-class CompileWindowTest : public ::testing::Test {
- protected:
-  void Open(varnel::ShellLauncher& shell) {
-    hosts.prompts = &prompts;
-    hosts.dialogs = &dialogs;
-    hosts.shell = &shell;
-    form = std::make_unique<TformMain>(std::vector<std::string>{dir / "varnel"}, hosts);
-    form->show();
-  }
-  void Type(const char* field, const std::string& text) {
-    form->findChild<QLineEdit*>(QString::fromLatin1(field))->setText(Q(text));
-  }
-  void Click(const char* button) {
-    form->findChild<QAbstractButton*>(QString::fromLatin1(button))->click();
-  }
+void Type(TformMain& form, const char* field, const std::string& text) {
+  form.findChild<QLineEdit*>(QString::fromLatin1(field))->setText(Q(text));
+}
+void Click(TformMain& form, const char* button) {
+  form.findChild<QAbstractButton*>(QString::fromLatin1(button))->click();
+}
 
+// The window with the system's launcher: the batch runs in the compile console
+// (offscreen, ending with its run).
+TEST(CompileWindowTest, CompileRunsTheLevelsToolsAndCopiesTheResults) {
   TempDir dir;
-  varnel::testing::FakePrompts prompts;
-  varnel::testing::FakeDialogs dialogs;
-  FormHosts hosts;
-  std::unique_ptr<TformMain> form;
-};
-
-TEST_F(CompileWindowTest, CompileRunsTheLevelsToolsAndCopiesTheResults) {
   const std::string tools = dir.path() + "tools";
   std::filesystem::create_directories(tools);
   std::filesystem::create_directories(dir / "game maps");
   varnel::testing::WriteStandInTools(tools);
   const std::string map = dir.Write("maps/castle.map", "{}");
   auto shell = varnel::CreateShellLauncher({VARNEL_CONSOLE, {"--exit-when-done"}});
-  Open(*shell);
+  varnel::testing::FakePrompts prompts;
+  varnel::testing::FakeDialogs dialogs;
+  TformMain form({dir / "varnel"}, FormHosts{&prompts, &dialogs, shell.get()});
+  form.show();
 
-  Type("edMAP", map);
-  Type("edBSP", dir / "game maps");
-  Type("edTools", tools);
-  for (const char* log : {"btnCSGLog", "btnBSPLog", "btnVISLog", "btnRADLog"}) Click(log);
-  Click("btnCompile");
+  Type(form, "edMAP", map);
+  Type(form, "edBSP", dir / "game maps");
+  Type(form, "edTools", tools);
+  for (const char* log : {"btnCSGLog", "btnBSPLog", "btnVISLog", "btnRADLog"}) Click(form, log);
+  Click(form, "btnCompile");
 
   EXPECT_TRUE(prompts.errors.empty());
   const std::string level = dir.path() + "maps/castle";
-  EXPECT_EQ(dir.Read("tools/varnel.bat"),
-            "qcsg.exe  \"" + level + "\" > CSGLog.txt\r\n" + "qbsp2.exe  \"" + level +
-                "\" > BSPLog.txt\r\n" + "vis.exe  \"" + level + "\" > VISLog.txt\r\n" +
-                "qrad.exe  \"" + level + "\" > RADLog.txt\r\n" + "COPY \"" + level + ".bsp\" \"" +
-                dir.path() + "game maps\"\r\n" + "COPY \"" + level + ".pts\" \"" + dir.path() +
-                "game maps\"\r\n");
+  const std::string out = dir.path() + "game maps";
+  EXPECT_EQ(
+      dir.Read("tools/varnel.bat"),
+      platform::JoinLines(
+          {"qcsg.exe  \"" + level + "\" > CSGLog.txt", "qbsp2.exe  \"" + level + "\" > BSPLog.txt",
+           "vis.exe  \"" + level + "\" > VISLog.txt", "qrad.exe  \"" + level + "\" > RADLog.txt",
+           "COPY \"" + level + ".bsp\" \"" + out + '"',
+           "COPY \"" + level + ".pts\" \"" + out + '"'}));
   ASSERT_TRUE(WaitFor([&] { return platform::FileExists(dir / "game maps/castle.pts"); }));
   EXPECT_EQ(dir.Read("game maps/castle.bsp"), "qcsg.exe\nqbsp2.exe\nvis.exe\nqrad.exe\n");
   EXPECT_EQ(dir.Read("tools/RADLog.txt"), "qrad.exe " + level + "\n");
 }
 
-TEST_F(CompileWindowTest, TheBatchFileHoldsTheEditorsLinesExactly) {
-  varnel::testing::FakeShell shell;
-  Open(shell);
-  Type("edTools", dir.path());
+TEST(CompileWindowTest, TheBatchFileHoldsTheEditorsLinesExactly) {
+  TempDir dir;
+  TestWindow window;
+  TformMain& form = *window.form;
+  form.show();
+  Type(form, "edTools", dir.path());
   // No MAP: every stage adds an empty line, and all four reach the file.
-  Click("btnCompile");
+  Click(form, "btnCompile");
   EXPECT_EQ(dir.Read("varnel.bat"), "\r\n\r\n\r\n\r\n");
 
-  Click("btnGenBAT");
-  form->findChild<QPlainTextEdit*>(QStringLiteral("memoBAT"))
-      ->setPlainText(QStringLiteral("echo mine"));
-  Click("btnCompile");
+  Click(form, "btnGenBAT");
+  window.W<QPlainTextEdit>("memoBAT")->setPlainText(QStringLiteral("echo mine"));
+  Click(form, "btnCompile");
   EXPECT_EQ(dir.Read("varnel.bat"), "echo mine\r\n");
-  EXPECT_EQ(shell.launches.size(), 2u);
+  EXPECT_EQ(window.shell.launches.size(), 2u);
 }
 
 // Alive and not yet a zombie.

@@ -15,9 +15,11 @@ TEST(SettingsWindow, TheFileFillsTheWindowAndTheCloseSavesItWithTheHandMadeSecti
   const std::string settings = elsewhere.filePath(QStringLiteral("mine.ini")).toStdString();
   const std::string hand_made =
       "; my tools\r\n[tools]\r\nqcsgName=csg.exe\r\n[ztools]\r\nqcsgName=hlcsg.exe\r\n\r\n";
+  // The tools folder exists: "-auto" with the four path fields filled compiles.
+  const std::string tools = elsewhere.path().toStdString();
   platform::WriteFileBytes(settings, hand_made +
                                          "[files]\r\nmap=/maps/castle.map\r\nbsp=/maps/out\r\n"
-                                         "tools=/tools\r\nhalflife=/game/hl\r\n"
+                                         "tools=" + tools + "\r\nhalflife=/game/hl\r\n"
                                          "[buttons]\r\nVCTimer=12\r\nqrad=0\r\n");
   TestWindow window({settings, "-auto"});
   const std::string wads = window.ProgramDir() + "VARNEL_WADS.cgf";
@@ -32,6 +34,8 @@ TEST(SettingsWindow, TheFileFillsTheWindowAndTheCloseSavesItWithTheHandMadeSecti
   EXPECT_FALSE(ui.Down("btnQRAD"));
   EXPECT_EQ(ui.Items("listWAD"), std::vector<std::string>{"base.wad"});
   EXPECT_EQ(window.form->logic().ToolNames[0], "csg.exe");
+  ASSERT_EQ(window.shell.launches.size(), 1u);
+  EXPECT_EQ(window.shell.launches[0].file, tools + "/varnel.bat");
 
   // A click on "ZHLT Support ON" saves, reloads and takes the ZHLT tool names.
   window.W<QAbstractButton>("btnZHLT")->click();
