@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <filesystem>
 #include <fstream>
 
 #include "compile/shell_launch.h"
@@ -41,36 +40,31 @@ void Click(TformMain& form, const char* button) {
 // (offscreen, ending with its run).
 TEST(CompileWindowTest, CompileRunsTheLevelsToolsAndCopiesTheResults) {
   TempDir dir;
-  const std::string tools = dir.path() + "tools";
-  std::filesystem::create_directories(tools);
-  std::filesystem::create_directories(dir / "game maps");
-  varnel::testing::WriteStandInTools(tools);
-  const std::string map = dir.Write("maps/castle.map", "{}");
+  const varnel::testing::StandInLevel level(dir);
   auto shell = varnel::CreateShellLauncher({VARNEL_CONSOLE, {"--exit-when-done"}});
   varnel::testing::FakePrompts prompts;
   varnel::testing::FakeDialogs dialogs;
   TformMain form({dir / "varnel"}, FormHosts{&prompts, &dialogs, shell.get()});
   form.show();
 
-  Type(form, "edMAP", map);
-  Type(form, "edBSP", dir / "game maps");
-  Type(form, "edTools", tools);
+  Type(form, "edMAP", level.map);
+  Type(form, "edBSP", level.bsp);
+  Type(form, "edTools", level.tools);
   for (const char* log : {"btnCSGLog", "btnBSPLog", "btnVISLog", "btnRADLog"}) Click(form, log);
   Click(form, "btnCompile");
 
   EXPECT_TRUE(prompts.errors.empty());
-  const std::string level = dir.path() + "maps/castle";
-  const std::string out = dir.path() + "game maps";
+  const std::string name = dir.path() + "my maps/arena";
   EXPECT_EQ(
-      dir.Read("tools/varnel.bat"),
+      dir.Read("tools dir/varnel.bat"),
       platform::JoinLines(
-          {"qcsg.exe  \"" + level + "\" > CSGLog.txt", "qbsp2.exe  \"" + level + "\" > BSPLog.txt",
-           "vis.exe  \"" + level + "\" > VISLog.txt", "qrad.exe  \"" + level + "\" > RADLog.txt",
-           "COPY \"" + level + ".bsp\" \"" + out + '"',
-           "COPY \"" + level + ".pts\" \"" + out + '"'}));
-  ASSERT_TRUE(WaitFor([&] { return platform::FileExists(dir / "game maps/castle.pts"); }));
-  EXPECT_EQ(dir.Read("game maps/castle.bsp"), "qcsg.exe\nqbsp2.exe\nvis.exe\nqrad.exe\n");
-  EXPECT_EQ(dir.Read("tools/RADLog.txt"), "qrad.exe " + level + "\n");
+          {"qcsg.exe  \"" + name + "\" > CSGLog.txt", "qbsp2.exe  \"" + name + "\" > BSPLog.txt",
+           "vis.exe  \"" + name + "\" > VISLog.txt", "qrad.exe  \"" + name + "\" > RADLog.txt",
+           "COPY \"" + name + ".bsp\" \"" + level.bsp + '"',
+           "COPY \"" + name + ".pts\" \"" + level.bsp + '"'}));
+  ASSERT_TRUE(WaitFor([&] { return platform::FileExists(dir / "game maps/arena.pts"); }));
+  EXPECT_EQ(dir.Read("game maps/arena.bsp"), "qcsg.exe\nqbsp2.exe\nvis.exe\nqrad.exe\n");
+  EXPECT_EQ(dir.Read("tools dir/RADLog.txt"), "qrad.exe " + name + "\n");
 }
 
 TEST(CompileWindowTest, TheBatchFileHoldsTheEditorsLinesExactly) {

@@ -134,11 +134,7 @@ TEST(PosixShellLaunch, FailsQuietlyWithTheShellsCodes) {
 // the tools folder and the COPY lines bring their output into the BSP folder.
 TEST(PosixShellLaunch, CompileRunsTheBatchInTheConsole) {
   TempDir dir;
-  const std::string tools = dir.path() + "tools dir";
-  std::filesystem::create_directories(tools);
-  std::filesystem::create_directories(dir / "game maps");
-  varnel::testing::WriteStandInTools(tools);
-  const std::string map = dir.Write("my maps/arena.map", "{}");
+  const varnel::testing::StandInLevel level(dir);
   ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   auto shell = varnel::CreateShellLauncher({VARNEL_CONSOLE, {"--exit-when-done"}});
   varnel::testing::FakeControls ui;
@@ -146,9 +142,9 @@ TEST(PosixShellLaunch, CompileRunsTheBatchInTheConsole) {
   varnel::testing::FakeDialogs dialogs;
   varnel::testing::FakeTimer timer;
   varnel::FormLogic logic(ui, prompts, dialogs, *shell, timer);
-  ui.SetText("edTools", tools);
-  ui.SetText("edMAP", map);
-  ui.SetText("edBSP", dir / "game maps");
+  ui.SetText("edTools", level.tools);
+  ui.SetText("edMAP", level.map);
+  ui.SetText("edBSP", level.bsp);
   for (const char* log : {"btnCSGLog", "btnBSPLog", "btnVISLog", "btnRADLog"})
     ui.SetChecked(log, true);
 
@@ -160,7 +156,7 @@ TEST(PosixShellLaunch, CompileRunsTheBatchInTheConsole) {
   EXPECT_EQ(dir.Read("game maps/arena.pts"), "leak\n");
   EXPECT_EQ(dir.Read("tools dir/CSGLog.txt"), "qcsg.exe " + dir.path() + "my maps/arena\n");
   for (const char* log : {"BSPLog.txt", "VISLog.txt", "RADLog.txt"})
-    EXPECT_TRUE(platform::FileExists(tools + "/" + log)) << log;
+    EXPECT_TRUE(platform::FileExists(level.tools + "/" + log)) << log;
 }
 #endif
 

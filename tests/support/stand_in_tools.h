@@ -6,10 +6,13 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
+
+#include "support/temp_dir.h"
 
 namespace varnel::testing {
 
@@ -33,6 +36,21 @@ inline void WriteStandInTools(const std::string& folder) {
     ::chmod(path.c_str(), 0755);
   }
 }
+
+// A level ready to compile in a test's folder, with spaces in every path: the
+// stand-in tools in "tools dir", the map "my maps/arena.map" and the empty BSP
+// folder "game maps".
+struct StandInLevel {
+  explicit StandInLevel(const TempDir& dir)
+      : tools(dir.path() + "tools dir"),
+        map(dir.Write("my maps/arena.map", "{}")),
+        bsp(dir.path() + "game maps") {
+    std::filesystem::create_directories(tools);
+    std::filesystem::create_directories(bsp);
+    WriteStandInTools(tools);
+  }
+  std::string tools, map, bsp;
+};
 
 // Polls until the condition holds, for a few seconds at most.
 inline bool WaitFor(const std::function<bool()>& condition) {
