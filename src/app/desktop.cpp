@@ -31,8 +31,14 @@ QStringList DialogNameFilters() {
   // "MAP Files|*.map|..." becomes "MAP Files (*.map)", ...
   const QStringList parts = QString::fromLatin1(varnel::kDialogFilter).split(QLatin1Char('|'));
   QStringList filters;
-  for (int i = 0; i + 1 < parts.size(); i += 2)
-    filters << parts[i] + QStringLiteral(" (") + parts[i + 1] + QLatin1Char(')');
+  for (int i = 0; i + 1 < parts.size(); i += 2) {
+    QString pattern = parts[i + 1];
+#ifndef Q_OS_WIN
+    // "All Files" means every file, also those without a dot in their name.
+    if (pattern == QStringLiteral("*.*")) pattern = QStringLiteral("*");
+#endif
+    filters << parts[i] + QStringLiteral(" (") + pattern + QLatin1Char(')');
+  }
   return filters;
 }
 

@@ -12,10 +12,12 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QValidator>
 #include <exception>
 
 #include "compile/catalogue.h"
@@ -135,11 +137,27 @@ QPixmap Banner() {
   return pixmap;
 }
 
+// Edits hold one line: a paste that brings line breaks keeps its first line.
+class SingleLine : public QValidator {
+ public:
+  using QValidator::QValidator;
+  State validate(QString& input, int& pos) const override {
+    const qsizetype cut = input.indexOf(QRegularExpression(QStringLiteral("[\\r\\n]")));
+    if (cut >= 0) {
+      input.truncate(cut);
+      pos = std::min(pos, static_cast<int>(cut));
+    }
+    return Acceptable;
+  }
+};
+
 }  // namespace
 
 TformMain::TformMain(std::vector<std::string> args, FormHosts hosts) : args_(std::move(args)) {
   setObjectName(QStringLiteral("formMain"));
   BuildWindow();
+  auto* single_line = new SingleLine(this);
+  for (QLineEdit* edit : findChildren<QLineEdit*>()) edit->setValidator(single_line);
   controls_ = std::make_unique<WidgetControls>(this);
   varnel::ApplyFormDefaults(*controls_);
 

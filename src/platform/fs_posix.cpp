@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <climits>
 #include <filesystem>
-#include <fstream>
 
 #include "platform/platform.h"
 
@@ -71,13 +70,9 @@ bool CopyFile(const std::string& source, const std::string& target) {
   struct stat existing {};
   if (StatPath(target, existing) && existing.st_dev == st.st_dev && existing.st_ino == st.st_ino)
     return false;
-  std::ifstream in(source, std::ios::binary);
-  if (!in) return false;
-  std::ofstream out(target, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  out << in.rdbuf();
-  out.close();
-  if (!out || in.bad()) return false;
+  std::error_code ec;
+  std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing, ec);
+  if (ec) return false;
   const struct timespec times[2] = {st.st_atim, st.st_mtim};
   ::utimensat(AT_FDCWD, target.c_str(), times, 0);
   ::chmod(target.c_str(), st.st_mode & 07777);

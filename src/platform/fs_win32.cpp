@@ -1,5 +1,10 @@
 // File-system calls for Windows. Built only on Windows.
+#define WIN32_LEAN_AND_MEAN
+#define NOMINMAX
 #include <windows.h>
+// The calls below are this layer's own; Windows names some of its macros alike.
+#undef CopyFile
+#undef DeleteFile
 
 #include <algorithm>
 #include <filesystem>
@@ -73,12 +78,12 @@ std::string ProgramFile() {
 std::vector<std::string> ListFiles(const std::string& folder, const std::string& mask) {
   std::vector<std::string> names;
   WIN32_FIND_DATAA data;
-  HANDLE h = ::FindFirstFileA((IncludeTrailingDelimiter(folder) + "*").c_str(), &data);
+  // The system matches the mask, without regard to letter case as everywhere on Windows.
+  HANDLE h = ::FindFirstFileA((IncludeTrailingDelimiter(folder) + mask).c_str(), &data);
   if (h == INVALID_HANDLE_VALUE) return names;
   do {
     const DWORD skip = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
-    if (!(data.dwFileAttributes & skip) && MatchesMask(data.cFileName, mask))
-      names.emplace_back(data.cFileName);
+    if (!(data.dwFileAttributes & skip)) names.emplace_back(data.cFileName);
   } while (::FindNextFileA(h, &data));
   ::FindClose(h);
   std::sort(names.begin(), names.end());

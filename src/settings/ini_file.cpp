@@ -1,5 +1,6 @@
 #include "settings/ini_file.h"
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -58,8 +59,10 @@ void WriteFileAtomically(const std::string& path, const std::string& bytes) {
   // A read-only file stays as it is, even where the folder would allow replacing it.
   if (exists && (status.permissions() & fs::perms::owner_write) == fs::perms::none) throw failure;
 
+  // A name of the program's own beside the target, so no file of the user's is met.
   fs::path temp = target;
-  temp += ".tmp";
+  temp +=
+      ".varnel-save-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
     if (!out) throw failure;
@@ -196,8 +199,9 @@ void IniFile::Insert(std::size_t at, std::string text) {
                 Parse(std::move(text), std::string(kNewLineEnd), at == 0));
 }
 
-void IniFile::WriteString(std::string_view section, std::string_view key,
-                          const std::string& value) {
+void IniFile::WriteString(std::string_view section, std::string_view key, const std::string& text) {
+  // A value is one line: a line break in it would start new keys or sections.
+  const std::string value = text.substr(0, text.find_first_of("\r\n"));
   if (auto i = FindKey(section, key)) {
     Line& line = lines_[*i];
     line.text.replace(line.value_pos, std::string::npos, value);

@@ -70,11 +70,12 @@ void FormLogic::LoadSettings(const std::string& path) {
       // Only noted here; the box is set after everything else.
       zhlt = ini.ReadBool(k.section, k.key, false);
     } else if (k.control == kTimerSpinner) {
-      const int before = ui_.Position(k.control);
       const int minutes = std::clamp(ini.ReadInteger(k.section, k.key, kDefaultTimerMinutes),
                                      kTimerMinMinutes, kTimerMaxMinutes);
       ui_.SetPosition(k.control, minutes);
-      if (ui_.Position(k.control) != before) edVCTimerChange();
+      // The minutes field reports every load as a change, so the timer's interval
+      // always follows the loaded minutes (and never stays at its 1 s default).
+      edVCTimerChange();
     } else if (k.control == kVersionSwitch) {
       const bool before = ui_.Checked(k.control);
       ReadKey(ini, ui_, k);

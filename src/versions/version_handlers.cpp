@@ -67,8 +67,12 @@ void FormLogic::RefreshVersionList() {
   ListedMapDir = platform::ExtractFilePath(map);
   ListedMapBase = name.size() > 4 ? name.substr(0, name.size() - 4) : std::string();
   // A name of four characters or fewer has no folder of its own: the folder formed
-  // would be "vc" itself, whose loose numbered files belong to no map.
-  if (ListedMapBase.empty()) return;
+  // would be "vc" itself, whose loose numbered files belong to no map. "." and ".."
+  // (from "..map", "...map") would name "vc" or the program folder.
+  if (ListedMapBase.empty() || ListedMapBase == "." || ListedMapBase == "..") {
+    ListedMapBase.clear();
+    return;
+  }
 
   const std::string folder = MapVersionFolder();
   if (!platform::DirectoryExists(folder)) return;
@@ -134,11 +138,13 @@ void FormLogic::edVCTimerChange() {
 
 void FormLogic::timerVCTimer() {
   timer_.SetEnabled(false);
-  // The count restarts when the tick's work is done, also when that work fails.
+  // The count restarts when the tick's work is done, also when that work fails,
+  // unless the user switched timed versions off while a box of that work was open.
   struct Restart {
     VersionTimer& timer;
-    ~Restart() { timer.SetEnabled(true); }
-  } restart{timer_};
+    const Controls& ui;
+    ~Restart() { timer.SetEnabled(ui.Checked("btnVC") && ui.Down("btnVCAuto")); }
+  } restart{timer_, ui_};
   const std::int64_t age = MapFileAge();
   if (age > 0 && age > ListedMapAge) btnVCUpdateClick();
 }

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -129,14 +130,31 @@ TEST(EditorClipboard, CutCopyAndPasteWorkOnTheSelection) {
   }
 }
 
-TEST(EditorLines, AnEmptyLastLineSurvivesTheWindow) {
+TEST(EditorLines, LinesAndBytesSurviveTheWindow) {
   TestWindow window;
-  TformMain& form = *window.form;
-  const std::vector<std::string> lines = {"a", "", "b", ""};
-  form.controls().SetItems("memoBAT", lines);
-  EXPECT_EQ(form.controls().Items("memoBAT"), lines);
-  form.controls().SetItems("memoBAT", {});
-  EXPECT_TRUE(form.controls().Items("memoBAT").empty());
+  WidgetControls& ui = window.ui();
+  // An empty line before the end, 8-bit code-page bytes and UTF-8 text.
+  const std::vector<std::string> lines = {"a", "", "caf\xE9 \x81\xFF", "gr\xC3\xBC\xC3\x9F", ""};
+  ui.SetItems("memoBAT", lines);
+  EXPECT_EQ(ui.Items("memoBAT"), lines);
+  ui.SetItems("memoBAT", {});
+  EXPECT_TRUE(ui.Items("memoBAT").empty());
+  ui.SetText("edMAP", "C:\\cart\xE9s\\castle.map");
+  EXPECT_EQ(ui.Text("edMAP"), "C:\\cart\xE9s\\castle.map");
+  ui.SetItems("listWAD", {"d\xE9" "cor.wad"});
+  EXPECT_EQ(ui.Items("listWAD"), std::vector<std::string>{"d\xE9" "cor.wad"});
+
+  // Typed text ending in a line break is one line, as it would be in the file.
+  window.W<QPlainTextEdit>("memoBAT")->setPlainText(QStringLiteral("echo\n"));
+  EXPECT_EQ(ui.Items("memoBAT"), std::vector<std::string>{"echo"});
+}
+
+TEST(EditFields, APasteKeepsItsFirstLineOnly) {
+  TestWindow window;
+  auto* edit = window.W<QLineEdit>("edMAP");
+  QApplication::clipboard()->setText(QStringLiteral("C:\\x.map\r\n[buttons]\r\nZHLT=1"));
+  edit->paste();
+  EXPECT_EQ(edit->text(), QStringLiteral("C:\\x.map"));
 }
 
 }  // namespace

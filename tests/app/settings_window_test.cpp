@@ -19,7 +19,9 @@ TEST(SettingsWindow, TheFileFillsTheWindowAndTheCloseSavesItWithTheHandMadeSecti
   const std::string tools = elsewhere.path().toStdString();
   platform::WriteFileBytes(settings, hand_made +
                                          "[files]\r\nmap=/maps/castle.map\r\nbsp=/maps/out\r\n"
-                                         "tools=" + tools + "\r\nhalflife=/game/hl\r\n"
+                                         "tools=" +
+                                         tools +
+                                         "\r\nhalflife=/game/hl\r\n"
                                          "[buttons]\r\nVCTimer=12\r\nqrad=0\r\n");
   TestWindow window({settings, "-auto"});
   const std::string wads = window.ProgramDir() + "VARNEL_WADS.cgf";

@@ -79,6 +79,8 @@ TEST(Files, CopyReplacesTargetAndKeepsTheLastWriteTime) {
   EXPECT_FALSE(platform::CopyFile(source, dir / "no/such/folder/x.map"));
   EXPECT_FALSE(platform::CopyFile(source, dir.path() + "/./castle.map"));  // onto itself
   EXPECT_EQ(dir.Read("castle.map"), "new contents");
+  ASSERT_TRUE(platform::CopyFile(dir.Write("empty.rmf", ""), target));  // an empty file too
+  EXPECT_EQ(dir.Read("castle001.map"), "");
 }
 
 TEST(Files, AgeGrowsWithLaterTimesAndIsZeroForMissingFiles) {

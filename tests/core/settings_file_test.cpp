@@ -249,6 +249,26 @@ TEST(SettingsFile, AZhltFileAtStartUpChecksTheBoxAndSavesOnce) {
   }
 }
 
+TEST(SettingsFile, TheTimerIntervalFollowsTheLoadedMinutes) {
+  TempDir dir;
+  SettingsEnv env(dir);
+  env.logic.LoadSettings(dir / "varnel.ini");  // no file: the default 5 minutes
+  EXPECT_EQ(env.timer.interval, 5 * 60000);
+  dir.Write("varnel.ini", "[buttons]\r\nVCTimer=12\r\n");
+  env.logic.LoadSettings(dir / "varnel.ini");
+  EXPECT_EQ(env.timer.interval, 12 * 60000);
+}
+
+TEST(SettingsFile, ALineBreakInAFieldCannotStartNewKeys) {
+  TempDir dir;
+  SettingsEnv env(dir);
+  env.ui.SetText("edMAP", "C:\\x.map\r\n[buttons]\r\nZHLT=1");
+  env.logic.SaveSettings(dir / "varnel.ini");
+  const std::string text = dir.Read("varnel.ini");
+  EXPECT_NE(text.find("map=C:\\x.map\r\nbsp="), std::string::npos);
+  EXPECT_EQ(text.find("ZHLT=1"), std::string::npos);
+}
+
 TEST(SettingsFile, AZeroNeverUnchecksTheZhltBox) {
   TempDir dir;
   dir.Write("varnel.ini",

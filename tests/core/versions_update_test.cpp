@@ -163,4 +163,24 @@ TEST_F(VersionsTest, AutoAndMinutesDriveTheTimer) {
   EXPECT_EQ(env.timer.starts, starts + 1);
 }
 
+TEST_F(VersionsTest, ATickLeavesTheTimerOffWhenTimedVersionsWereSwitchedOffMeanwhile) {
+  Write("maps/castle.map", "first", 10);
+  env.logic.RefreshVersionList();
+  env.timer.enabled = true;
+  env.ui.SetDown("btnVCAuto", false);  // as if switched off inside an error box of the tick
+  env.logic.timerVCTimer();
+  EXPECT_FALSE(env.timer.enabled);
+}
+
+TEST_F(VersionsTest, DotNamesNeverReachTheVersionFolderOrTheProgramFolder) {
+  for (const char* name : {"maps/..map", "maps/...map"}) {
+    env.ui.SetText("edMAP", Write(name, "x"));
+    env.logic.btnVCUpdateClick();
+    EXPECT_EQ(env.logic.ListedMapBase, "") << name;
+    EXPECT_TRUE(List().empty());
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(dir / "prog/vc"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "prog"), {}), 1);
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 #include "support/fake_env.h"
 
+#include <algorithm>
+
 #include "core/form_defaults.h"
 
 namespace varnel::testing {
@@ -29,18 +31,19 @@ void FakeControls::SetText(std::string_view name, const std::string& text) {
   text_[std::string(name)] = text;
 }
 
-// The spinner udVCTimer is bound to edVCTimer, as in the window.
-int FakeControls::Position(std::string_view name) const {
-  (void)name;
+// The spinner udVCTimer is bound to edVCTimer, as in the window: it reads the
+// number in the edit, brought into 1 to 60, and keeps its last good value when the
+// edit holds no number.
+int FakeControls::Position(std::string_view) const {
   try {
-    return std::stoi(Text("edVCTimer"));
+    last_position_ = std::clamp(std::stoi(Text("edVCTimer")), 1, 60);
   } catch (...) {
-    return 1;
   }
+  return last_position_;
 }
-void FakeControls::SetPosition(std::string_view name, int value) {
-  (void)name;
-  SetText("edVCTimer", std::to_string(value < 1 ? 1 : value > 60 ? 60 : value));
+void FakeControls::SetPosition(std::string_view, int value) {
+  last_position_ = std::clamp(value, 1, 60);
+  SetText("edVCTimer", std::to_string(last_position_));
 }
 
 std::vector<std::string> FakeControls::Items(std::string_view name) const {

@@ -39,6 +39,7 @@ class FakeControls : public Controls {
   std::map<std::string, std::vector<std::string>, std::less<>> items_;
   std::map<std::string, int, std::less<>> index_;
   std::map<std::string, bool, std::less<>> enabled_;
+  mutable int last_position_ = 1;
 };
 
 struct FakePrompts : Prompts {

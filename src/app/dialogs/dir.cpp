@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QStorageInfo>
 #include <QStyle>
 
@@ -68,7 +69,16 @@ TformDir::TformDir(QWidget* owner) : QDialog(owner) {
   setTabOrder(listDir_, drives_);
   setTabOrder(drives_, ok);
   setTabOrder(ok, cancel);
+  // The current folder, or the root when that folder is gone.
   setDirectory(QDir::currentPath());
+  if (directory_.isEmpty()) setDirectory(QDir::rootPath());
+}
+
+void TformDir::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  // Centred on the screen, not on the window that opened it.
+  if (QScreen* screen = this->screen())
+    move(screen->availableGeometry().center() - rect().center());
 }
 
 void TformDir::setDirectory(const QString& path) {

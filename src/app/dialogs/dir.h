@@ -21,6 +21,7 @@ class TformDir : public QDialog {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void openItem(QListWidgetItem* item);
