@@ -65,7 +65,17 @@ void WriteFileAtomically(const std::string& path, const std::string& bytes) {
       ".varnel-save-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) throw failure;
+    if (!out) {
+      // A folder that takes no new files may still hold a writable settings file:
+      // that file is then written where it stands.
+      if (!exists) throw failure;
+      try {
+        platform::WriteFileBytes(target.string(), bytes);
+      } catch (const platform::FileError&) {
+        throw failure;
+      }
+      return;
+    }
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.close();
     if (!out) {
