@@ -259,7 +259,8 @@ void TformMain::BuildFilesTab(QWidget* tab) {
         w = new QListWidget(parent);
         break;
       case WidgetKind::UpDown:
-        w = new UpDown(parent->findChild<QLineEdit*>(QStringLiteral("edVCTimer")), 1, 60, parent);
+        w = new UpDown(parent->findChild<QLineEdit*>(QStringLiteral("edVCTimer")),
+                       varnel::kTimerMinMinutes, varnel::kTimerMaxMinutes, parent);
         break;
       case WidgetKind::Panel: {
         auto* panel = new QFrame(parent);

@@ -40,11 +40,6 @@ std::string SearchPath(const std::string& name) {
   return {};
 }
 
-std::string Absolute(const std::string& path) {
-  if (!path.empty() && path[0] == '/') return path;
-  return platform::IncludeTrailingDelimiter(platform::GetCurrentDir()) + path;
-}
-
 void WriteAll(int fd, const void* data, std::size_t size) {
   const char* p = static_cast<const char*>(data);
   while (size > 0) {
@@ -129,7 +124,7 @@ class PosixShellLauncher : public ShellLauncher {
                   int) override {
     if (!platform::FileExists(file)) return kLaunchFileNotFound;
     if (!folder.empty() && !platform::DirectoryExists(folder)) return kLaunchPathNotFound;
-    const std::string path = Absolute(file);
+    const std::string path = platform::ExpandFileName(file);
     std::vector<std::string> argv;
     if (IsBatchFile(path)) {
       const std::string console = ConsoleProgram();

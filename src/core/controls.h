@@ -5,6 +5,7 @@
 // (a check box's OnClick, the minutes field's OnChange), the logic runs it itself.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,13 @@ class Controls {
   // The selected item of a list, -1 for none.
   virtual int ItemIndex(std::string_view name) const = 0;
   virtual void SetItemIndex(std::string_view name, int index) = 0;
+  // The text of the selected item of a list, or nothing when none is selected.
+  std::optional<std::string> SelectedItem(std::string_view name) const {
+    const int index = ItemIndex(name);
+    const std::vector<std::string> items = Items(name);
+    if (index < 0 || index >= static_cast<int>(items.size())) return std::nullopt;
+    return items[static_cast<std::size_t>(index)];
+  }
 
   virtual bool Enabled(std::string_view name) const = 0;
   virtual void SetEnabled(std::string_view name, bool value) = 0;

@@ -12,6 +12,9 @@ namespace varnel {
 // Check boxes checked and latching buttons down at creation.
 std::span<const std::string_view> ControlsOnByDefault();
 inline constexpr int kDefaultTimerMinutes = 5;
+// The range of the minutes spinner.
+inline constexpr int kTimerMinMinutes = 1;
+inline constexpr int kTimerMaxMinutes = 60;
 
 // Puts those values into a fresh set of controls.
 void ApplyFormDefaults(Controls& ui);

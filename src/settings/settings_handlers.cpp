@@ -128,10 +128,8 @@ void FormLogic::RefreshStoredSettingsList() {
 }
 
 std::string FormLogic::StoredSettingsFileName() const {
-  const int index = ui_.ItemIndex("listSettings");
-  const std::vector<std::string> names = ui_.Items("listSettings");
-  if (index < 0 || index >= static_cast<int>(names.size())) return {};
-  return platform::IncludeTrailingDelimiter(ProgramDir) + names[static_cast<std::size_t>(index)];
+  const std::optional<std::string> name = ui_.SelectedItem("listSettings");
+  return name ? platform::IncludeTrailingDelimiter(ProgramDir) + *name : std::string();
 }
 
 void FormLogic::btnStoreClick() {

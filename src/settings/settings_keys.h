@@ -31,8 +31,6 @@ std::span<const SettingsKey> StageSettingsKeys();
 inline constexpr std::string_view kVersionSwitch = "btnVC";  // a change runs btnVCClick
 inline constexpr std::string_view kZhltSwitch = "btnZHLT";   // applied last, only when set
 inline constexpr std::string_view kTimerSpinner = "udVCTimer";
-inline constexpr int kTimerMinMinutes = 1;
-inline constexpr int kTimerMaxMinutes = 60;
 
 // The hand-made sections naming the tool executables, and their keys in the
 // order of the stages (CSG, BSP, VIS, RAD).

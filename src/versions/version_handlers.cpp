@@ -32,14 +32,6 @@ std::string WorkingFile(const FormLogic& logic, const std::string& ext) {
   return JoinPath(logic.ListedMapDir, logic.ListedMapBase + ext);
 }
 
-// The text of the selected entry of the version list, or nothing.
-std::optional<std::string> SelectedVersion(const Controls& ui) {
-  const int index = ui.ItemIndex("listFile");
-  const std::vector<std::string> items = ui.Items("listFile");
-  if (index < 0 || index >= static_cast<int>(items.size())) return std::nullopt;
-  return items[static_cast<std::size_t>(index)];
-}
-
 }  // namespace
 
 // ---- Version store and list ----
@@ -62,10 +54,8 @@ void FormLogic::RefreshVersionList() {
   ListedMapAge = MapFileAge();
   if (ListedMapAge <= 0) return;
 
-  const std::string map = ui_.Text("edMAP");
-  const std::string name = platform::ExtractFileName(map);
-  ListedMapDir = platform::ExtractFilePath(map);
-  ListedMapBase = name.size() > 4 ? name.substr(0, name.size() - 4) : std::string();
+  ListedMapDir = platform::ExtractFilePath(ui_.Text("edMAP"));
+  ListedMapBase = MapBaseName();
   // A name of four characters or fewer has no folder of its own: the folder formed
   // would be "vc" itself, whose loose numbered files belong to no map. "." and ".."
   // (from "..map", "...map") would name "vc" or the program folder.
@@ -152,11 +142,11 @@ void FormLogic::timerVCTimer() {
 // ---- Roll-back, delete and clear ----
 
 void FormLogic::btnVCRollbackClick() {
-  if (!SelectedVersion(ui_)) return;
+  if (!ui_.SelectedItem("listFile")) return;
   if (!prompts_.ConfirmOkCancel(kRollbackQuestion, kRollbackCaption)) return;
   // A timer tick inside the question may have refreshed the list, leaving nothing
   // selected: then nothing is rolled back.
-  const std::optional<std::string> version = SelectedVersion(ui_);
+  const std::optional<std::string> version = ui_.SelectedItem("listFile");
   if (!version) return;
   const std::string folder = MapVersionFolder();
   for (const char* ext : {".map", ".rmf"}) {
@@ -167,7 +157,7 @@ void FormLogic::btnVCRollbackClick() {
 }
 
 void FormLogic::btnVCDeleteClick() {
-  const std::optional<std::string> version = SelectedVersion(ui_);
+  const std::optional<std::string> version = ui_.SelectedItem("listFile");
   if (!version) return;
   const std::string folder = MapVersionFolder();
   for (const char* ext : {".map", ".rmf"}) {
@@ -205,7 +195,7 @@ void FormLogic::btnWorldcraftClick() {
 }
 
 void FormLogic::listFileDblClick() {
-  const std::optional<std::string> version = SelectedVersion(ui_);
+  const std::optional<std::string> version = ui_.SelectedItem("listFile");
   if (!version) return;
   const std::string folder = MapVersionFolder();
   const std::string file = JoinPath(folder, *version + ".rmf");

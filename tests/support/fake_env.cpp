@@ -36,13 +36,13 @@ void FakeControls::SetText(std::string_view name, const std::string& text) {
 // edit holds no number.
 int FakeControls::Position(std::string_view) const {
   try {
-    last_position_ = std::clamp(std::stoi(Text("edVCTimer")), 1, 60);
+    last_position_ = std::clamp(std::stoi(Text("edVCTimer")), kTimerMinMinutes, kTimerMaxMinutes);
   } catch (...) {
   }
   return last_position_;
 }
 void FakeControls::SetPosition(std::string_view, int value) {
-  last_position_ = std::clamp(value, 1, 60);
+  last_position_ = std::clamp(value, kTimerMinMinutes, kTimerMaxMinutes);
   SetText("edVCTimer", std::to_string(last_position_));
 }
 

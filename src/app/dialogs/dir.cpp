@@ -6,9 +6,10 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScreen>
 #include <QStorageInfo>
 #include <QStyle>
+
+#include "dialogs/dialog_frame.h"
 
 namespace {
 constexpr int kPathRole = Qt::UserRole;
@@ -29,11 +30,7 @@ QString DisplayName(const QString& path) {
 }  // namespace
 
 TformDir::TformDir(QWidget* owner) : QDialog(owner) {
-  setObjectName(QStringLiteral("formDir"));
-  setWindowTitle(QStringLiteral("Select Directory"));
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
-  setFixedSize(369, 326);
+  SetUpDialogFrame(this, "formDir", QStringLiteral("Select Directory"), 369, 326);
 
   lblDir_ = new QLabel(this);
   lblDir_->setObjectName(QStringLiteral("lblDir"));
@@ -72,13 +69,6 @@ TformDir::TformDir(QWidget* owner) : QDialog(owner) {
   // The current folder, or the root when that folder is gone.
   setDirectory(QDir::currentPath());
   if (directory_.isEmpty()) setDirectory(QDir::rootPath());
-}
-
-void TformDir::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  // Centred on the screen, not on the window that opened it.
-  if (QScreen* screen = this->screen())
-    move(screen->availableGeometry().center() - rect().center());
 }
 
 void TformDir::setDirectory(const QString& path) {

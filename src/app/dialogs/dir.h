@@ -21,7 +21,6 @@ class TformDir : public QDialog {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
-  void showEvent(QShowEvent* event) override;
 
  private:
   void openItem(QListWidgetItem* item);

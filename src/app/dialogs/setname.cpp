@@ -1,10 +1,10 @@
 #include "dialogs/setname.h"
 
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
+
+#include "dialogs/dialog_frame.h"
 
 namespace {
 template <class W>
@@ -21,15 +21,7 @@ W* Place(W* widget, const char* name, int x, int y, int w = 0, int h = 0) {
 }  // namespace
 
 TformSetName::TformSetName(QWidget* owner) : QDialog(owner) {
-  setObjectName(QStringLiteral("formSetName"));
-  setWindowTitle(QStringLiteral("Stored Settings Name"));
-  // A fixed frame with only the system menu and the close box, above other windows.
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
-  setFixedSize(313, 132);
-  QFont f = font();
-  f.setPixelSize(11);
-  setFont(f);
+  SetUpDialogFrame(this, "formSetName", QStringLiteral("Stored Settings Name"), 313, 132);
 
   Label1_ = Place(new QLabel(QStringLiteral("Enter a name for the stored settings file."), this),
                   "Label1", 6, 12);
@@ -48,13 +40,6 @@ TformSetName::TformSetName(QWidget* owner) : QDialog(owner) {
   setTabOrder(edName_, BitBtn1_);
   setTabOrder(BitBtn1_, BitBtn2_);
   edName_->setFocus();
-
-  // Centred on the screen, not on the owner.
-  if (QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen()) {
-    QRect frame(QPoint(), size());
-    frame.moveCenter(screen->availableGeometry().center());
-    move(frame.topLeft());
-  }
 }
 
 QString TformSetName::Name() const {
