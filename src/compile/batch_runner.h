@@ -1,0 +1,146 @@
+// The batch runner: carries out a batch file line by line, the way the Windows
+// command interpreter runs a compile batch, without any shell in between. The
+// compile console and varnel-cli both run "varnel.bat" with it.
+//
+// A line is first expanded (%NAME% and %%), then parsed into one command. Only
+// the commands a compile batch needs are understood; any other syntax outside
+// quotes (pipes, "&", blocks, IF, FOR, GOTO, CALL, SET, START) is reported and the
+// line is not run.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace varnel {
+
+// One redirection of a program line, outside quotes: "> f", ">> f", "2> f",
+// "2>> f", "2>&1", "< f".
+struct Redirection {
+  enum Kind { kWrite, kAppend, kRead, kErrorToOutput };
+  int fd = 1;  // 0, 1 or 2: the stream redirected
+  Kind kind = kWrite;
+  std::string path;  // the file as typed, quotes removed; empty for kErrorToOutput
+
+  bool operator==(const Redirection&) const = default;
+};
+
+enum class BatchCommand {
+  kNothing,      // blank line, REM, "::" comment, a lone "@"
+  kEchoMode,     // ECHO OFF / ECHO ON
+  kEcho,         // ECHO text, ECHO.
+  kCd,           // CD / CHDIR folder
+  kPause,        // PAUSE
+  kCopy,         // COPY source target
+  kProgram,      // any other line: a program with its parameter text
+  kUnsupported,  // syntax the runner does not carry out
+};
+
+struct BatchLine {
+  BatchCommand command = BatchCommand::kNothing;
+  bool quiet = false;  // "@" in front: the line is not echoed
+  std::string text;    // the expanded line, without "@" and line end
+  // kProgram: the program as named (quotes removed) and its parameter text with
+  // the redirections taken out; arguments is that text split by the Windows rules.
+  // kCopy: arguments holds source and target. kCd: arguments[0] is the folder.
+  std::string program;
+  std::string parameters;
+  std::vector<std::string> arguments;
+  std::vector<Redirection> redirections;  // kProgram and kCopy
+  bool echo_on = true;     // kEchoMode: the new mode
+  std::string echo_text;   // kEcho: the text printed ("" for "ECHO.")
+  std::string unsupported; // kUnsupported: the construct, e.g. "|" or "IF"
+};
+
+// The value of an environment variable, or nothing when it is not set.
+using VariableLookup = std::function<std::optional<std::string>(const std::string& name)>;
+// The process environment.
+std::optional<std::string> EnvironmentVariable(const std::string& name);
+
+// %NAME% becomes the variable's value when it is set, %% becomes %; any other %
+// stays as typed.
+std::string ExpandBatchVariables(std::string_view line, const VariableLookup& lookup);
+
+// One expanded line (no line end) parsed into its command.
+BatchLine ParseBatchLine(std::string_view line);
+
+// The lines of a batch text: split at CR LF or LF; a line end at the very end
+// adds no empty line.
+std::vector<std::string> SplitBatchLines(std::string_view text);
+
+// The name a step is shown under: "CSG", "BSP", "VIS" or "RAD" for a line that
+// runs a compile stage's tool, "COPY" for a copy, else the program's file name.
+std::string StepName(const BatchLine& line);
+
+// A line that runs a program or copies, numbered from 1 as in the file.
+struct BatchStep {
+  int number = 0;
+  std::string text;
+  std::string name;  // StepName
+};
+// The steps a batch text will run, in order, before it runs: the compile console
+// lists them as waiting.
+std::vector<BatchStep> PlanBatch(std::string_view text, const VariableLookup& lookup);
+
+using BatchClock = std::chrono::steady_clock;
+
+struct LineResult {
+  int number = 0;
+  BatchLine line;
+  BatchClock::time_point started;
+  BatchClock::time_point ended;
+  int exit_code = 0;     // the program's exit code; 1 for a line that failed to run
+  bool failed = false;   // a non-zero exit, a program not started, an unsupported line
+  bool stopped = false;  // ended by Stop
+};
+
+struct BatchResult {
+  int exit_code = 0;        // the last program's exit code
+  bool any_failed = false;  // some line failed
+  bool stopped = false;     // Stop was called
+  int failed_lines = 0;
+};
+
+// What a run reports, in order, on the thread that called Run. Output carries the
+// programs' merged output and the runner's own messages as they come, in chunks
+// that need not end at a line end.
+class BatchEvents {
+ public:
+  virtual ~BatchEvents() = default;
+  virtual void LineStarted(int number, const BatchLine& line) = 0;
+  virtual void Output(std::string_view chunk) = 0;
+  virtual void LineFinished(const LineResult& result) = 0;
+  virtual void BatchFinished(const BatchResult& result) = 0;
+};
+
+struct BatchRunOptions {
+  std::string folder;       // the current folder at the start; empty: the process's
+  VariableLookup variables; // empty: the process environment
+};
+
+class BatchRunner {
+ public:
+  explicit BatchRunner(BatchEvents& events) : events_(events) {}
+
+  // Runs every line of the batch text in order, whatever earlier lines returned,
+  // and returns when the last one has ended or Stop was called.
+  BatchResult Run(std::string_view batch_text, const BatchRunOptions& options = {});
+  // Reads the batch file (a regular file only) and runs it; a file that cannot be
+  // read gives one message on Output and a failed result.
+  BatchResult RunFile(const std::string& path, const BatchRunOptions& options = {});
+
+  // From any thread: ends the running program and every process it started,
+  // and runs no further line.
+  void Stop();
+
+ private:
+  BatchEvents& events_;
+  std::atomic<bool> stop_{false};
+  std::atomic<long long> group_{0};  // process group of the running program
+};
+
+}  // namespace varnel
