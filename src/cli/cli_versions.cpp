@@ -63,7 +63,7 @@ int SelectVersion(Session& s, int number) {
     return static_cast<int>(i);
   }
   throw CliError("no version " + std::to_string(number) + " of " + s.logic.ListedMapBase + " (" +
-                     s.logic.MapVersionFolder() + ")",
+                     platform::ExpandFileName(s.logic.MapVersionFolder()) + ")",
                  kExitUsage);
 }
 
