@@ -31,6 +31,9 @@ int RunCli(const std::vector<std::string>& args, CliIo& io) {
     // one line, never a crash.
     io.err << "varnel-cli: " << e.what() << '\n';
     return kExitFailed;
+  } catch (...) {
+    io.err << "varnel-cli: an unexpected error ended the command\n";
+    return kExitFailed;
   }
   return kExitFailed;
 }

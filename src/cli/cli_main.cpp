@@ -15,8 +15,6 @@
 int main(int argc, char* argv[]) {
   std::vector<std::string> args{platform::ProgramFile()};
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
-  // The tools' output is binary-safe and passed on as it comes.
-  std::ios::sync_with_stdio(true);
   varnel::cli::CliIo io{std::cout, std::cerr, std::cin,
                         VARNEL_ISATTY(0) != 0 && VARNEL_ISATTY(2) != 0, true};
   return varnel::cli::RunCli(args, io);
