@@ -23,12 +23,8 @@ bool IsProgramFile(const std::string& path) {
   file.read(magic, 4);
   const std::string_view head(magic, static_cast<std::size_t>(file.gcount()));
   const std::string upper = platform::UpperCase(platform::ExtractFileName(path));
-  return head.starts_with("MZ") ||
-         head.starts_with(
-             "\x7f"
-             "ELF") ||
-         head.starts_with("#!") || IsExecutableFile(path) || upper.ends_with(".EXE") ||
-         upper.ends_with(".COM");
+  return head.starts_with("MZ") || head.starts_with("\177ELF") || head.starts_with("#!") ||
+         IsExecutableFile(path) || upper.ends_with(".EXE") || upper.ends_with(".COM");
 }
 
 class PosixShellLauncher : public ShellLauncher {
