@@ -153,10 +153,6 @@ int StartDetached(const std::vector<std::string>& argv, const std::string& folde
   return error;
 }
 
-bool IsNullDeviceName(std::string_view path) {
-  return path.size() == 3 && platform::UpperCase(std::string(path)) == "NUL";
-}
-
 ProgramStart StartProgramFile(const std::string& path, const std::vector<std::string>& arguments) {
   ProgramStart start;
   if (IsWindowsProgram(path)) {
