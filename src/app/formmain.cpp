@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLinearGradient>
@@ -15,10 +16,13 @@
 #include <QRegularExpression>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QValidator>
 #include <exception>
+#include <limits>
 
 #include "compile/catalogue.h"
 #include "compile/shell_launch.h"
@@ -153,11 +157,22 @@ class SingleLine : public QValidator {
 
 }  // namespace
 
+// A hint as rich text, so that a long tooltip wraps and no character of it is
+// taken for markup.
+QString HintText(const std::string& hint) {
+  return Qt::convertFromPlainText(ToQ(hint), Qt::WhiteSpaceNormal);
+}
+
+namespace {}  // namespace
+
 TformMain::TformMain(std::vector<std::string> args, FormHosts hosts) : args_(std::move(args)) {
   setObjectName(QStringLiteral("formMain"));
   BuildWindow();
   auto* single_line = new SingleLine(this);
-  for (QLineEdit* edit : findChildren<QLineEdit*>()) edit->setValidator(single_line);
+  for (QLineEdit* edit : findChildren<QLineEdit*>()) {
+    edit->setValidator(single_line);
+    edit->setMaxLength(std::numeric_limits<int>::max());  // no limit to cut a value
+  }
   controls_ = std::make_unique<WidgetControls>(this);
   varnel::ApplyFormDefaults(*controls_);
 
@@ -409,6 +424,15 @@ void TformMain::BuildParamsTabs(QWidget* params_a, QWidget* params_b) {
       }
     }
   }
+  // Every option and the label naming it explain the option; the stage toggles
+  // work out their hint when it is shown (eventFilter).
+  for (const varnel::OptionRow& row : varnel::OptionCatalogue()) {
+    if (row.kind == varnel::OptionKind::StageToggle) continue;
+    const QString hint = HintText(varnel::OptionHint(row));
+    for (std::string_view name : {row.control, row.label}) {
+      if (!name.empty()) findChild<QWidget*>(Name(name))->setToolTip(hint);
+    }
+  }
 }
 
 void TformMain::BuildBatTab(QWidget* tab) {
@@ -506,6 +530,8 @@ void TformMain::Wire() {
     connect(controls_->as<QAbstractButton>(c.control), &QAbstractButton::clicked, this, c.handler);
   }
   controls_->widget("edMAP")->installEventFilter(this);
+  for (varnel::Stage stage : varnel::kStages)
+    controls_->widget(varnel::StageToggleName(stage))->installEventFilter(this);
   connect(controls_->as<QLineEdit>("edVCTimer"), &QLineEdit::textChanged, this,
           &TformMain::edVCTimerChange);
   connect(controls_->as<QListWidget>("listFile"), &QListWidget::itemDoubleClicked, this,
@@ -519,6 +545,16 @@ bool TformMain::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::FocusOut && watched == controls_->widget("edMAP")) {
     const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
     if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) edMAPExit();
+  }
+  // A stage toggle shows its stage's command line as it stands at this moment.
+  if (event->type() == QEvent::ToolTip) {
+    for (varnel::Stage stage : varnel::kStages) {
+      QWidget* toggle = controls_->widget(varnel::StageToggleName(stage));
+      if (watched != toggle) continue;
+      QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(),
+                         HintText(logic_->StageHint(stage)), toggle);
+      return true;
+    }
   }
   return QWidget::eventFilter(watched, event);
 }

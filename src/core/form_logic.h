@@ -56,6 +56,8 @@ class FormLogic {
   std::string BspCommandLine() const { return CommandLine(Stage::Bsp); }
   std::string VisCommandLine() const { return CommandLine(Stage::Vis); }
   std::string RadCommandLine() const { return CommandLine(Stage::Rad); }
+  // The hint of the stage's toggle: its command line as COMPILE would write it now.
+  std::string StageHint(Stage stage) const;
   void btnCompileClick();
   void btnHalfLifeClick();
 
