@@ -42,6 +42,11 @@ QStringList DialogNameFilters() {
   return filters;
 }
 
+QIcon ButtonIcon(const char* name) {
+  return QIcon(QStringLiteral(":/buttonicons/") + QString::fromLatin1(name) +
+               QStringLiteral(".png"));
+}
+
 namespace {
 QFileDialog* MakeFileDialog(QWidget* owner, const char* name, bool save) {
   auto* dialog = new QFileDialog(owner);

@@ -9,12 +9,9 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLinearGradient>
 #include <QListWidget>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
-#include <QStyle>
 #include <QTabWidget>
 #include <QTextDocument>
 #include <QToolButton>
@@ -84,26 +81,11 @@ QLineEdit* MakeEdit(QWidget* parent, std::string_view name) {
   return edit;
 }
 
-// A small picture for the editor buttons: the style's icon when it has one,
-// otherwise a drawn letter.
-QIcon Glyph(QWidget* w, QStyle::StandardPixmap standard, const QString& letter) {
-  if (standard != QStyle::SP_CustomBase) return w->style()->standardIcon(standard);
-  QPixmap pixmap(18, 18);
-  pixmap.fill(Qt::transparent);
-  QPainter painter(&pixmap);
-  QFont f = w->font();
-  f.setBold(true);
-  painter.setFont(f);
-  painter.drawText(pixmap.rect(), Qt::AlignCenter, letter);
-  return QIcon(pixmap);
-}
-
 struct EditorButton {
   const char* name;
   int x;
   const char* hint;
-  QStyle::StandardPixmap icon;
-  const char* letter;
+  const char* icon;
 };
 
 // Open, save, cut, copy and paste buttons of an editor, 25x25, at one top.
@@ -112,33 +94,9 @@ void MakeEditorButtons(QWidget* parent, const EditorButton (&buttons)[5], int to
     auto* b = MakeButton(parent, QString::fromLatin1(e.name), QString(),
                          QString::fromLatin1(e.hint), false);
     b->setAutoRaise(true);
-    b->setIcon(Glyph(b, e.icon, QString::fromLatin1(e.letter)));
+    b->setIcon(ButtonIcon(e.icon));
     b->setGeometry(e.x, top, 25, 25);
   }
-}
-
-QPixmap Banner() {
-  QPixmap pixmap(491, 27);
-  QPainter painter(&pixmap);
-  QLinearGradient gradient(0, 0, 491, 0);
-  gradient.setColorAt(0, QColor(0, 0, 96));
-  gradient.setColorAt(1, QColor(90, 120, 200));
-  painter.fillRect(pixmap.rect(), gradient);
-  QFont f(QStringLiteral("Sans Serif"));
-  f.setPixelSize(16);
-  f.setBold(true);
-  f.setLetterSpacing(QFont::AbsoluteSpacing, 4);
-  painter.setFont(f);
-  painter.setPen(Qt::white);
-  painter.drawText(pixmap.rect().adjusted(10, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                   QStringLiteral("VARNEL"));
-  f.setPixelSize(11);
-  f.setBold(false);
-  f.setLetterSpacing(QFont::AbsoluteSpacing, 0);
-  painter.setFont(f);
-  painter.drawText(pixmap.rect().adjusted(0, 0, -10, 0), Qt::AlignVCenter | Qt::AlignRight,
-                   QStringLiteral("Half-Life level compiler"));
-  return pixmap;
 }
 
 // Edits hold one line: a paste that brings line breaks keeps its first line.
@@ -159,8 +117,8 @@ class SingleLine : public QValidator {
 
 // A hint as rich text, so that a long tooltip wraps and no character of it is
 // taken for markup.
-QString HintText(const std::string& hint) {
-  return Qt::convertFromPlainText(ToQ(hint), Qt::WhiteSpaceNormal);
+QString HintText(const QString& hint) {
+  return Qt::convertFromPlainText(hint, Qt::WhiteSpaceNormal);
 }
 
 namespace {}  // namespace
@@ -282,7 +240,7 @@ void TformMain::BuildFilesTab(QWidget* tab) {
         panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         auto* image = new QLabel(panel);
         image->setObjectName(QStringLiteral("Image1"));
-        image->setPixmap(Banner());
+        image->setPixmap(QPixmap(QStringLiteral(":/pictures/banner.png")));
         image->setAlignment(Qt::AlignCenter);
         image->setGeometry(0, 0, c.w, c.h);
         w = panel;
@@ -399,8 +357,8 @@ void TformMain::BuildParamsTabs(QWidget* params_a, QWidget* params_b) {
                                     QStringLiteral("Remove WAD"), false);
           add->setAutoRaise(true);
           remove->setAutoRaise(true);
-          add->setIcon(style()->standardIcon(QStyle::SP_FileDialogNewFolder));
-          remove->setIcon(style()->standardIcon(QStyle::SP_DialogDiscardButton));
+          add->setIcon(ButtonIcon("wad-add"));
+          remove->setIcon(ButtonIcon("wad-remove"));
           add->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
           remove->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
           grid->addWidget(include, 0, 0, 1, 2);
@@ -428,7 +386,7 @@ void TformMain::BuildParamsTabs(QWidget* params_a, QWidget* params_b) {
   // work out their hint when it is shown (eventFilter).
   for (const varnel::OptionRow& row : varnel::OptionCatalogue()) {
     if (row.kind == varnel::OptionKind::StageToggle) continue;
-    const QString hint = HintText(varnel::OptionHint(row));
+    const QString hint = HintText(QString::fromUtf8(varnel::OptionHint(row)));
     for (std::string_view name : {row.control, row.label}) {
       if (!name.empty()) findChild<QWidget*>(Name(name))->setToolTip(hint);
     }
@@ -460,11 +418,11 @@ void TformMain::BuildBatTab(QWidget* tab) {
   bar->setFixedHeight(33);
   column->addWidget(bar);
   const EditorButton kButtons[5] = {
-      {"btnBATOpen", 6, "Open BAT File", QStyle::SP_DialogOpenButton, ""},
-      {"SpeedButton12", 34, "Save BAT File", QStyle::SP_DialogSaveButton, ""},
-      {"btnCut", 72, "Cut Text", QStyle::SP_CustomBase, "X"},
-      {"btnCopy", 100, "Copy Text", QStyle::SP_CustomBase, "C"},
-      {"SpeedButton10", 128, "Paste Text", QStyle::SP_CustomBase, "V"},
+      {"btnBATOpen", 6, "Open BAT File", "open"},
+      {"SpeedButton12", 34, "Save BAT File", "save"},
+      {"btnCut", 72, "Cut Text", "cut"},
+      {"btnCopy", 100, "Copy Text", "copy"},
+      {"SpeedButton10", 128, "Paste Text", "paste"},
   };
   MakeEditorButtons(bar, kButtons, 4);
 }
@@ -478,11 +436,9 @@ void TformMain::BuildRadEditor(QWidget* tab) {
   memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   memo->setGeometry(8, 24, 280, 337);
   const EditorButton kButtons[5] = {
-      {"btnRADOpen", 14, "Open RAD File", QStyle::SP_DialogOpenButton, ""},
-      {"btnRADSave", 42, "Save RAD File", QStyle::SP_DialogSaveButton, ""},
-      {"btnRADCut", 80, "Cut Text", QStyle::SP_CustomBase, "X"},
-      {"btnRADCopy", 108, "Copy Text", QStyle::SP_CustomBase, "C"},
-      {"btnRADPaste", 136, "Paste Text", QStyle::SP_CustomBase, "V"},
+      {"btnRADOpen", 14, "Open RAD File", "open"}, {"btnRADSave", 42, "Save RAD File", "save"},
+      {"btnRADCut", 80, "Cut Text", "cut"},        {"btnRADCopy", 108, "Copy Text", "copy"},
+      {"btnRADPaste", 136, "Paste Text", "paste"},
   };
   MakeEditorButtons(group, kButtons, 368);
 }
@@ -552,7 +508,7 @@ bool TformMain::eventFilter(QObject* watched, QEvent* event) {
       QWidget* toggle = controls_->widget(varnel::StageToggleName(stage));
       if (watched != toggle) continue;
       QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(),
-                         HintText(logic_->StageHint(stage)), toggle);
+                         HintText(ToQ(logic_->StageHint(stage))), toggle);
       return true;
     }
   }

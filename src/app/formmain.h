@@ -22,7 +22,7 @@ struct FormHosts {
 };
 
 // A hint as the window shows it in a tooltip.
-QString HintText(const std::string& hint);
+QString HintText(const QString& hint);
 
 class TformMain : public QWidget {
   Q_OBJECT

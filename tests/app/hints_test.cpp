@@ -76,14 +76,14 @@ TEST(HintsTest, EveryOptionExplainsItselfAndEveryStageToggleShowsItsLine) {
       const std::string line = window.form->logic().CommandLine(stage);
       ASSERT_FALSE(line.empty());
       QWidget* toggle = ui.widget(varnel::StageToggleName(stage));
-      EXPECT_EQ(HoverHint(toggle), HintText(line));
+      EXPECT_EQ(HoverHint(toggle), HintText(ToQ(line)));
     }
   }
 
   // A stage that is off still shows its line, and says COMPILE leaves it out.
   ui.SetDown("btnVIS", false);
   const QString off = HoverHint(ui.widget("btnVIS"));
-  EXPECT_TRUE(off.startsWith(HintText(window.form->logic().CommandLine(varnel::Stage::Vis))
+  EXPECT_TRUE(off.startsWith(HintText(ToQ(window.form->logic().CommandLine(varnel::Stage::Vis)))
                                  .chopped(4)));  // less the closing "</p>"
   EXPECT_TRUE(off.contains(QStringLiteral("off"))) << off.toStdString();
   // Without a level the toggle still has something to say.
