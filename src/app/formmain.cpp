@@ -3,13 +3,16 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFocusEvent>
+#include <QFontDatabase>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLinearGradient>
 #include <QListWidget>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTabWidget>
@@ -79,6 +82,29 @@ QLineEdit* MakeEdit(QWidget* parent, std::string_view name) {
   auto* edit = new QLineEdit(parent);
   edit->setObjectName(Name(name));
   return edit;
+}
+
+// The banner under the "Files" tab, drawn in the window's own faces: a face of
+// its own would cost a font search and glyphs of their own at every start.
+QPixmap Banner(const QFont& base) {
+  QPixmap pixmap(491, 27);
+  QPainter painter(&pixmap);
+  QLinearGradient gradient(0, 0, 491, 0);
+  gradient.setColorAt(0, QColor(0, 0, 96));
+  gradient.setColorAt(1, QColor(90, 120, 200));
+  painter.fillRect(pixmap.rect(), gradient);
+  QFont title = base;
+  title.setBold(true);
+  title.setPointSize(12);
+  title.setLetterSpacing(QFont::AbsoluteSpacing, 4);
+  painter.setFont(title);
+  painter.setPen(Qt::white);
+  painter.drawText(pixmap.rect().adjusted(10, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                   QStringLiteral("VARNEL"));
+  painter.setFont(base);
+  painter.drawText(pixmap.rect().adjusted(0, 0, -10, 0), Qt::AlignVCenter | Qt::AlignRight,
+                   QStringLiteral("Half-Life level compiler"));
+  return pixmap;
 }
 
 struct EditorButton {
@@ -164,9 +190,17 @@ void TformMain::BuildWindow() {
   setFixedSize(632, 453);
   // The layout is fixed in pixels for an 8 pt face 11 pixels high: take the
   // narrow faces first so that every caption fits its place.
+  // Only installed faces are named: each missing one would cost a search for
+  // its stand-ins in every font the window uses.
+  const QStringList installed = QFontDatabase::families();
+  QStringList families;
+  for (const char* family :
+       {"MS Sans Serif", "Liberation Sans", "Arial", "DejaVu Sans Condensed"}) {
+    if (installed.contains(QString::fromLatin1(family)))
+      families.append(QString::fromLatin1(family));
+  }
   QFont f = font();
-  f.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
-                 QStringLiteral("Arial"), QStringLiteral("DejaVu Sans Condensed")});
+  if (!families.isEmpty()) f.setFamilies(families);
   f.setPixelSize(11);
   setFont(f);
 
@@ -240,7 +274,7 @@ void TformMain::BuildFilesTab(QWidget* tab) {
         panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         auto* image = new QLabel(panel);
         image->setObjectName(QStringLiteral("Image1"));
-        image->setPixmap(QPixmap(QStringLiteral(":/pictures/banner.png")));
+        image->setPixmap(Banner(font()));
         image->setAlignment(Qt::AlignCenter);
         image->setGeometry(0, 0, c.w, c.h);
         w = panel;
