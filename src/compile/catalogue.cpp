@@ -9,6 +9,37 @@ namespace {
 using K = OptionKind;
 using S = Stage;
 
+// Hints that several stages share.
+constexpr std::string_view kShortVerbose =
+    "The classic tools' short form for more detailed console output; SDHLT knows only \"verbose\". "
+    "The tools' Linux build (SDHLT) refuses this flag and stops at once.";
+constexpr std::string_view kChart =
+    "Prints a table of how much of each engine limit the level uses. SDHLT prints it always, with "
+    "or without this switch.";
+constexpr std::string_view kEstimate =
+    "Shows an estimate of the time left beside the progress counter. Only the Windows build of "
+    "SDHLT knows it. The tools' Linux build (SDHLT) refuses this flag and stops at once.";
+constexpr std::string_view kVerbose =
+    "Prints more detail while the tool works; the result is the same.";
+constexpr std::string_view kLow =
+    "Runs the tool at the lowest priority, so the computer stays responsive. The settings.txt "
+    "shipped with SDHLT adds it whenever neither low nor high is given.";
+constexpr std::string_view kHigh =
+    "Runs the tool at raised priority. On Linux this needs root rights; without them the priority "
+    "silently stays normal.";
+constexpr std::string_view kTexdata =
+    "How much texture data the .bsp may hold, in kilobytes. Raise it when a tool stops with "
+    "\"Exceeded MAX_MAP_MIPTEX\". Left empty, the tools use 32768 (32 MB).";
+constexpr std::string_view kNoestimate =
+    "Hides the redrawn progress counter and time-left estimate; the tool prints 10%...20%... "
+    "markers instead.";
+constexpr std::string_view kNolog =
+    "Writes no <map>.log or <map>.err, and the tool no longer refuses to run after a failed "
+    "earlier stage.";
+constexpr std::string_view kThreads =
+    "Number of worker threads: a whole number of 1 or more, at most 64. Left empty, the Linux "
+    "build runs one thread.";
+
 constexpr OptionRow kRows[] = {
     // CSG
     {"btnGlview", K::Switch, S::Csg, "glview", "", false, " -glview",
@@ -21,9 +52,7 @@ constexpr OptionRow kRows[] = {
      "Writes only the level's entities into its compiled .bsp and keeps the geometry, visibility "
      "and lighting: for a change of entities alone. Needs an existing .bsp; turn BSP, VIS and RAD "
      "off for that run."},
-    {"btnQCSGV", K::Switch, S::Csg, "v", "", false, " -v",
-     "The classic tools' short form for more detailed console output; SDHLT knows only \"verbose\"."
-     " The tools' Linux build (SDHLT) refuses this flag and stops at once."},
+    {"btnQCSGV", K::Switch, S::Csg, "v", "", false, " -v", kShortVerbose},
     {"edQCSGThreads", K::Value, S::Csg, "threads", "Label1", false, " -threads ",
      "Number of worker threads: a whole number of 1 or more, at most 64. Left empty, the tool runs "
      "one thread in its Linux build and one per processor in its Windows build."},
@@ -33,28 +62,17 @@ constexpr OptionRow kRows[] = {
     {"btnQCSGSkyclip", K::Switch, S::Csg, "skyclip", "", true, " -skyclip",
      "Puts an invisible solid inside every sky brush, so nothing flies out through the sky. SDHLT "
      "does this anyway, so there the switch changes nothing."},
-    {"btnQCSGChart", K::Switch, S::Csg, "chart", "", true, " -chart",
-     "Prints a table of how much of each engine limit the level uses. SDHLT prints it always, with "
-     "or without this switch."},
-    {"btnQCSGEstimate", K::Switch, S::Csg, "estimate", "", true, " -estimate",
-     "Shows an estimate of the time left beside the progress counter. Only the Windows build of "
-     "SDHLT knows it. The tools' Linux build (SDHLT) refuses this flag and stops at once."},
+    {"btnQCSGChart", K::Switch, S::Csg, "chart", "", true, " -chart", kChart},
+    {"btnQCSGEstimate", K::Switch, S::Csg, "estimate", "", true, " -estimate", kEstimate},
     {"btnQCSGNoestimate", K::Switch, S::Csg, "noestimate", "", true, " -noestimate",
      "Hides the redrawn progress counter and time-left estimate; the tool prints 10%...20%... "
      "markers instead. The Windows build of SDHLT does not know it."},
-    {"btnQCSGVerbose", K::Switch, S::Csg, "verbose", "", true, " -verbose",
-     "Prints more detail while the tool works; the result is the same."},
-    {"btnQCSGLow", K::Switch, S::Csg, "low", "", true, " -low",
-     "Runs the tool at the lowest priority, so the computer stays responsive. The settings.txt "
-     "shipped with SDHLT adds it whenever neither low nor high is given."},
-    {"btnQCSGHigh", K::Switch, S::Csg, "high", "", true, " -high",
-     "Runs the tool at raised priority. On Linux this needs root rights; without them the priority "
-     "silently stays normal."},
+    {"btnQCSGVerbose", K::Switch, S::Csg, "verbose", "", true, " -verbose", kVerbose},
+    {"btnQCSGLow", K::Switch, S::Csg, "low", "", true, " -low", kLow},
+    {"btnQCSGHigh", K::Switch, S::Csg, "high", "", true, " -high", kHigh},
     {"btnQCSGNolog", K::Switch, S::Csg, "nolog", "", true, " -nolog",
      "Writes no <map>.log or <map>.err, and leaves the files of an earlier compile in place."},
-    {"edQCSGTexdata", K::Value, S::Csg, "texdata", "Label20", true, " -texdata ",
-     "How much texture data the .bsp may hold, in kilobytes. Raise it when a tool stops with "
-     "\"Exceeded MAX_MAP_MIPTEX\". Left empty, the tools use 32768 (32 MB)."},
+    {"edQCSGTexdata", K::Value, S::Csg, "texdata", "Label20", true, " -texdata ", kTexdata},
     {"btnQCSGWadinclude", K::WadInclude, S::Csg, "wadinclude", "", true, " -wadinclude ",
      "Copies the textures the level uses from every WAD in the list below into the .bsp, one "
      "\"-wadinclude\" per entry. An entry matches any WAD whose path holds its text, ignoring "
@@ -73,9 +91,7 @@ constexpr OptionRow kRows[] = {
     {"btnNotjunc", K::Switch, S::Bsp, "notjunc", "", false, " -notjunc",
      "Skips mending T-junctions (edges that do not meet between neighbouring faces): faster, but "
      "it can leave sparkles or cracks. For test builds."},
-    {"btnQBSPV", K::Switch, S::Bsp, "v", "", false, " -v",
-     "The classic tools' short form for more detailed console output; SDHLT knows only \"verbose\"."
-     " The tools' Linux build (SDHLT) refuses this flag and stops at once."},
+    {"btnQBSPV", K::Switch, S::Bsp, "v", "", false, " -v", kShortVerbose},
     {"edQBSPThreads", K::Value, S::Bsp, "threads", "Label2", false, " -threads ",
      "Number of worker threads, 1 or more. SDHLT's BSP tool reads the value but always runs one "
      "thread."},
@@ -86,29 +102,14 @@ constexpr OptionRow kRows[] = {
     {"btnQBSPWatervis", K::Switch, S::Bsp, "watervis", "", true, " -watervis",
      "A switch of older tools for visibility through water surfaces. SDHLT has no such flag. The "
      "tools' Linux build (SDHLT) refuses this flag and stops at once."},
-    {"btnQBSPChart", K::Switch, S::Bsp, "chart", "", true, " -chart",
-     "Prints a table of how much of each engine limit the level uses. SDHLT prints it always, with "
-     "or without this switch."},
-    {"btnQBSPEstimate", K::Switch, S::Bsp, "estimate", "", true, " -estimate",
-     "Shows an estimate of the time left beside the progress counter. Only the Windows build of "
-     "SDHLT knows it. The tools' Linux build (SDHLT) refuses this flag and stops at once."},
-    {"btnQBSPNoestimate", K::Switch, S::Bsp, "noestimate", "", true, " -noestimate",
-     "Hides the redrawn progress counter and time-left estimate; the tool prints 10%...20%... "
-     "markers instead."},
-    {"btnQBSPVerbose", K::Switch, S::Bsp, "verbose", "", true, " -verbose",
-     "Prints more detail while the tool works; the result is the same."},
-    {"btnQBSPLow", K::Switch, S::Bsp, "low", "", true, " -low",
-     "Runs the tool at the lowest priority, so the computer stays responsive. The settings.txt "
-     "shipped with SDHLT adds it whenever neither low nor high is given."},
-    {"btnQBSPHigh", K::Switch, S::Bsp, "high", "", true, " -high",
-     "Runs the tool at raised priority. On Linux this needs root rights; without them the priority "
-     "silently stays normal."},
-    {"btnQBSPNolog", K::Switch, S::Bsp, "nolog", "", true, " -nolog",
-     "Writes no <map>.log or <map>.err, and the tool no longer refuses to run after a failed "
-     "earlier stage."},
-    {"edQBSPTexdata", K::Value, S::Bsp, "texdata", "Label21", true, " -texdata ",
-     "How much texture data the .bsp may hold, in kilobytes. Raise it when a tool stops with "
-     "\"Exceeded MAX_MAP_MIPTEX\". Left empty, the tools use 32768 (32 MB)."},
+    {"btnQBSPChart", K::Switch, S::Bsp, "chart", "", true, " -chart", kChart},
+    {"btnQBSPEstimate", K::Switch, S::Bsp, "estimate", "", true, " -estimate", kEstimate},
+    {"btnQBSPNoestimate", K::Switch, S::Bsp, "noestimate", "", true, " -noestimate", kNoestimate},
+    {"btnQBSPVerbose", K::Switch, S::Bsp, "verbose", "", true, " -verbose", kVerbose},
+    {"btnQBSPLow", K::Switch, S::Bsp, "low", "", true, " -low", kLow},
+    {"btnQBSPHigh", K::Switch, S::Bsp, "high", "", true, " -high", kHigh},
+    {"btnQBSPNolog", K::Switch, S::Bsp, "nolog", "", true, " -nolog", kNolog},
+    {"edQBSPTexdata", K::Value, S::Bsp, "texdata", "Label21", true, " -texdata ", kTexdata},
     {"edQBSPMaxnodesize", K::Value, S::Bsp, "maxnodesize", "Label22", true, " -maxnodesize ",
      "Any region of the level wider than this many units is first cut near its middle by an "
      "axis-aligned plane; smaller values give more, smaller leaves and portals. 64 to 65536, other "
@@ -121,35 +122,16 @@ constexpr OptionRow kRows[] = {
     {"btnFast", K::Switch, S::Vis, "fast", "", false, " -fast",
      "Runs only a quick, rough visibility pass: much faster, but the game then draws more than it "
      "needs to. For test builds."},
-    {"btnVISV", K::Switch, S::Vis, "v", "", false, " -v",
-     "The classic tools' short form for more detailed console output; SDHLT knows only \"verbose\"."
-     " The tools' Linux build (SDHLT) refuses this flag and stops at once."},
-    {"edVISThreads", K::Value, S::Vis, "threads", "Label4", false, " -threads ",
-     "Number of worker threads: a whole number of 1 or more, at most 64. Left empty, the Linux "
-     "build runs one thread."},
-    {"btnQVISChart", K::Switch, S::Vis, "chart", "", true, " -chart",
-     "Prints a table of how much of each engine limit the level uses. SDHLT prints it always, with "
-     "or without this switch."},
-    {"btnQVISEstimate", K::Switch, S::Vis, "estimate", "", true, " -estimate",
-     "Shows an estimate of the time left beside the progress counter. Only the Windows build of "
-     "SDHLT knows it. The tools' Linux build (SDHLT) refuses this flag and stops at once."},
-    {"btnQVISNoestimate", K::Switch, S::Vis, "noestimate", "", true, " -noestimate",
-     "Hides the redrawn progress counter and time-left estimate; the tool prints 10%...20%... "
-     "markers instead."},
-    {"btnQVISVerbose", K::Switch, S::Vis, "verbose", "", true, " -verbose",
-     "Prints more detail while the tool works; the result is the same."},
-    {"btnQVISLow", K::Switch, S::Vis, "low", "", true, " -low",
-     "Runs the tool at the lowest priority, so the computer stays responsive. The settings.txt "
-     "shipped with SDHLT adds it whenever neither low nor high is given."},
-    {"btnQVISHigh", K::Switch, S::Vis, "high", "", true, " -high",
-     "Runs the tool at raised priority. On Linux this needs root rights; without them the priority "
-     "silently stays normal."},
-    {"btnQVISNolog", K::Switch, S::Vis, "nolog", "", true, " -nolog",
-     "Writes no <map>.log or <map>.err, and the tool no longer refuses to run after a failed "
-     "earlier stage."},
-    {"edQVISTexdata", K::Value, S::Vis, "texdata", "Label23", true, " -texdata ",
-     "How much texture data the .bsp may hold, in kilobytes. Raise it when a tool stops with "
-     "\"Exceeded MAX_MAP_MIPTEX\". Left empty, the tools use 32768 (32 MB)."},
+    {"btnVISV", K::Switch, S::Vis, "v", "", false, " -v", kShortVerbose},
+    {"edVISThreads", K::Value, S::Vis, "threads", "Label4", false, " -threads ", kThreads},
+    {"btnQVISChart", K::Switch, S::Vis, "chart", "", true, " -chart", kChart},
+    {"btnQVISEstimate", K::Switch, S::Vis, "estimate", "", true, " -estimate", kEstimate},
+    {"btnQVISNoestimate", K::Switch, S::Vis, "noestimate", "", true, " -noestimate", kNoestimate},
+    {"btnQVISVerbose", K::Switch, S::Vis, "verbose", "", true, " -verbose", kVerbose},
+    {"btnQVISLow", K::Switch, S::Vis, "low", "", true, " -low", kLow},
+    {"btnQVISHigh", K::Switch, S::Vis, "high", "", true, " -high", kHigh},
+    {"btnQVISNolog", K::Switch, S::Vis, "nolog", "", true, " -nolog", kNolog},
+    {"edQVISTexdata", K::Value, S::Vis, "texdata", "Label23", true, " -texdata ", kTexdata},
     {"btnVISLog", K::LogSwitch, S::Vis, "Logfile ON", "", false, " > VISLog.txt",
      "Adds \"> VISLog.txt\" at the end of the line: the VIS tool's console output goes into "
      "VISLog.txt in the tools folder in place of the console. The tool keeps its own <map>.log "
@@ -174,9 +156,7 @@ constexpr OptionRow kRows[] = {
     {"btnTerse", K::Switch, S::Rad, "terse", "", false, " -terse",
      "A switch of the classic tools for shorter console output. SDHLT has no such flag; its "
      "nearest is -noinfo. The tools' Linux build (SDHLT) refuses this flag and stops at once."},
-    {"edQRADThreads", K::Value, S::Rad, "threads", "Label9", false, " -threads ",
-     "Number of worker threads: a whole number of 1 or more, at most 64. Left empty, the Linux "
-     "build runs one thread."},
+    {"edQRADThreads", K::Value, S::Rad, "threads", "Label9", false, " -threads ", kThreads},
     {"edRed", K::Ambient, S::Rad, "r", "Label6", false, " -ambient ",
      "Ambient light, red part: the least light every surface gets, from 0.0 to 1.0 (e.g. 0.1). "
      "Written only when r, g and b are all filled; left empty, 0."},
@@ -215,30 +195,16 @@ constexpr OptionRow kRows[] = {
      "and <map>.rad; its entries win. Looked for as given, with .rad added, then in the level's "
      "folder, the tools folder and the working folder; a file not found is skipped without a "
      "word."},
-    {"btnQRADChart", K::Switch, S::Rad, "chart", "", true, " -chart",
-     "Prints a table of how much of each engine limit the level uses. SDHLT prints it always, with "
-     "or without this switch."},
-    {"btnQRADEstimate", K::Switch, S::Rad, "estimate", "", true, " -estimate",
-     "Shows an estimate of the time left beside the progress counter. Only the Windows build of "
-     "SDHLT knows it. The tools' Linux build (SDHLT) refuses this flag and stops at once."},
-    {"btnQRADNoestimate", K::Switch, S::Rad, "noestimate", "", true, " -noestimate",
-     "Hides the redrawn progress counter and time-left estimate; the tool prints 10%...20%... "
-     "markers instead."},
+    {"btnQRADChart", K::Switch, S::Rad, "chart", "", true, " -chart", kChart},
+    {"btnQRADEstimate", K::Switch, S::Rad, "estimate", "", true, " -estimate", kEstimate},
+    {"btnQRADNoestimate", K::Switch, S::Rad, "noestimate", "", true, " -noestimate", kNoestimate},
     {"btnQRADVerbose", K::Switch, S::Rad, "verbose", "", true, " -verbose",
      "Prints more detail while the tool works; the result is the same. The same flag as the black "
      "\"verbose\"; both together do no harm."},
-    {"btnQRADLow", K::Switch, S::Rad, "low", "", true, " -low",
-     "Runs the tool at the lowest priority, so the computer stays responsive. The settings.txt "
-     "shipped with SDHLT adds it whenever neither low nor high is given."},
-    {"btnQRADHigh", K::Switch, S::Rad, "high", "", true, " -high",
-     "Runs the tool at raised priority. On Linux this needs root rights; without them the priority "
-     "silently stays normal."},
-    {"btnQRADNolog", K::Switch, S::Rad, "nolog", "", true, " -nolog",
-     "Writes no <map>.log or <map>.err, and the tool no longer refuses to run after a failed "
-     "earlier stage."},
-    {"edQRADTexdata", K::Value, S::Rad, "texdata", "Label24", true, " -texdata ",
-     "How much texture data the .bsp may hold, in kilobytes. Raise it when a tool stops with "
-     "\"Exceeded MAX_MAP_MIPTEX\". Left empty, the tools use 32768 (32 MB)."},
+    {"btnQRADLow", K::Switch, S::Rad, "low", "", true, " -low", kLow},
+    {"btnQRADHigh", K::Switch, S::Rad, "high", "", true, " -high", kHigh},
+    {"btnQRADNolog", K::Switch, S::Rad, "nolog", "", true, " -nolog", kNolog},
+    {"edQRADTexdata", K::Value, S::Rad, "texdata", "Label24", true, " -texdata ", kTexdata},
     {"edQRADMaxchop", K::Value, S::Rad, "maxchop", "Label30", true, " -maxchop ",
      "Older ZHLT tools' upper limit on the light patch size, used with \"chop\". SDHLT has no such "
      "flag. The tools' Linux build (SDHLT) refuses this flag and stops at once."},
