@@ -147,8 +147,6 @@ QString HintText(const QString& hint) {
   return Qt::convertFromPlainText(hint, Qt::WhiteSpaceNormal);
 }
 
-namespace {}  // namespace
-
 TformMain::TformMain(std::vector<std::string> args, FormHosts hosts) : args_(std::move(args)) {
   setObjectName(QStringLiteral("formMain"));
   BuildWindow();
