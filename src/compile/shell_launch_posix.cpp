@@ -148,15 +148,22 @@ class PosixShellLauncher : public ShellLauncher {
  private:
   std::string ConsoleProgram() const {
     if (!options_.console_program.empty()) return options_.console_program;
-    const std::string beside =
-        platform::ExtractFilePath(platform::ProgramFile()) + "varnel-console";
-    return IsExecutableFile(beside) ? beside : SearchPath("varnel-console");
+    return FindConsoleProgram(platform::ProgramFile());
   }
 
   ShellLaunchOptions options_;
 };
 
 }  // namespace
+
+std::string FindConsoleProgram(const std::string& program_file) {
+  const std::string folder = platform::ExtractFilePath(program_file);
+  for (const char* place : {"varnel-console", "../libexec/varnel/varnel-console"}) {
+    const std::string candidate = platform::ExpandFileName(folder + place);
+    if (IsExecutableFile(candidate)) return candidate;
+  }
+  return SearchPath("varnel-console");
+}
 
 std::unique_ptr<ShellLauncher> CreateShellLauncher(const ShellLaunchOptions& options) {
   return std::make_unique<PosixShellLauncher>(options);
