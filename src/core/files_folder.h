@@ -19,6 +19,11 @@ using FolderProbe = std::function<bool(const std::string& folder)>;
 // it cannot be created, the program's folder all the same: the operations that
 // write there then report their errors as before. The result ends in a separator
 // unless program_dir is empty and is used.
+// True for a program installed with its compile console in ../libexec/varnel/
+// (cmake --install, the .deb): its folder is a system folder such as /usr/bin.
+bool IsInstalledProgram(const std::string& program_dir);
+
+// An installed program always uses the per-user folder.
 std::string FilesFolder(const std::string& program_dir, const FolderProbe& takes_new_file = {});
 
 }  // namespace varnel

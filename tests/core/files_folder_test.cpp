@@ -101,6 +101,16 @@ TEST(FilesFolder, TheProgramFolderWhileItTakesANewFileElseThePerUserFolder) {
   }
 }
 
+TEST(FilesFolder, AnInstalledProgramUsesThePerUserFolderEvenWhereItCouldWrite) {
+  TempDir dir;
+  dir.Write("usr/libexec/varnel/varnel-console", "");
+  const std::string bin = dir.Write("usr/bin/varnel", "");
+  ScopedEnv data_home("XDG_DATA_HOME", dir / "data");
+  EXPECT_TRUE(varnel::IsInstalledProgram(platform::ExtractFilePath(bin)));
+  EXPECT_EQ(FilesFolder(platform::ExtractFilePath(bin), kWritable), dir / "data/varnel/");
+  EXPECT_EQ(Tree(dir / "usr/bin"), std::vector<std::string>{"varnel"});
+}
+
 TEST(FolderTakesNewFile, ProbesWithoutLeavingAFile) {
   TempDir dir;
   dir.Write("a file", "");
