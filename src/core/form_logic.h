@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/controls.h"
@@ -25,6 +26,9 @@ struct StartupValues {
 
 // args[0] is the running program file, args[1] and args[2] the first two arguments.
 StartupValues ComputeStartupValues(const std::vector<std::string>& args);
+
+// The message Store shows for a name that gives no usable file name.
+std::string StoredSettingsNameRefused(const std::string& typed);
 
 class FormLogic {
  public:
@@ -79,6 +83,9 @@ class FormLogic {
   void RefreshVersionList();
   void EnableVersionControls();
   void CopyFileReporting(const std::string& source, const std::string& target);
+  // Copies each (source, target) pair, all or none; "Error copying file" for each
+  // copy that failed.
+  void TakeVersionWhole(const std::vector<std::pair<std::string, std::string>>& copies);
   void btnVCClick();
   void edMAPExit();
   void btnVCRefreshClick();

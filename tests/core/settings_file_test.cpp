@@ -73,7 +73,7 @@ TEST(SettingsFile, AFirstRunWritesEveryKeyInOrderAndAnEmptyWadList) {
   EXPECT_EQ(dir.Read("VARNEL_WADS.cgf"), "");
   // Nothing else was left in the folder, such as a temporary file.
   EXPECT_EQ(platform::ListFiles(dir.path(), "*"),
-            (std::vector<std::string>{"VARNEL_WADS.cgf", "varnel.ini"}));
+            (std::vector<std::string>{"varnel.ini", "VARNEL_WADS.cgf"}));
 }
 
 TEST(SettingsFile, TheKeyTableCoversEveryOptionControlOnce) {
