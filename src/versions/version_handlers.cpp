@@ -98,8 +98,7 @@ void FormLogic::CopyFileReporting(const std::string& source, const std::string& 
     prompts_.ShowMessage("Error copying file");
 }
 
-void FormLogic::TakeVersionWhole(
-    const std::vector<std::pair<std::string, std::string>>& copies) {
+void FormLogic::TakeVersionWhole(const std::vector<std::pair<std::string, std::string>>& copies) {
   // Every copy is made in full under a temporary name first; only when all of them
   // succeeded do they replace their targets. A failed copy thus leaves no version
   // that looks good, and an overwritten version keeps its old files.
