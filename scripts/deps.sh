@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Installs the Debian packages VARNEL needs to build, test and run, when missing.
+# Installs the Debian packages VARNEL needs to build, test and run, when missing,
+# and any further packages named as arguments (scripts/fuzz.sh names clang's).
 # fonts-dejavu-extra brings a condensed face, so captions fit the fixed layout.
 set -euo pipefail
 
 packages=(build-essential cmake ninja-build qt6-base-dev libgtest-dev libgmock-dev
-          libbenchmark-dev xvfb xauth fonts-dejavu-extra)
+          libbenchmark-dev xvfb xauth fonts-dejavu-extra "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
