@@ -232,4 +232,39 @@ TEST(SettingsFaults, AnotherUsersFileIsNotReplaced) {
             (Names{"castle.map", "castle001.map", "varnel.ini"}));
 }
 
+TEST(SettingsFaults, AFileInAFolderThatTakesNoNewFilesIsWrittenWhereItStandsOrNotAtAll) {
+  if (::geteuid() != 0) GTEST_SKIP() << "the folder and file are handed to another user";
+  TempDir dir;
+  namespace fs = std::filesystem;
+  const std::string old_settings = "[mine]\r\nk=v\r\n" + std::string(5000, ';') + "\r\n";
+  const std::string path = dir.Write("locked/varnel.ini", old_settings);
+  // The user's own file, in a folder the user may not add files to.
+  ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+  fs::permissions(dir / "locked", fs::perms::owner_all | fs::perms::group_read |
+                                      fs::perms::group_exec | fs::perms::others_read |
+                                      fs::perms::others_exec);
+  SettingsEnv env(dir);
+  const auto save_as_nobody = [&](std::size_t disk_room) {
+    return RunInChild([&] {
+      if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+        return std::string("could not become nobody");
+      if (disk_room > 0) LimitFileSize(disk_room);
+      return ErrorOf([&] { env.logic.SaveSettings(path); });
+    });
+  };
+  // A full disk: the file's room cannot be claimed, so its content stays.
+  env.ui.SetText("edMAP", std::string(20000, 'm'));
+  EXPECT_EQ(save_as_nobody(10000), "Unable to write to " + path);
+  EXPECT_EQ(dir.Read("locked/varnel.ini"), old_settings);
+  // With room, the file is written where it stands, whole. (The WAD list cannot be
+  // made in root's program folder.)
+  env.ui.SetText("edMAP", "castle.map");
+  EXPECT_EQ(save_as_nobody(0), "Cannot create file " + dir.path() + "/VARNEL_WADS.cgf");
+  const std::string text = dir.Read("locked/varnel.ini");
+  EXPECT_EQ(text.rfind("[mine]\r\nk=v\r\n;;;", 0), 0u);
+  EXPECT_NE(text.find("map=castle.map\r\n"), std::string::npos);
+  EXPECT_EQ(text.substr(text.size() - 10), "RADLog=0\r\n");
+  EXPECT_EQ(platform::ListFiles(dir / "locked", "*"), Names{"varnel.ini"});
+}
+
 }  // namespace
