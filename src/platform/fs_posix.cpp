@@ -69,9 +69,10 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
   return true;
 }
 
+// The folder part of a path; a "\\" is part of a name here.
 std::string FolderOf(const std::string& path) {
-  const std::string folder = ExtractFilePath(path);
-  return folder.empty() ? std::string(".") : folder;
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
 }
 
 // A file's new name reaches the disk only with its folder.
@@ -216,25 +217,6 @@ bool CanWrite(const std::string& path) {
   struct stat st {};
   if (!StatPath(path, st) || (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return false;
   return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
-}
-
-PendingFile::PendingFile(std::string temp, std::string target)
-    : temp_(std::move(temp)), target_(std::move(target)) {}
-
-PendingFile::PendingFile(PendingFile&& other) noexcept
-    : temp_(std::exchange(other.temp_, {})), target_(std::move(other.target_)) {}
-
-PendingFile& PendingFile::operator=(PendingFile&& other) noexcept {
-  if (this != &other) {
-    Discard();
-    temp_ = std::exchange(other.temp_, {});
-    target_ = std::move(other.target_);
-  }
-  return *this;
-}
-
-PendingFile::~PendingFile() {
-  Discard();
 }
 
 void PendingFile::Discard() {

@@ -196,25 +196,6 @@ bool CanWrite(const std::string& path) {
   return h.ok();
 }
 
-PendingFile::PendingFile(std::string temp, std::string target)
-    : temp_(std::move(temp)), target_(std::move(target)) {}
-
-PendingFile::PendingFile(PendingFile&& other) noexcept
-    : temp_(std::exchange(other.temp_, {})), target_(std::move(other.target_)) {}
-
-PendingFile& PendingFile::operator=(PendingFile&& other) noexcept {
-  if (this != &other) {
-    Discard();
-    temp_ = std::exchange(other.temp_, {});
-    target_ = std::move(other.target_);
-  }
-  return *this;
-}
-
-PendingFile::~PendingFile() {
-  Discard();
-}
-
 void PendingFile::Discard() {
   if (!temp_.empty()) ::DeleteFileA(temp_.c_str());
   temp_.clear();

@@ -1,5 +1,6 @@
 // The parts of the platform layer that are the same on every system.
 #include <algorithm>
+#include <utility>
 
 #include "platform/platform.h"
 #include "platform/temp_names.h"
@@ -100,6 +101,25 @@ std::vector<std::string> SplitLines(const std::string& text) {
   return lines;
 }
 
+PendingFile::PendingFile(std::string temp, std::string target)
+    : temp_(std::move(temp)), target_(std::move(target)) {}
+
+PendingFile::PendingFile(PendingFile&& other) noexcept
+    : temp_(std::exchange(other.temp_, {})), target_(std::move(other.target_)) {}
+
+PendingFile& PendingFile::operator=(PendingFile&& other) noexcept {
+  if (this != &other) {
+    Discard();
+    temp_ = std::exchange(other.temp_, {});
+    target_ = std::move(other.target_);
+  }
+  return *this;
+}
+
+PendingFile::~PendingFile() {
+  Discard();
+}
+
 std::vector<std::string> LoadLines(const std::string& path) {
   return SplitLines(ReadFileBytes(path));
 }
@@ -126,9 +146,16 @@ bool AllDigits(std::string_view text) {
 }  // namespace
 
 std::string TemporaryName(const std::string& target, long long process, unsigned serial) {
-  const std::string name = ExtractFileName(target);
-  return ExtractFilePath(target) + (name.size() > kLongName ? std::string() : name) +
-         std::string(kTemporaryMark) + std::to_string(process) + "-" + std::to_string(serial);
+  // The system's own separators: on POSIX a "\\" belongs to the file name.
+#ifdef _WIN32
+  const std::size_t slash = target.find_last_of("\\/:");
+#else
+  const std::size_t slash = target.rfind('/');
+#endif
+  const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
+  const bool long_name = target.size() - start > kLongName;
+  return (long_name ? target.substr(0, start) : target) + std::string(kTemporaryMark) +
+         std::to_string(process) + "-" + std::to_string(serial);
 }
 
 std::optional<long long> TemporaryOwner(std::string_view name) {

@@ -1,6 +1,8 @@
 // Versions on a full disk: UPDATE, Overwrite and ROLL-BACK leave every file whole,
 // its old content or the new one, and list no version whose copy failed.
 #include <filesystem>
+#include <functional>
+#include <optional>
 
 #include "platform/platform.h"
 #include "support/child_process.h"
@@ -18,11 +20,17 @@ constexpr std::size_t kDiskRoom = 200000;
 const std::string kBig(400015, 'b');
 const std::string kSmall(100000, 's');
 
-// The messages shown, one per line.
-std::string Joined(const Names& messages) {
-  std::string text;
-  for (const auto& m : messages) text += m + "\n";
-  return text;
+// Runs a handler on a disk with kDiskRoom bytes free per file; the messages it
+// showed, one per line.
+std::optional<std::string> OnAFullDisk(varnel::testing::FakeEnv& env,
+                                       const std::function<void()>& handler) {
+  return RunInChild([&] {
+    LimitFileSize(kDiskRoom);
+    handler();
+    std::string text;
+    for (const auto& m : env.prompts.messages) text += m + "\n";
+    return text;
+  });
 }
 
 TEST_F(VersionsTest, AFullDiskNeverLeavesAPartialOrFalseVersion) {
@@ -48,11 +56,7 @@ TEST_F(VersionsTest, AFullDiskNeverLeavesAPartialOrFalseVersion) {
     env.ui.SetChecked("btnVCOverwrite", c.overwrite);
     env.prompts.messages.clear();
 
-    const auto shown = RunInChild([&] {
-      LimitFileSize(kDiskRoom);
-      env.logic.btnVCUpdateClick();
-      return Joined(env.prompts.messages);
-    });
+    const auto shown = OnAFullDisk(env, [&] { env.logic.btnVCUpdateClick(); });
     ASSERT_TRUE(shown);
     std::string expected;
     for (int i = 0; i < c.failed_copies; ++i) expected += "Error copying file\n";
@@ -77,11 +81,7 @@ TEST_F(VersionsTest, AFullDiskDuringRollBackKeepsTheWorkingFilesWhole) {
   env.logic.RefreshVersionList();
   Select("castle001");
 
-  const auto shown = RunInChild([&] {
-    LimitFileSize(kDiskRoom);
-    env.logic.btnVCRollbackClick();
-    return Joined(env.prompts.messages);
-  });
+  const auto shown = OnAFullDisk(env, [&] { env.logic.btnVCRollbackClick(); });
   ASSERT_TRUE(shown);
   EXPECT_EQ(*shown, "Error copying file\n");
   // The .map that did not fit keeps its old content; the .rmf, which fitted, is
@@ -94,11 +94,7 @@ TEST_F(VersionsTest, AFullDiskDuringRollBackKeepsTheWorkingFilesWhole) {
 TEST_F(VersionsTest, AnUpdateThatFitsStillTakesTheWholeVersion) {
   Write("maps/castle.map", kSmall);
   Write("maps/castle.rmf", kSmall + "r");
-  const auto shown = RunInChild([&] {
-    LimitFileSize(kDiskRoom);
-    env.logic.btnVCUpdateClick();
-    return Joined(env.prompts.messages);
-  });
+  const auto shown = OnAFullDisk(env, [&] { env.logic.btnVCUpdateClick(); });
   ASSERT_TRUE(shown);
   EXPECT_EQ(*shown, "");
   EXPECT_EQ(platform::ReadFileBytes(Stored("castle001.map")), kSmall);
