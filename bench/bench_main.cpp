@@ -43,7 +43,7 @@ BENCHMARK(BM_CopyMapWhole)->Arg(400)->Arg(8192)->Unit(benchmark::kMillisecond);
 void BM_SaveSettings(benchmark::State& state) {
   varnel::testing::TempDir dir;
   varnel::testing::FakeEnv env;
-  env.logic.ProgramDir = dir.path();
+  env.logic.FilesDir = dir.path();
   env.ui.SetItems("listWAD", std::vector<std::string>(100, "some textures.wad"));
   for (auto _ : state) env.logic.SaveSettings(dir / "varnel.ini");
 }
