@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   platform::WriteFileBytes(path, std::string(reinterpret_cast<const char*>(data), size));
 
   varnel::testing::FakeEnv env;
-  env.logic.ProgramDir = dir.path();
+  env.logic.FilesDir = dir.path();
   env.logic.SettingsPath = path;
   env.logic.LoadSettings(path);
   const std::vector<std::string> loaded = Snapshot(env);
