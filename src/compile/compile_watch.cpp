@@ -79,22 +79,13 @@ void CompileWatch::LineStarted(int number, const BatchLine&) {
 }
 
 void CompileWatch::Output(std::string_view chunk) {
-  while (!chunk.empty()) {
-    const std::size_t end = chunk.find('\n');
-    if (end == std::string_view::npos) {
-      partial_.append(chunk);
-      return;
-    }
-    partial_.append(chunk.substr(0, end));
-    TakeLine(partial_);
-    partial_.clear();
-    chunk.remove_prefix(end + 1);
-  }
+  lines_.Write(chunk);
 }
 
 void CompileWatch::TakeLine(std::string_view line) {
   WatchedStep* step = Current();
-  switch (ClassifyOutputLine(line)) {
+  const OutputKind kind = ClassifyOutputLine(line);
+  switch (kind) {
     case OutputKind::kLeak:
       ++leaks_;
       if (step) ++step->leaks;
@@ -111,14 +102,12 @@ void CompileWatch::TakeLine(std::string_view line) {
     case OutputKind::kNormal:
       break;
   }
+  if (sink_) sink_(line, kind);
 }
 
 void CompileWatch::LineFinished(const LineResult& result) {
   // A line's last output belongs to it, even without a line end.
-  if (!partial_.empty()) {
-    TakeLine(partial_);
-    partial_.clear();
-  }
+  lines_.Finish();
   WatchedStep* step = Current();
   if (step && step->step.number == result.number) {
     step->state = result.failed ? StepState::kFailed : StepState::kDone;
@@ -130,10 +119,7 @@ void CompileWatch::LineFinished(const LineResult& result) {
 }
 
 void CompileWatch::BatchFinished(const BatchResult& result) {
-  if (!partial_.empty()) {
-    TakeLine(partial_);
-    partial_.clear();
-  }
+  lines_.Finish();
   result_ = result;
   finished_ = true;
   run_ended_ = BatchClock::now();

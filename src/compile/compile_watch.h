@@ -3,11 +3,13 @@
 // compile console and varnel-cli both feed it the batch runner's events.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "compile/batch_runner.h"
+#include "console/terminal_lines.h"
 
 namespace varnel {
 
@@ -37,6 +39,15 @@ class CompileWatch : public BatchEvents {
  public:
   // The steps the batch will run, as PlanBatch lists them.
   explicit CompileWatch(std::vector<BatchStep> plan);
+  CompileWatch(const CompileWatch&) = delete;
+  CompileWatch& operator=(const CompileWatch&) = delete;
+
+  // Called with each output line as a terminal shows it ("\r" and the rest
+  // applied, see TerminalLines) and what it reports, after it is counted.
+  using LineSink = std::function<void(std::string_view line, OutputKind kind)>;
+  void SetLineSink(LineSink sink) { sink_ = std::move(sink); }
+  // The output line being written now, as a terminal shows it.
+  const std::string& current_line() const { return lines_.current(); }
 
   void LineStarted(int number, const BatchLine& line) override;
   void Output(std::string_view chunk) override;
@@ -75,7 +86,8 @@ class CompileWatch : public BatchEvents {
 
   std::vector<WatchedStep> steps_;
   int current_ = -1;
-  std::string partial_;
+  TerminalLines lines_{[this](std::string_view line) { TakeLine(line); }};
+  LineSink sink_;
   int errors_ = 0;
   int warnings_ = 0;
   int leaks_ = 0;
