@@ -51,9 +51,9 @@ struct BatchLine {
   std::string parameters;
   std::vector<std::string> arguments;
   std::vector<Redirection> redirections;  // kProgram and kCopy
-  bool echo_on = true;     // kEchoMode: the new mode
-  std::string echo_text;   // kEcho: the text printed ("" for "ECHO.")
-  std::string unsupported; // kUnsupported: the construct, e.g. "|" or "IF"
+  bool echo_on = true;                    // kEchoMode: the new mode
+  std::string echo_text;                  // kEcho: the text printed ("" for "ECHO.")
+  std::string unsupported;                // kUnsupported: the construct, e.g. "|" or "IF"
 };
 
 // The value of an environment variable, or nothing when it is not set.
@@ -118,8 +118,8 @@ class BatchEvents {
 };
 
 struct BatchRunOptions {
-  std::string folder;       // the current folder at the start; empty: the process's
-  VariableLookup variables; // empty: the process environment
+  std::string folder;        // the current folder at the start; empty: the process's
+  VariableLookup variables;  // empty: the process environment
 };
 
 class BatchRunner {

@@ -139,6 +139,16 @@ bool CompileWatch::Succeeded() const {
   return true;
 }
 
+std::string CompileWatch::Level() const {
+  for (const auto& watched : steps_) {
+    const std::string& name = watched.step.name;
+    if (name != "CSG" && name != "BSP" && name != "VIS" && name != "RAD") continue;
+    const BatchLine line = ParseBatchLine(watched.step.text);
+    if (!line.arguments.empty()) return platform::ExtractFileName(line.arguments.back());
+  }
+  return {};
+}
+
 std::string CompileWatch::Pointfile() const {
   std::string from_bsp;
   for (const auto& watched : steps_) {

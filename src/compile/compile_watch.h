@@ -65,6 +65,9 @@ class CompileWatch : public BatchEvents {
 
   // True when the run ended with every step done and no leak reported.
   bool Succeeded() const;
+  // The level's name: the file name the first compile stage's line ends with
+  // (its map less the extension); empty when the batch runs no stage.
+  std::string Level() const;
   // The name of the step that first reported a leak; empty when none did.
   const std::string& leak_step() const { return leak_step_; }
   // The leak's pointfile: the ".pts" file the batch copies, or the one beside

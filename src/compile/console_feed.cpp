@@ -114,4 +114,9 @@ std::uint64_t ConsoleFeed::size() const {
   return log_.size();
 }
 
+std::string ConsoleFeed::Level() const {
+  std::lock_guard lock(mutex_);
+  return watch_.Level();
+}
+
 }  // namespace varnel

@@ -56,8 +56,10 @@ class ConsoleFeed : public BatchEvents {
   std::string StepOutput(int step, std::string* current);
   // Writes all the output so far to a file (throws platform::FileError).
   void SaveTo(const std::string& path) const;
-  // The output so far.
+  // The output so far, in bytes.
   std::uint64_t size() const;
+  // The level the batch compiles (CompileWatch::Level).
+  std::string Level() const;
 
  private:
   struct Range {

@@ -80,17 +80,12 @@ void TerminalLines::Write(std::string_view bytes) {
   }
   std::size_t at = 0;
   while (at < bytes.size()) {
-    if (escape_ == Escape::kNone && cursor_ == line_.size() && IsPrintableAscii(bytes[at])) {
-      // Plain text at the line's end, the common case: take the whole run at once.
+    if (escape_ == Escape::kNone && IsPrintableAscii(bytes[at])) {
+      // Plain text, the common case: take the whole run at once.
       std::size_t end = at + 1;
       while (end < bytes.size() && IsPrintableAscii(bytes[end])) ++end;
-      std::size_t run = end - at;
-      if (line_.size() >= kMaxLine) EndLine();
-      run = std::min(run, kMaxLine - line_.size());
-      line_.append(bytes.data() + at, run);
-      cursor_ += run;
-      column_ += run;
-      at += run;
+      PutAscii(bytes.substr(at, end - at));
+      at = end;
       continue;
     }
     const std::size_t used = Decode(bytes, at);
@@ -99,6 +94,27 @@ void TerminalLines::Write(std::string_view bytes) {
       return;
     }
     at += used;
+  }
+}
+
+void TerminalLines::PutAscii(std::string_view text) {
+  while (!text.empty()) {
+    std::size_t count = 0;
+    if (cursor_ == line_.size()) {
+      if (line_.size() >= kMaxLine) EndLine();
+      count = std::min(text.size(), kMaxLine - line_.size());
+      line_.append(text.data(), count);
+    } else if (ascii_) {  // overwriting one byte per character: copy over in place
+      count = std::min(text.size(), line_.size() - cursor_);
+      line_.replace(cursor_, count, text.data(), count);
+    } else {
+      Put(text.substr(0, 1));
+      text.remove_prefix(1);
+      continue;
+    }
+    cursor_ += count;
+    column_ += count;
+    text.remove_prefix(count);
   }
 }
 
@@ -168,6 +184,7 @@ std::size_t TerminalLines::Decode(std::string_view bytes, std::size_t at) {
 }
 
 void TerminalLines::Put(std::string_view character) {
+  if (character.size() > 1) ascii_ = false;
   if (cursor_ == line_.size()) {
     if (line_.size() + character.size() > kMaxLine) EndLine();
     line_.append(character);
@@ -188,6 +205,7 @@ void TerminalLines::PutInvalid(unsigned char byte) {
 void TerminalLines::EndLine() {
   sink_(line_);
   line_.clear();
+  ascii_ = true;
   cursor_ = 0;
   column_ = 0;
 }

@@ -33,6 +33,7 @@ class TerminalLines {
 
  private:
   void Put(std::string_view character);  // one UTF-8 character at the cursor
+  void PutAscii(std::string_view text);  // printable ASCII at the cursor
   void PutInvalid(unsigned char byte);
   void EndLine();
   std::size_t Decode(std::string_view bytes, std::size_t at);
@@ -41,6 +42,7 @@ class TerminalLines {
   std::string line_;
   std::size_t cursor_ = 0;  // byte offset into line_
   std::size_t column_ = 0;  // characters before the cursor
+  bool ascii_ = true;       // line_ holds only ASCII: one byte per character
   std::string carry_;       // the start of a character cut off at a chunk's end
   enum class Escape { kNone, kStarted, kSequence } escape_ = Escape::kNone;
 };
