@@ -112,6 +112,7 @@ void CompileWatch::LineFinished(const LineResult& result) {
   if (step && step->step.number == result.number) {
     step->state = result.failed ? StepState::kFailed : StepState::kDone;
     step->exit_code = result.exit_code;
+    step->stopped = result.stopped;
     step->started = result.started;
     step->ended = result.ended;
   }

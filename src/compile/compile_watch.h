@@ -25,6 +25,7 @@ struct WatchedStep {
   BatchStep step;
   StepState state = StepState::kWaiting;
   int exit_code = 0;
+  bool stopped = false;  // kFailed: ended by Stop
   BatchClock::time_point started{};
   BatchClock::time_point ended{};
   int errors = 0;

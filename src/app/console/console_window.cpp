@@ -50,6 +50,9 @@ QString StepStateText(const varnel::WatchedStep& step, varnel::BatchClock::time_
           .arg(step.exit_code)
           .arg(Q(varnel::FormatDuration(step.ended - step.started)));
     case StepState::kFailed:
+      if (step.stopped)
+        return QStringLiteral("stopped after ") +
+               Q(varnel::FormatDuration(step.ended - step.started));
       return QStringLiteral("failed (%1) in %2")
           .arg(step.exit_code)
           .arg(Q(varnel::FormatDuration(step.ended - step.started)));
