@@ -30,36 +30,94 @@ ConsoleFeed::ConsoleFeed(std::vector<BatchStep> plan, std::size_t log_memory)
       dropped_ = true;
     }
   });
+  worker_ = std::thread([this] { Work(); });
+}
+
+ConsoleFeed::~ConsoleFeed() {
+  {
+    std::lock_guard lock(queue_mutex_);
+    quit_ = true;
+  }
+  queue_changed_.notify_all();
+  worker_.join();
 }
 
 void ConsoleFeed::LineStarted(int number, const BatchLine& line) {
-  std::lock_guard lock(mutex_);
-  watch_.LineStarted(number, line);
-  if (watch_.current() >= 0)
-    ranges_[static_cast<std::size_t>(watch_.current())] = Range{log_.size(), log_.size(), true};
+  Queue(Event{Event::kLineStarted, number, line, {}, {}, {}});
 }
 
 void ConsoleFeed::Output(std::string_view chunk) {
-  std::lock_guard lock(mutex_);
-  watch_.Output(chunk);
+  Queue(Event{Event::kOutput, 0, {}, std::string(chunk), {}, {}});
 }
 
 void ConsoleFeed::LineFinished(const LineResult& result) {
-  std::lock_guard lock(mutex_);
-  const int step = watch_.current();
-  watch_.LineFinished(result);  // ends the step's last line first
-  if (step >= 0) {
-    Range& range = ranges_[static_cast<std::size_t>(step)];
-    range.end = log_.size();
-    range.open = false;
-  }
+  Queue(Event{Event::kLineFinished, 0, {}, {}, result, {}});
 }
 
 void ConsoleFeed::BatchFinished(const BatchResult& result) {
-  std::lock_guard lock(mutex_);
-  watch_.BatchFinished(result);
-  for (Range& range : ranges_) {
-    if (range.open) range = Range{range.begin, log_.size(), false};
+  Queue(Event{Event::kBatchFinished, 0, {}, {}, {}, result});
+}
+
+void ConsoleFeed::Queue(Event event) {
+  std::unique_lock lock(queue_mutex_);
+  queue_changed_.wait(lock, [&] { return queued_bytes_ < kQueueBytes || quit_; });
+  queued_bytes_ += event.output.size();
+  queue_.push_back(std::move(event));
+  queue_changed_.notify_all();
+}
+
+void ConsoleFeed::Work() {
+  for (;;) {
+    std::deque<Event> events;
+    {
+      std::unique_lock lock(queue_mutex_);
+      busy_ = false;
+      queue_changed_.notify_all();  // Flush may be waiting for this
+      queue_changed_.wait(lock, [&] { return !queue_.empty() || quit_; });
+      if (quit_) return;
+      events.swap(queue_);
+      queued_bytes_ = 0;
+      busy_ = true;
+    }
+    queue_changed_.notify_all();  // room in the queue again
+    for (Event& event : events) {
+      std::lock_guard lock(mutex_);  // per event: the window waits one chunk at most
+      Apply(event);
+    }
+  }
+}
+
+void ConsoleFeed::Flush() {
+  std::unique_lock lock(queue_mutex_);
+  queue_changed_.wait(lock, [&] { return (queue_.empty() && !busy_) || quit_; });
+}
+
+void ConsoleFeed::Apply(Event& event) {
+  switch (event.kind) {
+    case Event::kLineStarted:
+      watch_.LineStarted(event.number, event.line);
+      if (watch_.current() >= 0)
+        ranges_[static_cast<std::size_t>(watch_.current())] = Range{log_.size(), log_.size(), true};
+      break;
+    case Event::kOutput:
+      watch_.Output(event.output);
+      break;
+    case Event::kLineFinished: {
+      const int step = watch_.current();
+      watch_.LineFinished(event.result);  // ends the step's last line first
+      if (step >= 0) {
+        Range& range = ranges_[static_cast<std::size_t>(step)];
+        range.end = log_.size();
+        range.open = false;
+      }
+      break;
+    }
+    case Event::kBatchFinished:
+      watch_.BatchFinished(event.batch);
+      for (Range& range : ranges_) {
+        if (range.open) range = Range{range.begin, log_.size(), false};
+      }
+      break;
   }
 }
 

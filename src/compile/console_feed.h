@@ -1,14 +1,20 @@
-// What the compile console shows, gathered from the batch runner's events on the
-// runner's thread and taken by the window at its own pace: the output as a
-// terminal shows it (the newest lines for the view, all of it in an OutputLog
-// for saving and for one step's part), the steps, the counts and the status.
-// Every member may be called from any thread.
+// What the compile console shows, gathered from the batch runner's events and
+// taken by the window at its own pace: the output as a terminal shows it (the
+// newest lines for the view, all of it in an OutputLog for saving and for one
+// step's part), the steps, the counts and the status.
+//
+// The events only queue what they carry and return, so the runner goes back to
+// reading the tool's output at once; a thread of the feed's own works through
+// the queue. Only when a tool outruns that thread by kQueueBytes does the runner
+// wait, which bounds the memory. Every member may be called from any thread.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "compile/compile_watch.h"
@@ -41,14 +47,21 @@ class ConsoleFeed : public BatchEvents {
  public:
   // The most lines the console's view keeps.
   static constexpr std::size_t kViewLines = 200000;
+  // The most output bytes waiting to be worked through.
+  static constexpr std::size_t kQueueBytes = std::size_t{32} << 20;
 
   explicit ConsoleFeed(std::vector<BatchStep> plan, std::size_t log_memory = std::size_t{8} << 20);
+  ~ConsoleFeed() override;
+  ConsoleFeed(const ConsoleFeed&) = delete;
+  ConsoleFeed& operator=(const ConsoleFeed&) = delete;
 
   void LineStarted(int number, const BatchLine& line) override;
   void Output(std::string_view chunk) override;
   void LineFinished(const LineResult& result) override;
   void BatchFinished(const BatchResult& result) override;
 
+  // Returns once every event so far has been worked through.
+  void Flush();
   ConsoleUpdate Take(BatchClock::time_point now);
   // The newest kViewLines lines of one step's output (step -1: the whole run),
   // ending in a line end, and the line being written when it is that step's.
@@ -68,12 +81,35 @@ class ConsoleFeed : public BatchEvents {
     bool open = false;
   };
 
+  struct Event {
+    enum Kind { kLineStarted, kOutput, kLineFinished, kBatchFinished } kind;
+    int number = 0;
+    BatchLine line;
+    std::string output;
+    LineResult result;
+    BatchResult batch;
+  };
+  void Queue(Event event);
+  void Work();
+  void Apply(Event& event);
+
+  // The queue between the runner and the feed's thread.
+  std::mutex queue_mutex_;
+  std::condition_variable queue_changed_;
+  std::deque<Event> queue_;
+  std::size_t queued_bytes_ = 0;
+  bool busy_ = false;
+  bool quit_ = false;
+
+  // What the window takes; guarded by mutex_.
   mutable std::mutex mutex_;
   CompileWatch watch_;
   OutputLog log_;
   std::vector<Range> ranges_;  // per step: its part of the log
   std::deque<ShownLine> pending_;
   bool dropped_ = false;
+
+  std::thread worker_;  // last: starts once everything above is made
 };
 
 }  // namespace varnel

@@ -1,6 +1,7 @@
 #include "console/terminal_lines.h"
 
 #include <algorithm>
+#include <array>
 
 namespace varnel {
 
@@ -58,6 +59,19 @@ bool IsPrintableAscii(char c) {
   return c >= 0x20 && c < 0x7F;
 }
 
+// Printable ASCII or "\r", by table: the scan over every byte of the output is
+// the console's busiest loop.
+constexpr auto kRedrawText = [] {
+  std::array<bool, 256> table{};
+  for (int c = 0x20; c < 0x7F; ++c) table[static_cast<std::size_t>(c)] = true;
+  table['\r'] = true;
+  return table;
+}();
+
+bool IsRedrawText(char c) {
+  return kRedrawText[static_cast<unsigned char>(c)];
+}
+
 }  // namespace
 
 void TerminalLines::Write(std::string_view bytes) {
@@ -80,11 +94,12 @@ void TerminalLines::Write(std::string_view bytes) {
   }
   std::size_t at = 0;
   while (at < bytes.size()) {
-    if (escape_ == Escape::kNone && IsPrintableAscii(bytes[at])) {
-      // Plain text, the common case: take the whole run at once.
+    if (escape_ == Escape::kNone && IsRedrawText(bytes[at])) {
+      // Plain text and counters redrawn with "\r", the common case: take the
+      // whole run at once.
       std::size_t end = at + 1;
-      while (end < bytes.size() && IsPrintableAscii(bytes[end])) ++end;
-      PutAscii(bytes.substr(at, end - at));
+      while (end < bytes.size() && IsRedrawText(bytes[end])) ++end;
+      PutRedrawn(bytes.substr(at, end - at));
       at = end;
       continue;
     }
@@ -94,6 +109,36 @@ void TerminalLines::Write(std::string_view bytes) {
       return;
     }
     at += used;
+  }
+}
+
+// Printable ASCII in pieces separated by "\r". A piece after a "\r" starts at
+// column 0, so a later piece at least as long hides it completely: only the
+// pieces nothing later covers are written, which turns a stream of redrawn
+// counters into a few writes.
+void TerminalLines::PutRedrawn(std::string_view run) {
+  pieces_.clear();
+  for (std::size_t start = 0;;) {
+    const std::size_t end = std::min(run.find('\r', start), run.size());
+    pieces_.push_back({start, end - start});
+    if (end == run.size()) break;
+    start = end + 1;
+  }
+  // From the back: a piece is shown when it reaches past every later one. The
+  // first piece starts at the cursor, not at column 0: it is always written, as
+  // is the last, which leaves the cursor where it belongs.
+  std::size_t reach = 0;
+  for (std::size_t i = pieces_.size(); i-- > 1;) {
+    Piece& piece = pieces_[i];
+    piece.shown = i + 1 == pieces_.size() || piece.size > reach;
+    reach = std::max(reach, piece.size);
+  }
+  for (std::size_t i = 0; i < pieces_.size(); ++i) {
+    if (i > 0) {
+      cursor_ = 0;
+      column_ = 0;
+    }
+    if (i == 0 || pieces_[i].shown) PutAscii(run.substr(pieces_[i].start, pieces_[i].size));
   }
 }
 

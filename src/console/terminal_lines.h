@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace varnel {
 
@@ -32,8 +33,9 @@ class TerminalLines {
   static constexpr std::size_t kMaxLine = std::size_t{1} << 20;
 
  private:
-  void Put(std::string_view character);  // one UTF-8 character at the cursor
-  void PutAscii(std::string_view text);  // printable ASCII at the cursor
+  void Put(std::string_view character);   // one UTF-8 character at the cursor
+  void PutAscii(std::string_view text);   // printable ASCII at the cursor
+  void PutRedrawn(std::string_view run);  // printable ASCII and "\r"
   void PutInvalid(unsigned char byte);
   void EndLine();
   std::size_t Decode(std::string_view bytes, std::size_t at);
@@ -45,6 +47,12 @@ class TerminalLines {
   bool ascii_ = true;       // line_ holds only ASCII: one byte per character
   std::string carry_;       // the start of a character cut off at a chunk's end
   enum class Escape { kNone, kStarted, kSequence } escape_ = Escape::kNone;
+  struct Piece {
+    std::size_t start = 0;
+    std::size_t size = 0;
+    bool shown = true;
+  };
+  std::vector<Piece> pieces_;  // PutRedrawn's, kept for their room
 };
 
 }  // namespace varnel

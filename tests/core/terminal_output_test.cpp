@@ -32,6 +32,9 @@ TEST(TerminalLines, ShowsTheTextATerminalWouldShow) {
       {"CreateBrush: 10%\r", {}, "CreateBrush: 10%"},
       // Shorter text overwrites only as much as it covers; CR LF ends the line.
       {"100%\rok\r\n", {"ok0%"}, ""},
+      // Every redraw counts where no later one covers it.
+      {"abcdef\rxy\rlonger1\rab\rq\n", {"qbnger1"}, ""},
+      {"12345ab\rX\rYZ\r", {}, "YZ345ab"},
       {"abc\b\bX\n", {"aXc"}, ""},
       {"\b\bab\n", {"ab"}, ""},
       // Tabs stop every eight columns, also after overwriting.
