@@ -25,6 +25,12 @@ bool HasWord(std::string_view line, std::string_view word) {
   return false;
 }
 
+// A COPY line that copies the pointfile.
+bool IsPointfileCopy(const BatchLine& line) {
+  return line.command == BatchCommand::kCopy && !line.arguments.empty() &&
+         platform::UpperCase(line.arguments[0]).ends_with(".PTS");
+}
+
 std::string Plural(int count, const char* one, const char* many) {
   return std::to_string(count) + ' ' + (count == 1 ? one : many);
 }
@@ -54,7 +60,10 @@ std::string FormatDuration(BatchClock::duration elapsed) {
 
 CompileWatch::CompileWatch(std::vector<BatchStep> plan) {
   steps_.reserve(plan.size());
-  for (auto& step : plan) steps_.push_back(WatchedStep{std::move(step)});
+  for (auto& step : plan) {
+    steps_.emplace_back();
+    steps_.back().step = std::move(step);
+  }
 }
 
 WatchedStep* CompileWatch::Current() {
@@ -110,7 +119,15 @@ void CompileWatch::LineFinished(const LineResult& result) {
   lines_.Finish();
   WatchedStep* step = Current();
   if (step && step->step.number == result.number) {
-    step->state = result.failed ? StepState::kFailed : StepState::kDone;
+    // BSP writes a pointfile only for a leak: the batch's copy of it fails for a
+    // sealed level, which is how it should be.
+    const bool sealed = result.failed && !result.stopped && leak_step_.empty() &&
+                        IsPointfileCopy(ParseBatchLine(step->step.text));
+    step->state = result.failed && !sealed ? StepState::kFailed : StepState::kDone;
+    if (sealed) {
+      step->note = "no pointfile: the level is sealed";
+      ++sealed_copies_;
+    }
     step->exit_code = result.exit_code;
     step->stopped = result.stopped;
     step->started = result.started;
@@ -132,8 +149,12 @@ void CompileWatch::BatchFinished(const BatchResult& result) {
   current_ = -1;
 }
 
+bool CompileWatch::AnyFailed() const {
+  return result_.any_failed && (result_.failed_lines == 0 || result_.failed_lines > sealed_copies_);
+}
+
 bool CompileWatch::Succeeded() const {
-  if (!finished_ || result_.stopped || result_.any_failed || leaks_ > 0) return false;
+  if (!finished_ || result_.stopped || AnyFailed() || leaks_ > 0) return false;
   for (const auto& step : steps_) {
     if (step.state != StepState::kDone) return false;
   }
@@ -154,9 +175,7 @@ std::string CompileWatch::Pointfile() const {
   std::string from_bsp;
   for (const auto& watched : steps_) {
     const BatchLine line = ParseBatchLine(watched.step.text);
-    if (line.command == BatchCommand::kCopy && line.arguments.size() >= 1 &&
-        platform::UpperCase(line.arguments[0]).ends_with(".PTS"))
-      return line.arguments[0];
+    if (IsPointfileCopy(line)) return line.arguments[0];
     if (watched.step.name == "BSP" && from_bsp.empty() && !line.arguments.empty())
       from_bsp = line.arguments.back() + ".pts";
   }
@@ -166,9 +185,7 @@ std::string CompileWatch::Pointfile() const {
 std::string CompileWatch::PointfileCopiedTo() const {
   for (const auto& watched : steps_) {
     const BatchLine line = ParseBatchLine(watched.step.text);
-    if (line.command == BatchCommand::kCopy && line.arguments.size() >= 2 &&
-        platform::UpperCase(line.arguments[0]).ends_with(".PTS"))
-      return line.arguments[1];
+    if (IsPointfileCopy(line) && line.arguments.size() >= 2) return line.arguments[1];
   }
   return {};
 }
@@ -204,8 +221,8 @@ std::string CompileWatch::Status(BatchClock::time_point now) const {
     if (step.state == StepState::kFailed)
       return "Failed: " + step.step.name + " exited with " + std::to_string(step.exit_code);
   }
-  if (result_.any_failed)
-    return "Failed: " + Plural(result_.failed_lines, "line", "lines") + " failed";
+  if (AnyFailed())
+    return "Failed: " + Plural(result_.failed_lines - sealed_copies_, "line", "lines") + " failed";
   int done = 0;
   for (const auto& step : steps_) done += step.state == StepState::kDone ? 1 : 0;
   return "Finished: " + std::to_string(done) + " of " +

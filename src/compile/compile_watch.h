@@ -26,6 +26,7 @@ struct WatchedStep {
   StepState state = StepState::kWaiting;
   int exit_code = 0;
   bool stopped = false;  // kFailed: ended by Stop
+  std::string note;      // kDone: why a line that failed counts as done
   BatchClock::time_point started{};
   BatchClock::time_point ended{};
   int errors = 0;
@@ -87,6 +88,7 @@ class CompileWatch : public BatchEvents {
  private:
   void TakeLine(std::string_view line);
   WatchedStep* Current();
+  bool AnyFailed() const;  // a line failed that counts as failed
 
   std::vector<WatchedStep> steps_;
   int current_ = -1;
@@ -96,6 +98,7 @@ class CompileWatch : public BatchEvents {
   int warnings_ = 0;
   int leaks_ = 0;
   std::string leak_step_;
+  int sealed_copies_ = 0;  // pointfile copies that failed for a sealed level
   bool started_ = false;
   BatchClock::time_point run_started_{};
   BatchClock::time_point run_ended_{};

@@ -118,7 +118,8 @@ TEST(CompileWatch, ASucceedingRunCountsWhatTheToolsReport) {
                {},
                {"Warning: no lights\nWarning: no sky"},  // the last line has no line end
                {},
-               {}});
+               // No pointfile to copy: the level is sealed, which is no failure.
+               {"The system cannot find the file specified.\n", 1}});
   EXPECT_TRUE(watch.Succeeded());
   EXPECT_EQ(States(watch), std::vector<StepState>(6, StepState::kDone));
   EXPECT_EQ(watch.errors(), 1);
@@ -127,6 +128,7 @@ TEST(CompileWatch, ASucceedingRunCountsWhatTheToolsReport) {
   EXPECT_EQ(watch.steps()[3].warnings, 2);
   EXPECT_EQ(watch.Status(BatchClock::now()), "Finished: 6 of 6 steps succeeded in 0:00");
   EXPECT_EQ(watch.LeakAdvice(), "");
+  EXPECT_EQ(watch.steps()[5].note, "no pointfile: the level is sealed");
 }
 
 TEST(CompileWatch, ALeakNamesItsStepAndThePointfile) {
@@ -165,7 +167,7 @@ TEST(CompileWatch, RunningFailedAndStoppedStatus) {
   }
   {
     auto watch = Watch();
-    Feed(watch, {{}, {}, {"", 1}, {}, {}, {}});
+    Feed(watch, {{}, {}, {"", 1}, {}, {}, {"", 1}});
     EXPECT_EQ(watch.Status(BatchClock::now()), "Failed: VIS exited with 1");
     EXPECT_EQ(watch.steps()[2].exit_code, 1);
   }

@@ -46,6 +46,7 @@ QString StepStateText(const varnel::WatchedStep& step, varnel::BatchClock::time_
     case StepState::kRunning:
       return QStringLiteral("running, ") + Q(varnel::FormatDuration(now - step.started));
     case StepState::kDone:
+      if (!step.note.empty()) return QStringLiteral("done: ") + Q(step.note);
       return QStringLiteral("done (%1) in %2")
           .arg(step.exit_code)
           .arg(Q(varnel::FormatDuration(step.ended - step.started)));
