@@ -125,7 +125,7 @@ void CompileWatch::LineFinished(const LineResult& result) {
                         IsPointfileCopy(ParseBatchLine(step->step.text));
     step->state = result.failed && !sealed ? StepState::kFailed : StepState::kDone;
     if (sealed) {
-      step->note = "no pointfile: the level is sealed";
+      step->note = "sealed, no pointfile";
       ++sealed_copies_;
     }
     step->exit_code = result.exit_code;
@@ -197,7 +197,7 @@ std::string CompileWatch::LeakAdvice() const {
       pointfile.empty() ? std::string("<level>.pts") : platform::ExtractFileName(pointfile);
   std::string text =
       "The level is not sealed: " + leak_step_ + " found a hole to the void. The pointfile " + name;
-  if (!pointfile.empty()) text += " (" + pointfile + ")";
+  if (!pointfile.empty() && pointfile != name) text += " (" + pointfile + ")";
   const std::string copied_to = PointfileCopiedTo();
   if (!copied_to.empty()) text += ", copied to " + copied_to + ",";
   text +=

@@ -128,7 +128,7 @@ TEST(CompileWatch, ASucceedingRunCountsWhatTheToolsReport) {
   EXPECT_EQ(watch.steps()[3].warnings, 2);
   EXPECT_EQ(watch.Status(BatchClock::now()), "Finished: 6 of 6 steps succeeded in 0:00");
   EXPECT_EQ(watch.LeakAdvice(), "");
-  EXPECT_EQ(watch.steps()[5].note, "no pointfile: the level is sealed");
+  EXPECT_EQ(watch.steps()[5].note, "sealed, no pointfile");
 }
 
 TEST(CompileWatch, ALeakNamesItsStepAndThePointfile) {

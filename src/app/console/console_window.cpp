@@ -139,7 +139,7 @@ ConsoleWindow::ConsoleWindow(const std::string& batch_path, QWidget* parent)
   split->addWidget(steps_);
   split->addWidget(output_);
   split->setStretchFactor(1, 1);
-  split->setSizes({240, 740});
+  split->setSizes({260, 720});
 
   counts_ = new QLabel(this);
   counts_->setObjectName(QStringLiteral("lblCounts"));
