@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/platform.h"
+
 namespace varnel {
 
 namespace {
@@ -12,21 +14,6 @@ constexpr char32_t kWindows1252[32] = {
     0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
     0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-std::string Utf8(char32_t code) {
-  std::string out;
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
-  return out;
-}
 
 // The length of the UTF-8 sequence a lead byte starts; 0 for a byte that
 // cannot start one.
@@ -244,7 +231,9 @@ void TerminalLines::Put(std::string_view character) {
 void TerminalLines::PutInvalid(unsigned char byte) {
   char32_t code = byte;
   if (byte >= 0x80 && byte < 0xA0) code = kWindows1252[byte - 0x80];
-  Put(Utf8(code == 0 ? 0xFFFD : code));
+  std::string character;
+  platform::AppendUtf8(character, code == 0 ? 0xFFFD : code);
+  Put(character);
 }
 
 void TerminalLines::EndLine() {

@@ -72,4 +72,7 @@ void SaveLines(const std::string& path, const std::vector<std::string>& lines);
 // Letters a to z to A to Z; nothing else changes.
 std::string UpperCase(std::string text);
 
+// Appends a character of the Basic Multilingual Plane (below U+10000) as UTF-8.
+void AppendUtf8(std::string& out, char32_t code);
+
 }  // namespace platform
