@@ -391,13 +391,15 @@ void ConsoleWindow::SaveOutputAs() {
 
 void ConsoleWindow::closeEvent(QCloseEvent* event) {
   if (running()) {
-    if (!ask_stop_()) {
+    // Once Stop was pressed the answer is known: the window waits for the end.
+    if (!stopping_ && !ask_stop_()) {
       event->ignore();
       return;
     }
     stopping_ = true;
     runner_->Stop();
     worker_.join();
+    feed_->Flush();
     Refresh();  // shows the stopped run to the last
   }
   event->accept();
