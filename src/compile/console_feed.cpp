@@ -1,5 +1,7 @@
 #include "compile/console_feed.h"
 
+#include "platform/platform.h"
+
 namespace varnel {
 
 namespace {
@@ -67,6 +69,8 @@ void ConsoleFeed::Queue(Event event) {
 }
 
 void ConsoleFeed::Work() {
+  // The runner's reading and the tools come first; this work may lag behind.
+  platform::LowerThisThreadsPriority();
   for (;;) {
     std::deque<Event> events;
     {

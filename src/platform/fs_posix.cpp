@@ -1,6 +1,7 @@
 // File-system calls for POSIX systems.
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -109,6 +110,11 @@ std::vector<std::string> ListFiles(const std::string& folder, const std::string&
   ::closedir(dir);
   std::sort(names.begin(), names.end());
   return names;
+}
+
+void LowerThisThreadsPriority() {
+  // On Linux a thread has a nice value of its own.
+  ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
 }
 
 }  // namespace platform
