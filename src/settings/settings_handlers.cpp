@@ -52,18 +52,29 @@ void ReadKey(const IniFile& ini, Controls& ui, const SettingsKey& k) {
 }
 
 constexpr const char* kStoredSettingsExt = ".stg";
+
+// A settings or stored-settings file as loaded: the file, with the session's
+// overrides written over its own values (in memory only).
+IniFile LoadWithOverrides(const std::string& path, const std::vector<SettingsOverride>& overrides) {
+  IniFile ini = IniFile::Load(path);
+  for (const SettingsOverride& o : overrides) ini.WriteString(o.section, o.key, o.value);
+  return ini;
+}
 }  // namespace
 
 void FormLogic::SaveSettings(const std::string& path) {
+  // A read-only session loads the same file again where the window saves and
+  // loads (the ZHLT switch), which leaves every value as it was.
+  if (ReadOnlySettings) return;
   IniFile ini = LoadForUpdate(path);
   WriteKeys(ini, ui_, SettingsKeys());
   ini.Save(path);
-  platform::SaveLines(ProgramDir + platform::kPathDelim + std::string(kWadListFileName),
+  platform::SaveLines(FilesDir + platform::kPathDelim + std::string(kWadListFileName),
                       ui_.Items("listWAD"));
 }
 
 void FormLogic::LoadSettings(const std::string& path) {
-  const IniFile ini = IniFile::Load(path);
+  const IniFile ini = LoadWithOverrides(path, SettingsOverrides);
   bool zhlt = false;
   for (const SettingsKey& k : SettingsKeys()) {
     if (k.control == kZhltSwitch) {
@@ -90,7 +101,7 @@ void FormLogic::LoadSettings(const std::string& path) {
     ToolNames[i] = ini.ReadString(tools, kToolNameKeys[i], ToolNames[i]);
   }
 
-  const std::string wads = ProgramDir + platform::kPathDelim + std::string(kWadListFileName);
+  const std::string wads = FilesDir + platform::kPathDelim + std::string(kWadListFileName);
   ui_.SetItems("listWAD",
                platform::FileExists(wads) ? platform::LoadLines(wads) : std::vector<std::string>());
 
@@ -116,29 +127,29 @@ void FormLogic::SaveStoredSettings(const std::string& path) {
 }
 
 void FormLogic::LoadStoredSettings(const std::string& path) {
-  const IniFile ini = IniFile::Load(path);
+  const IniFile ini = LoadWithOverrides(path, SettingsOverrides);
   for (const SettingsKey& k : StageSettingsKeys()) ReadKey(ini, ui_, k);
   EnableVersionControls();
 }
 
 void FormLogic::RefreshStoredSettingsList() {
-  std::vector<std::string> names = platform::ListFiles(ProgramDir, "*.stg");
+  std::vector<std::string> names = platform::ListFiles(FilesDir, "*.stg");
   ui_.SetItems("listSettings", names);
   ui_.SetItemIndex("listSettings", names.empty() ? -1 : 0);
 }
 
 std::string FormLogic::StoredSettingsFileName() const {
   const std::optional<std::string> name = ui_.SelectedItem("listSettings");
-  return name ? platform::IncludeTrailingDelimiter(ProgramDir) + *name : std::string();
+  return name ? platform::IncludeTrailingDelimiter(FilesDir) + *name : std::string();
 }
 
 void FormLogic::btnStoreClick() {
   const std::optional<std::string> typed = dialogs_.AskStoredSettingsName();
   if (!typed || typed->empty()) return;
   // Only the name after the last separator: a stored setting always lands in the
-  // program folder.
+  // files folder.
   const std::string name = platform::ExtractFileName(*typed) + kStoredSettingsExt;
-  SaveStoredSettings(ProgramDir + platform::kPathDelim + name);
+  SaveStoredSettings(FilesDir + platform::kPathDelim + name);
 }
 
 void FormLogic::btnRetrieveClick() {

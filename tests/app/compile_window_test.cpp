@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "compile/shell_launch.h"
@@ -65,6 +67,25 @@ TEST(CompileWindowTest, CompileRunsTheLevelsToolsAndCopiesTheResults) {
   ASSERT_TRUE(WaitFor([&] { return platform::FileExists(dir / "game maps/arena.pts"); }));
   EXPECT_EQ(dir.Read("game maps/arena.bsp"), "qcsg.exe\nqbsp2.exe\nvis.exe\nqrad.exe\n");
   EXPECT_EQ(dir.Read("tools dir/RADLog.txt"), "qrad.exe " + name + "\n");
+}
+
+// Without the compile console, COMPILE says so in the error box and VARNEL runs on.
+TEST(CompileWindowTest, CompileSaysWhenTheConsoleCannotBeFound) {
+  TempDir dir;
+  const std::string path = std::getenv("PATH");
+  ::setenv("PATH", (dir / "empty").c_str(), 1);
+  varnel::testing::FakePrompts prompts;
+  varnel::testing::FakeDialogs dialogs;
+  TformMain form({dir / "varnel"}, FormHosts{&prompts, &dialogs, nullptr});
+  Type(form, "edTools", dir.path() + "tools");
+  std::filesystem::create_directories(dir / "tools");
+
+  Click(form, "btnCompile");
+
+  ::setenv("PATH", path.c_str(), 1);
+  ASSERT_EQ(prompts.errors.size(), 1u);
+  EXPECT_NE(prompts.errors[0].find(dir.path() + "tools/varnel.bat"), std::string::npos);
+  EXPECT_NE(prompts.errors[0].find("varnel-console"), std::string::npos);
 }
 
 TEST(CompileWindowTest, TheBatchFileHoldsTheEditorsLinesExactly) {
