@@ -1,8 +1,12 @@
 // Speed of the work a COMPILE does before anything is launched.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <string>
+
 #include "compile/catalogue.h"
 #include "platform/platform.h"
+#include "compile/console_feed.h"
 #include "support/fake_env.h"
 #include "support/temp_dir.h"
 
@@ -48,6 +52,27 @@ void BM_SaveSettings(benchmark::State& state) {
   for (auto _ : state) env.logic.SaveSettings(dir / "varnel.ini");
 }
 BENCHMARK(BM_SaveSettings)->Unit(benchmark::kMillisecond);
+
+// The compile console's work on a tool's output: "\r" counters read in pipe-sized
+// chunks, made into lines, classified and logged.
+void BM_ConsoleFeedCounters(benchmark::State& state) {
+  std::string output;
+  for (int run = 0; output.size() < 8u << 20; ++run) {
+    char text[64];
+    for (int i = 0; i <= 20000; ++i)
+      output.append(text,
+                    std::size_t(std::snprintf(text, sizeof text, "\rCreateBrush: %6d / 20000", i)));
+    output += "\nWarning: texture axis perpendicular to face\n";
+  }
+  for (auto _ : state) {
+    varnel::ConsoleFeed feed({});
+    for (std::size_t at = 0; at < output.size(); at += 65536)
+      feed.Output(std::string_view(output).substr(at, 65536));
+    feed.Flush();
+  }
+  state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(output.size()));
+}
+BENCHMARK(BM_ConsoleFeedCounters)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

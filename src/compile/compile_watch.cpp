@@ -25,6 +25,12 @@ bool HasWord(std::string_view line, std::string_view word) {
   return false;
 }
 
+// A COPY line that copies the pointfile.
+bool IsPointfileCopy(const BatchLine& line) {
+  return line.command == BatchCommand::kCopy && !line.arguments.empty() &&
+         platform::UpperCase(line.arguments[0]).ends_with(".PTS");
+}
+
 std::string Plural(int count, const char* one, const char* many) {
   return std::to_string(count) + ' ' + (count == 1 ? one : many);
 }
@@ -54,7 +60,10 @@ std::string FormatDuration(BatchClock::duration elapsed) {
 
 CompileWatch::CompileWatch(std::vector<BatchStep> plan) {
   steps_.reserve(plan.size());
-  for (auto& step : plan) steps_.push_back(WatchedStep{std::move(step)});
+  for (auto& step : plan) {
+    steps_.emplace_back();
+    steps_.back().step = std::move(step);
+  }
 }
 
 WatchedStep* CompileWatch::Current() {
@@ -79,22 +88,13 @@ void CompileWatch::LineStarted(int number, const BatchLine&) {
 }
 
 void CompileWatch::Output(std::string_view chunk) {
-  while (!chunk.empty()) {
-    const std::size_t end = chunk.find('\n');
-    if (end == std::string_view::npos) {
-      partial_.append(chunk);
-      return;
-    }
-    partial_.append(chunk.substr(0, end));
-    TakeLine(partial_);
-    partial_.clear();
-    chunk.remove_prefix(end + 1);
-  }
+  lines_.Write(chunk);
 }
 
 void CompileWatch::TakeLine(std::string_view line) {
   WatchedStep* step = Current();
-  switch (ClassifyOutputLine(line)) {
+  const OutputKind kind = ClassifyOutputLine(line);
+  switch (kind) {
     case OutputKind::kLeak:
       ++leaks_;
       if (step) ++step->leaks;
@@ -111,18 +111,25 @@ void CompileWatch::TakeLine(std::string_view line) {
     case OutputKind::kNormal:
       break;
   }
+  if (sink_) sink_(line, kind);
 }
 
 void CompileWatch::LineFinished(const LineResult& result) {
   // A line's last output belongs to it, even without a line end.
-  if (!partial_.empty()) {
-    TakeLine(partial_);
-    partial_.clear();
-  }
+  lines_.Finish();
   WatchedStep* step = Current();
   if (step && step->step.number == result.number) {
-    step->state = result.failed ? StepState::kFailed : StepState::kDone;
+    // BSP writes a pointfile only for a leak: the batch's copy of it fails for a
+    // sealed level, which is how it should be.
+    const bool sealed = result.failed && !result.stopped && leak_step_.empty() &&
+                        IsPointfileCopy(ParseBatchLine(step->step.text));
+    step->state = result.failed && !sealed ? StepState::kFailed : StepState::kDone;
+    if (sealed) {
+      step->note = "sealed, no pointfile";
+      ++sealed_copies_;
+    }
     step->exit_code = result.exit_code;
+    step->stopped = result.stopped;
     step->started = result.started;
     step->ended = result.ended;
   }
@@ -130,10 +137,7 @@ void CompileWatch::LineFinished(const LineResult& result) {
 }
 
 void CompileWatch::BatchFinished(const BatchResult& result) {
-  if (!partial_.empty()) {
-    TakeLine(partial_);
-    partial_.clear();
-  }
+  lines_.Finish();
   result_ = result;
   finished_ = true;
   run_ended_ = BatchClock::now();
@@ -145,21 +149,33 @@ void CompileWatch::BatchFinished(const BatchResult& result) {
   current_ = -1;
 }
 
+bool CompileWatch::AnyFailed() const {
+  return result_.any_failed && (result_.failed_lines == 0 || result_.failed_lines > sealed_copies_);
+}
+
 bool CompileWatch::Succeeded() const {
-  if (!finished_ || result_.stopped || result_.any_failed || leaks_ > 0) return false;
+  if (!finished_ || result_.stopped || AnyFailed() || leaks_ > 0) return false;
   for (const auto& step : steps_) {
     if (step.state != StepState::kDone) return false;
   }
   return true;
 }
 
+std::string CompileWatch::Level() const {
+  for (const auto& watched : steps_) {
+    const std::string& name = watched.step.name;
+    if (name != "CSG" && name != "BSP" && name != "VIS" && name != "RAD") continue;
+    const BatchLine line = ParseBatchLine(watched.step.text);
+    if (!line.arguments.empty()) return platform::ExtractFileName(line.arguments.back());
+  }
+  return {};
+}
+
 std::string CompileWatch::Pointfile() const {
   std::string from_bsp;
   for (const auto& watched : steps_) {
     const BatchLine line = ParseBatchLine(watched.step.text);
-    if (line.command == BatchCommand::kCopy && line.arguments.size() >= 1 &&
-        platform::UpperCase(line.arguments[0]).ends_with(".PTS"))
-      return line.arguments[0];
+    if (IsPointfileCopy(line)) return line.arguments[0];
     if (watched.step.name == "BSP" && from_bsp.empty() && !line.arguments.empty())
       from_bsp = line.arguments.back() + ".pts";
   }
@@ -169,9 +185,7 @@ std::string CompileWatch::Pointfile() const {
 std::string CompileWatch::PointfileCopiedTo() const {
   for (const auto& watched : steps_) {
     const BatchLine line = ParseBatchLine(watched.step.text);
-    if (line.command == BatchCommand::kCopy && line.arguments.size() >= 2 &&
-        platform::UpperCase(line.arguments[0]).ends_with(".PTS"))
-      return line.arguments[1];
+    if (IsPointfileCopy(line) && line.arguments.size() >= 2) return line.arguments[1];
   }
   return {};
 }
@@ -183,7 +197,7 @@ std::string CompileWatch::LeakAdvice() const {
       pointfile.empty() ? std::string("<level>.pts") : platform::ExtractFileName(pointfile);
   std::string text =
       "The level is not sealed: " + leak_step_ + " found a hole to the void. The pointfile " + name;
-  if (!pointfile.empty()) text += " (" + pointfile + ")";
+  if (!pointfile.empty() && pointfile != name) text += " (" + pointfile + ")";
   const std::string copied_to = PointfileCopiedTo();
   if (!copied_to.empty()) text += ", copied to " + copied_to + ",";
   text +=
@@ -207,8 +221,8 @@ std::string CompileWatch::Status(BatchClock::time_point now) const {
     if (step.state == StepState::kFailed)
       return "Failed: " + step.step.name + " exited with " + std::to_string(step.exit_code);
   }
-  if (result_.any_failed)
-    return "Failed: " + Plural(result_.failed_lines, "line", "lines") + " failed";
+  if (AnyFailed())
+    return "Failed: " + Plural(result_.failed_lines - sealed_copies_, "line", "lines") + " failed";
   int done = 0;
   for (const auto& step : steps_) done += step.state == StepState::kDone ? 1 : 0;
   return "Finished: " + std::to_string(done) + " of " +

@@ -3,11 +3,13 @@
 // compile console and varnel-cli both feed it the batch runner's events.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "compile/batch_runner.h"
+#include "console/terminal_lines.h"
 
 namespace varnel {
 
@@ -23,6 +25,8 @@ struct WatchedStep {
   BatchStep step;
   StepState state = StepState::kWaiting;
   int exit_code = 0;
+  bool stopped = false;  // kFailed: ended by Stop
+  std::string note;      // kDone: why a line that failed counts as done
   BatchClock::time_point started{};
   BatchClock::time_point ended{};
   int errors = 0;
@@ -37,6 +41,15 @@ class CompileWatch : public BatchEvents {
  public:
   // The steps the batch will run, as PlanBatch lists them.
   explicit CompileWatch(std::vector<BatchStep> plan);
+  CompileWatch(const CompileWatch&) = delete;
+  CompileWatch& operator=(const CompileWatch&) = delete;
+
+  // Called with each output line as a terminal shows it ("\r" and the rest
+  // applied, see TerminalLines) and what it reports, after it is counted.
+  using LineSink = std::function<void(std::string_view line, OutputKind kind)>;
+  void SetLineSink(LineSink sink) { sink_ = std::move(sink); }
+  // The output line being written now, as a terminal shows it.
+  const std::string& current_line() const { return lines_.current(); }
 
   void LineStarted(int number, const BatchLine& line) override;
   void Output(std::string_view chunk) override;
@@ -54,6 +67,9 @@ class CompileWatch : public BatchEvents {
 
   // True when the run ended with every step done and no leak reported.
   bool Succeeded() const;
+  // The level's name: the file name the first compile stage's line ends with
+  // (its map less the extension); empty when the batch runs no stage.
+  std::string Level() const;
   // The name of the step that first reported a leak; empty when none did.
   const std::string& leak_step() const { return leak_step_; }
   // The leak's pointfile: the ".pts" file the batch copies, or the one beside
@@ -72,14 +88,17 @@ class CompileWatch : public BatchEvents {
  private:
   void TakeLine(std::string_view line);
   WatchedStep* Current();
+  bool AnyFailed() const;  // a line failed that counts as failed
 
   std::vector<WatchedStep> steps_;
   int current_ = -1;
-  std::string partial_;
+  TerminalLines lines_{[this](std::string_view line) { TakeLine(line); }};
+  LineSink sink_;
   int errors_ = 0;
   int warnings_ = 0;
   int leaks_ = 0;
   std::string leak_step_;
+  int sealed_copies_ = 0;  // pointfile copies that failed for a sealed level
   bool started_ = false;
   BatchClock::time_point run_started_{};
   BatchClock::time_point run_ended_{};

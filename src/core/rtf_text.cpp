@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/platform.h"
+
 namespace varnel {
 
 namespace {
@@ -27,21 +29,6 @@ int HexValue(char c) {
   c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   return -1;
-}
-
-// Appends a Unicode code point as UTF-8.
-void AppendUtf8(std::string& out, long cp) {
-  if (cp < 0) cp += 65536;
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | ((cp >> 12) & 0x0F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
 }
 
 struct GroupState {
@@ -108,7 +95,9 @@ std::string RtfToPlainText(const std::string& rtf) {
       } else if (word == "uc" && has_number) {
         stack.back().unicode_skip = static_cast<int>(number);
       } else if (word == "u" && has_number) {
-        if (!stack.back().skip) AppendUtf8(out, number);
+        // RTF writes characters above U+7FFF as negative numbers.
+        if (!stack.back().skip)
+          platform::AppendUtf8(out, char32_t(number < 0 ? number + 65536 : number));
         pending_skip = stack.back().unicode_skip;
       } else if (IsSkippedDestination(word)) {
         stack.back().skip = true;

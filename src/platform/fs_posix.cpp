@@ -2,6 +2,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -334,6 +335,11 @@ std::vector<std::string> ListFiles(const std::string& folder, const std::string&
   ::closedir(dir);
   std::sort(names.begin(), names.end(), NameLess);
   return names;
+}
+
+void LowerThisThreadsPriority() {
+  // On Linux a thread has a nice value of its own.
+  ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
 }
 
 }  // namespace platform

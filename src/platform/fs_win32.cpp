@@ -304,4 +304,8 @@ std::vector<std::string> ListFiles(const std::string& folder, const std::string&
   return names;
 }
 
+void LowerThisThreadsPriority() {
+  ::SetThreadPriority(::GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
+}
+
 }  // namespace platform

@@ -121,4 +121,11 @@ void SaveLines(const std::string& path, const std::vector<std::string>& lines);
 // Letters a to z to A to Z; nothing else changes.
 std::string UpperCase(std::string text);
 
+// Gives the calling thread less of the processor than the rest of the program
+// and the programs it runs: for work that may lag behind.
+void LowerThisThreadsPriority();
+
+// Appends a character of the Basic Multilingual Plane (below U+10000) as UTF-8.
+void AppendUtf8(std::string& out, char32_t code);
+
 }  // namespace platform

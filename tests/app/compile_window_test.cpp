@@ -122,18 +122,18 @@ bool RunUntilFinished(ConsoleWindow& console) {
 
 TEST(ConsoleWindowTest, ShowsTheOutputAndTheExitStatus) {
   TempDir dir;
-  const std::string tool = dir.Write("fail.exe", "#!/bin/sh\nexit 3\n");
+  const std::string tool = dir.Write("fail.exe", "#!/bin/sh\necho failing\nexit 3\n");
   ::chmod(tool.c_str(), 0755);
   const std::string batch = dir.Write("run.bat", "echo hello from the batch\r\nfail.exe\r\n");
   platform::SetCurrentDir(dir.path());
   ConsoleWindow console(batch);
-  EXPECT_EQ(console.windowTitle(), Q(batch));
+  EXPECT_TRUE(console.windowTitle().startsWith(QStringLiteral("run.bat")));
   console.Start();
   ASSERT_TRUE(RunUntilFinished(console));
   EXPECT_TRUE(console.output().contains(QStringLiteral("\nhello from the batch\n")))
       << console.output().toStdString();
-  EXPECT_TRUE(console.output().endsWith(QStringLiteral("Finished with exit status 3\n")));
-  EXPECT_EQ(console.status(), QStringLiteral("Finished with exit status 3"));
+  EXPECT_TRUE(console.output().endsWith(QStringLiteral("fail.exe\nfailing\n")));
+  EXPECT_EQ(console.status(), QStringLiteral("Failed: fail.exe exited with 3"));
   EXPECT_FALSE(console.findChild<QPushButton*>(QStringLiteral("btnStop"))->isEnabled());
 }
 

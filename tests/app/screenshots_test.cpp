@@ -5,7 +5,9 @@
 #include <QDir>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <filesystem>
 
+#include "console_run.h"
 #include "dialogs/dir.h"
 #include "test_window.h"
 
@@ -28,6 +30,58 @@ TEST(Screenshots, WindowTabsAndFolderPicker) {
   picker.setDirectory(QStringLiteral("/usr/share"));
   picker.show();
   EXPECT_TRUE(picker.grab().save(out + QStringLiteral("/folder-picker.png")));
+}
+
+// Stand-in tools that print the kind of output the compile tools print: a
+// banner, counters redrawn with "\r", a warning now and then. BSP reports a leak
+// and writes the pointfile when the file "leak" exists.
+void WriteTalkingTools(varnel::testing::ConsoleRun& run) {
+  const std::string counter =
+      "count() { i=0; while [ $i -le $2 ]; do printf '\\r%s: %d / %d' \"$1\" $i $2; "
+      "i=$((i+1)); done; echo; }\n";
+  run.Tool("qcsg.exe", counter +
+                           "echo \"qcsg: building brushes of $1.map\"\n"
+                           "count CreateBrush 51\n"
+                           "echo 'Warning: texture axis perpendicular to face (brush 17, side 3)'\n"
+                           "count SetModelCenters 3\necho \"Writing $1.bsp\"\n"
+                           "echo csg > \"$1.bsp\"\n");
+  run.Tool("qbsp2.exe", counter +
+                            "echo \"qbsp: splitting $1\"\ncount SolidBSP 430\n"
+                            "if [ -e leak ]; then\n"
+                            "  echo 'Warning: === LEAK in hull 0 ==='\n"
+                            "  echo 'Entity info_player_start @ (-128, 64, 24) reaches the void'\n"
+                            "  echo \"Writing pointfile $1.pts\"\n"
+                            "  echo leak > \"$1.pts\"\n"
+                            "fi\n"
+                            "count FloodEntities 12\necho \"Writing $1.bsp\"\n");
+  run.Tool("vis.exe", counter +
+                          "if [ ! -e leak ]; then count BasePortalVis 220; "
+                          "count LeafThread 220; echo 'Average clusters visible: 38'; exit 0; fi\n"
+                          "echo \"Error: cannot open $1.prt: the level leaks\"; exit 1\n");
+  run.Tool("qrad.exe",
+           counter +
+               "if [ ! -e leak ]; then count BuildFacelights 512; "
+               "echo 'Warning: 2 faces have no light'; count BounceLight 8; exit 0; fi\n"
+               "echo \"Error: $1.bsp has no vis data\"; exit 1\n");
+}
+
+TEST(Screenshots, CompileConsoleFinishedAndLeak) {
+  const QString out = qEnvironmentVariable("VARNEL_SCREENSHOT_DIR");
+  if (out.isEmpty()) GTEST_SKIP() << "VARNEL_SCREENSHOT_DIR not set";
+  const std::string batch =
+      "qcsg.exe arena\r\nqbsp2.exe arena\r\nvis.exe arena\r\nqrad.exe arena\r\n"
+      "COPY arena.bsp \"game maps\"\r\nCOPY arena.pts \"game maps\"\r\n";
+  for (const char* name : {"console-finished", "console-leak"}) {
+    varnel::testing::ConsoleRun run;
+    WriteTalkingTools(run);
+    std::filesystem::create_directories(run.dir / "game maps");
+    if (QString::fromLatin1(name).endsWith(QStringLiteral("leak"))) run.Release("leak");
+    run.Start(batch);
+    run.console->resize(1000, 600);
+    ASSERT_TRUE(run.Finished());
+    EXPECT_TRUE(run.console->grab().save(out + QStringLiteral("/") + QString::fromLatin1(name) +
+                                         QStringLiteral(".png")));
+  }
 }
 
 }  // namespace

@@ -1,68 +1,154 @@
 #include "console/console_window.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QFileDialog>
 #include <QFontDatabase>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShortcut>
+#include <QSplitter>
+#include <QSyntaxHighlighter>
+#include <QTextBlock>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "compile/batch_runner.h"
 #include "platform/platform.h"
 
-// The runner's events, raised on the worker thread, handed to the window on the
-// user-interface thread.
-class ConsoleWindow::Events : public varnel::BatchEvents {
+namespace {
+
+using varnel::OutputKind;
+using varnel::StepState;
+
+QString Q(const std::string& s) {
+  return QString::fromUtf8(s);
+}
+
+// The colours of the output view and its three kinds of marked line.
+const QColor kBackground(0x1e, 0x1e, 0x1e);
+const QColor kText(0xd0, 0xd0, 0xd0);
+const QColor kError(0xff, 0x6b, 0x6b);
+const QColor kWarning(0xe5, 0xc0, 0x7b);
+const QColor kLeak(0xd1, 0x8c, 0xff);
+const QColor kDone(0x3a, 0x9a, 0x4a);
+
+constexpr int kRefreshMs = 100;  // the view repaints at most ten times a second
+
+QString StepStateText(const varnel::WatchedStep& step, varnel::BatchClock::time_point now) {
+  switch (step.state) {
+    case StepState::kWaiting:
+      return QStringLiteral("waiting");
+    case StepState::kRunning:
+      return QStringLiteral("running, ") + Q(varnel::FormatDuration(now - step.started));
+    case StepState::kDone:
+      if (!step.note.empty()) return QStringLiteral("done: ") + Q(step.note);
+      return QStringLiteral("done (%1) in %2")
+          .arg(step.exit_code)
+          .arg(Q(varnel::FormatDuration(step.ended - step.started)));
+    case StepState::kFailed:
+      if (step.stopped)
+        return QStringLiteral("stopped after ") +
+               Q(varnel::FormatDuration(step.ended - step.started));
+      return QStringLiteral("failed (%1) in %2")
+          .arg(step.exit_code)
+          .arg(Q(varnel::FormatDuration(step.ended - step.started)));
+    case StepState::kSkipped:
+      return QStringLiteral("skipped");
+  }
+  return {};
+}
+
+}  // namespace
+
+// Colours each output line by what it reports and keeps the kind as the block's
+// state, which NextError looks for.
+class OutputHighlighter : public QSyntaxHighlighter {
  public:
-  explicit Events(ConsoleWindow* window) : window_(window) {}
-
-  void LineStarted(int, const varnel::BatchLine&) override {}
-  void Output(std::string_view chunk) override {
-    const QByteArray bytes(chunk.data(), qsizetype(chunk.size()));
-    QMetaObject::invokeMethod(
-        window_, [window = window_, bytes] { window->ShowOutput(bytes); }, Qt::QueuedConnection);
-  }
-  void LineFinished(const varnel::LineResult&) override {}
-  void BatchFinished(const varnel::BatchResult& result) override {
-    const QString status =
-        result.stopped ? QStringLiteral("Stopped")
-                       : QStringLiteral("Finished with exit status %1").arg(result.exit_code);
-    QMetaObject::invokeMethod(
-        window_,
-        [window = window_, status] {
-          window->EndWorker();
-          window->Finish(status);
-        },
-        Qt::QueuedConnection);
+  explicit OutputHighlighter(QTextDocument* document) : QSyntaxHighlighter(document) {
+    error_.setForeground(kError);
+    error_.setFontWeight(QFont::Bold);
+    warning_.setForeground(kWarning);
+    leak_.setForeground(kLeak);
+    leak_.setFontWeight(QFont::Bold);
   }
 
-  varnel::BatchRunner runner{*this};
+ protected:
+  void highlightBlock(const QString& text) override {
+    const OutputKind kind = varnel::ClassifyOutputLine(text.toStdString());
+    setCurrentBlockState(static_cast<int>(kind));
+    if (kind == OutputKind::kError) setFormat(0, int(text.size()), error_);
+    if (kind == OutputKind::kWarning) setFormat(0, int(text.size()), warning_);
+    if (kind == OutputKind::kLeak) setFormat(0, int(text.size()), leak_);
+  }
 
  private:
-  ConsoleWindow* window_;
+  QTextCharFormat error_, warning_, leak_;
 };
 
 ConsoleWindow::ConsoleWindow(const std::string& batch_path, QWidget* parent)
     : QWidget(parent), batch_path_(batch_path) {
   setObjectName(QStringLiteral("formConsole"));
-  setWindowTitle(QString::fromLocal8Bit(batch_path));
-  resize(760, 440);
+  SetTitle(QStringLiteral("Waiting"));
+  resize(980, 560);
+
+  status_ = new QLabel(QStringLiteral("Waiting"), this);
+  status_->setObjectName(QStringLiteral("lblStatus"));
+  QFont big = status_->font();
+  big.setPointSizeF(big.pointSizeF() * 1.3);
+  big.setBold(true);
+  status_->setFont(big);
+
+  leak_ = new QLabel(this);
+  leak_->setObjectName(QStringLiteral("lblLeak"));
+  leak_->setWordWrap(true);
+  leak_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  leak_->setStyleSheet(
+      QStringLiteral("QLabel { background: #f3e6ff; color: #3d155f; "
+                     "border: 1px solid #b58ad6; padding: 6px; }"));
+  leak_->hide();
+
+  steps_ = new QTreeWidget(this);
+  steps_->setObjectName(QStringLiteral("listSteps"));
+  steps_->setHeaderLabels({QStringLiteral("Step"), QStringLiteral("State")});
+  steps_->setRootIsDecorated(false);
+  steps_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+  steps_->header()->setStretchLastSection(true);
+  steps_->addTopLevelItem(new QTreeWidgetItem({QStringLiteral("All output"), QString()}));
+  steps_->setCurrentItem(steps_->topLevelItem(0));
 
   output_ = new QPlainTextEdit(this);
   output_->setObjectName(QStringLiteral("memoOutput"));
   output_->setReadOnly(true);
+  output_->setUndoRedoEnabled(false);
   output_->setLineWrapMode(QPlainTextEdit::NoWrap);
-  output_->setMaximumBlockCount(100000);  // a long verbose run must not grow without end
+  // The finished lines the view keeps, and the line being written.
+  output_->setMaximumBlockCount(int(varnel::ConsoleFeed::kViewLines) + 1);
   output_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   QPalette colours = output_->palette();
-  colours.setColor(QPalette::Base, Qt::black);
-  colours.setColor(QPalette::Text, QColor(0xc0, 0xc0, 0xc0));
+  colours.setColor(QPalette::Base, kBackground);
+  colours.setColor(QPalette::Text, kText);
   output_->setPalette(colours);
+  highlighter_ = new OutputHighlighter(output_->document());
 
-  status_ = new QLabel(this);
-  status_->setObjectName(QStringLiteral("lblStatus"));
+  auto* split = new QSplitter(this);
+  split->addWidget(steps_);
+  split->addWidget(output_);
+  split->setStretchFactor(1, 1);
+  split->setSizes({260, 720});
+
+  counts_ = new QLabel(this);
+  counts_->setObjectName(QStringLiteral("lblCounts"));
+  next_error_ = new QPushButton(QStringLiteral("Next Error"), this);
+  next_error_->setObjectName(QStringLiteral("btnNextError"));
+  next_error_->setToolTip(QStringLiteral("Show the next error or leak line (F8)"));
+  new QShortcut(QKeySequence(Qt::Key_F8), this, this, &ConsoleWindow::NextError);
+  save_ = new QPushButton(QStringLiteral("Save Output…"), this);
+  save_->setObjectName(QStringLiteral("btnSave"));
   stop_ = new QPushButton(QStringLiteral("Stop"), this);
   stop_->setObjectName(QStringLiteral("btnStop"));
   stop_->setEnabled(false);
@@ -70,49 +156,184 @@ ConsoleWindow::ConsoleWindow(const std::string& batch_path, QWidget* parent)
   close_button->setObjectName(QStringLiteral("btnClose"));
 
   auto* buttons = new QHBoxLayout;
-  buttons->addWidget(status_, 1);
+  buttons->addWidget(counts_, 1);
+  buttons->addWidget(next_error_);
+  buttons->addWidget(save_);
   buttons->addWidget(stop_);
   buttons->addWidget(close_button);
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(output_, 1);
+  layout->addWidget(status_);
+  layout->addWidget(leak_);
+  layout->addWidget(split, 1);
   layout->addLayout(buttons);
 
   connect(stop_, &QPushButton::clicked, this, &ConsoleWindow::Stop);
   connect(close_button, &QPushButton::clicked, this, &QWidget::close);
+  connect(next_error_, &QPushButton::clicked, this, &ConsoleWindow::NextError);
+  connect(save_, &QPushButton::clicked, this, &ConsoleWindow::SaveOutputAs);
+  connect(steps_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+    if (item) ShowStep(steps_->indexOfTopLevelItem(item) - 1);
+  });
 
-  events_ = std::make_unique<Events>(this);
+  // The view follows the end until the user scrolls away from it, and again once
+  // the user scrolls back to it. The bar's range grows after each layout, so the
+  // view is moved when the range changes, not only when text is added.
+  QScrollBar* bar = output_->verticalScrollBar();
+  connect(bar, &QScrollBar::valueChanged, this, [this, bar](int value) {
+    if (!scrolling_) follow_ = value >= bar->maximum();
+  });
+  connect(bar, &QScrollBar::rangeChanged, this, [this] { FollowEnd(); });
+
+  refresh_.setInterval(kRefreshMs);
+  connect(&refresh_, &QTimer::timeout, this, &ConsoleWindow::Refresh);
+
+  ask_stop_ = [this] {
+    return QMessageBox::question(this, windowTitle(),
+                                 QStringLiteral("The compile is still running. Stop it and "
+                                                "close the window?")) == QMessageBox::Yes;
+  };
 }
 
 ConsoleWindow::~ConsoleWindow() {
   if (worker_.joinable()) {
-    events_->runner.Stop();
+    runner_->Stop();
     worker_.join();
   }
 }
 
+void ConsoleWindow::SetTitle(const QString& state) {
+  const QString name =
+      level_.isEmpty() ? QString::fromLocal8Bit(platform::ExtractFileName(batch_path_)) : level_;
+  setWindowTitle(name + QStringLiteral(" – ") + state + QStringLiteral(" – VARNEL compile"));
+}
+
 void ConsoleWindow::Start() {
-  if (running_) return;
-  std::string batch;
+  std::string text;
   try {
-    if (!platform::FileExists(batch_path_))
-      throw platform::FileError("Cannot open file " + batch_path_);
-    batch = platform::ReadFileBytes(batch_path_);
-  } catch (const std::exception& e) {
+    text = platform::ReadFileBytes(batch_path_);
+  } catch (const platform::FileError& e) {
     Finish(QString::fromLocal8Bit(e.what()));
     return;
   }
-  status_->setText(QStringLiteral("Running"));
+  feed_ =
+      std::make_unique<varnel::ConsoleFeed>(varnel::PlanBatch(text, varnel::EnvironmentVariable));
+  level_ = Q(feed_->Level());
+  for (const auto& step : feed_->Take(varnel::BatchClock::now()).steps) {
+    steps_->addTopLevelItem(new QTreeWidgetItem({Q(step.step.name), QStringLiteral("waiting")}));
+    steps_->topLevelItem(steps_->topLevelItemCount() - 1)->setToolTip(0, Q(step.step.text));
+  }
+  runner_ = std::make_unique<varnel::BatchRunner>(*feed_);
   stop_->setEnabled(true);
-  running_ = true;
-  stopping_ = false;
-  worker_ = std::thread([this, batch = std::move(batch), folder = platform::GetCurrentDir()] {
-    events_->runner.Run(batch, {folder, {}});
-  });
+  worker_ = std::thread([this, text = std::move(text)] { runner_->Run(text); });
+  refresh_.start();
+  Refresh();
 }
 
-void ConsoleWindow::EndWorker() {
-  if (worker_.joinable()) worker_.join();
-  running_ = false;
+void ConsoleWindow::Refresh() {
+  if (!feed_) return;
+  const varnel::ConsoleUpdate update = feed_->Take(varnel::BatchClock::now());
+  ShowLines(update);
+  ShowSteps(update);
+
+  QStringList counts;
+  const auto count = [&](int n, const char* one, const char* many, const QColor& colour) {
+    counts << QStringLiteral("<span style=\"color:%1\">&#9632;</span> %2 %3")
+                  .arg(colour.name())
+                  .arg(n)
+                  .arg(QString::fromLatin1(n == 1 ? one : many));
+  };
+  count(update.errors, "error", "errors", kError.darker(130));
+  count(update.warnings, "warning", "warnings", kWarning.darker(130));
+  count(update.leaks, "leak", "leaks", kLeak.darker(130));
+  counts_->setText(counts.join(QStringLiteral("&nbsp;&nbsp;&nbsp;")));
+  next_error_->setEnabled(update.errors + update.leaks > 0);
+
+  if (!update.leak_advice.empty()) {
+    leak_->setText(Q(update.leak_advice));
+    leak_->show();
+  }
+  const QString status =
+      stopping_ && !update.finished ? QStringLiteral("Stopping…") : Q(update.status);
+  if (update.finished) {
+    if (worker_.joinable()) worker_.join();
+    Finish(status);
+    return;
+  }
+  status_->setText(status);
+  SetTitle(status);
+}
+
+void ConsoleWindow::ShowLines(const varnel::ConsoleUpdate& update) {
+  QString added;
+  if (update.lines_dropped) {
+    output_->clear();
+    shown_current_.clear();
+  }
+  for (const auto& line : update.lines) {
+    if (shown_step_ >= 0 && line.step != shown_step_) continue;
+    added += Q(line.text);
+    added += QLatin1Char('\n');
+  }
+  const QString current =
+      shown_step_ < 0 || update.current_step == shown_step_ ? Q(update.current) : QString();
+  if (added.isEmpty() && current == shown_current_) return;
+  // The last block holds the line being written: replace it by the new lines and
+  // the line being written now, in one edit.
+  QTextCursor cursor(output_->document());
+  cursor.movePosition(QTextCursor::End);
+  cursor.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
+  cursor.insertText(added + current);
+  shown_current_ = current;
+  FollowEnd();
+}
+
+void ConsoleWindow::ShowSteps(const varnel::ConsoleUpdate& update) {
+  const auto now = varnel::BatchClock::now();
+  for (std::size_t i = 0; i < update.steps.size(); ++i) {
+    QTreeWidgetItem* item = steps_->topLevelItem(int(i) + 1);
+    if (!item) break;
+    const auto& step = update.steps[i];
+    item->setText(1, StepStateText(step, now));
+    QColor colour = palette().color(QPalette::Text);
+    if (step.state == StepState::kFailed) colour = kError.darker(140);
+    if (step.state == StepState::kDone) colour = kDone;
+    if (step.state == StepState::kWaiting || step.state == StepState::kSkipped)
+      colour = palette().color(QPalette::PlaceholderText);
+    if (step.leaks > 0) colour = kLeak.darker(150);
+    item->setForeground(1, colour);
+    QFont font = item->font(0);
+    font.setBold(step.state == StepState::kRunning);
+    item->setFont(0, font);
+    item->setFont(1, font);
+  }
+}
+
+void ConsoleWindow::ShowStep(int step) {
+  shown_step_ = step;
+  if (!feed_) return;
+  std::string current;
+  const std::string text = feed_->StepOutput(step, &current);
+  shown_current_ = Q(current);
+  output_->setPlainText(Q(text) + shown_current_);
+  follow_ = true;
+  FollowEnd();
+}
+
+void ConsoleWindow::FollowEnd() {
+  if (!follow_) return;
+  QScrollBar* bar = output_->verticalScrollBar();
+  scrolling_ = true;
+  bar->setValue(bar->maximum());
+  scrolling_ = false;
+}
+
+void ConsoleWindow::Finish(const QString& status) {
+  refresh_.stop();
+  status_->setText(status);
+  SetTitle(status);
+  stop_->setEnabled(false);
+  QApplication::alert(this);
+  emit finished();
 }
 
 QString ConsoleWindow::output() const {
@@ -124,43 +345,62 @@ QString ConsoleWindow::status() const {
 }
 
 void ConsoleWindow::Stop() {
-  if (!running_ || stopping_) return;
+  if (!running() || stopping_) return;
   stopping_ = true;
   stop_->setEnabled(false);
-  status_->setText(QStringLiteral("Stopping"));
-  events_->runner.Stop();
+  runner_->Stop();
+  Refresh();
+}
+
+void ConsoleWindow::NextError() {
+  QTextBlock start = output_->textCursor().block();
+  QTextBlock block = start.next();
+  for (int i = 0; i < output_->blockCount(); ++i) {
+    if (!block.isValid()) block = output_->document()->firstBlock();
+    const int kind = block.userState();
+    if (kind == int(OutputKind::kError) || kind == int(OutputKind::kLeak)) {
+      QTextCursor cursor(block);
+      cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+      output_->setTextCursor(cursor);
+      output_->centerCursor();
+      follow_ = false;
+      return;
+    }
+    block = block.next();
+  }
+}
+
+bool ConsoleWindow::SaveOutput(const QString& path) {
+  if (!feed_) return false;
+  try {
+    feed_->SaveTo(path.toLocal8Bit().toStdString());
+    return true;
+  } catch (const platform::FileError& e) {
+    QMessageBox::warning(this, windowTitle(), QString::fromLocal8Bit(e.what()));
+    return false;
+  }
+}
+
+void ConsoleWindow::SaveOutputAs() {
+  const QString base = level_.isEmpty() ? QStringLiteral("compile") : level_;
+  const QString path = QFileDialog::getSaveFileName(
+      this, QStringLiteral("Save Output"), base + QStringLiteral("-compile.txt"),
+      QStringLiteral("Text files (*.txt);;All files (*)"));
+  if (!path.isEmpty()) SaveOutput(path);
 }
 
 void ConsoleWindow::closeEvent(QCloseEvent* event) {
-  if (running_) {
-    Stop();
-    EndWorker();
+  if (running()) {
+    // Once Stop was pressed the answer is known: the window waits for the end.
+    if (!stopping_ && !ask_stop_()) {
+      event->ignore();
+      return;
+    }
+    stopping_ = true;
+    runner_->Stop();
+    worker_.join();
+    feed_->Flush();
+    Refresh();  // shows the stopped run to the last
   }
   event->accept();
-}
-
-void ConsoleWindow::ShowOutput(const QByteArray& bytes) {
-  QString text = decoder_(bytes);
-  // Progress counters that return the carriage would overwrite nothing here.
-  text.remove(QLatin1Char('\r'));
-  if (!text.isEmpty()) Append(text);
-}
-
-void ConsoleWindow::Append(const QString& text) {
-  QScrollBar* bar = output_->verticalScrollBar();
-  const bool at_end = bar->value() == bar->maximum();
-  QTextCursor cursor(output_->document());
-  cursor.movePosition(QTextCursor::End);
-  cursor.insertText(text);
-  if (at_end) bar->setValue(bar->maximum());
-}
-
-void ConsoleWindow::Finish(const QString& status) {
-  const QString shown = output();
-  const QString tail =
-      shown.isEmpty() || shown.endsWith(QLatin1Char('\n')) ? QString() : QStringLiteral("\n");
-  Append(tail + status + QLatin1Char('\n'));
-  status_->setText(status);
-  stop_->setEnabled(false);
-  emit finished();
 }

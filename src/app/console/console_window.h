@@ -1,33 +1,53 @@
-// The compile console: runs a batch file with the batch runner in the current
-// folder, on a worker thread, and shows its output live, the exit status at the
-// end, and a Stop button that ends the run and every tool it started.
+// The compile console: runs a batch file with the batch runner on a worker
+// thread and shows, at a bounded repaint rate, its output as a terminal would
+// (with error, warning and leak lines coloured), one row per step with its state
+// and time, the counts, what a leak means, and a status line. Stop ends the run
+// and every tool it started; closing during a run asks first.
 #pragma once
 
-#include <QStringDecoder>
+#include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
 
+#include "compile/batch_runner.h"
+#include "compile/console_feed.h"
+
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class QTreeWidget;
+class OutputHighlighter;
 
 class ConsoleWindow : public QWidget {
   Q_OBJECT
  public:
-  // The window is titled after the batch file; Start runs it.
   explicit ConsoleWindow(const std::string& batch_path, QWidget* parent = nullptr);
   ~ConsoleWindow() override;
 
+  // Reads the batch file, lists its steps and starts the run.
   void Start();
-  bool running() const { return running_; }
+  bool running() const { return worker_.joinable(); }
+  // The text in the output view, and the status line.
   QString output() const;
   QString status() const;
+  // Writes the whole output of the run to a file; false (after saying why) when
+  // it cannot.
+  bool SaveOutput(const QString& path);
+  // Replaces the question asked when the window is closed during a run (true:
+  // stop the compile and close); the tests answer it.
+  void SetStopQuestion(std::function<bool()> ask) { ask_stop_ = std::move(ask); }
+  // Takes what the run reported since the last look and shows it: the window's
+  // timer calls it at a bounded rate; the tests call it to see at once.
+  void Refresh();
 
  public slots:
-  // Ends the running tool and every process it started, and runs no further line.
   void Stop();
+  // Selects the next error or leak line after the cursor, from the start again
+  // past the end.
+  void NextError();
 
  signals:
   void finished();
@@ -36,19 +56,35 @@ class ConsoleWindow : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  void Append(const QString& text);
-  void ShowOutput(const QByteArray& bytes);
+  void ShowSteps(const varnel::ConsoleUpdate& update);
+  void ShowLines(const varnel::ConsoleUpdate& update);
+  void ShowStep(int step);
   void Finish(const QString& status);
-  void EndWorker();
+  void FollowEnd();
+  void SaveOutputAs();
+  void SetTitle(const QString& state);
 
-  class Events;
   std::string batch_path_;
-  QPlainTextEdit* output_;
-  QLabel* status_;
-  QPushButton* stop_;
-  QStringDecoder decoder_{QStringDecoder::System};
-  std::unique_ptr<Events> events_;
+  QString level_;
+  std::unique_ptr<varnel::ConsoleFeed> feed_;
+  std::unique_ptr<varnel::BatchRunner> runner_;
   std::thread worker_;
-  bool running_ = false;
+  QTimer refresh_;
+  std::function<bool()> ask_stop_;
+
+  QLabel* status_;
+  QLabel* leak_;
+  QLabel* counts_;
+  QTreeWidget* steps_;
+  QPlainTextEdit* output_;
+  OutputHighlighter* highlighter_;
+  QPushButton* stop_;
+  QPushButton* next_error_;
+  QPushButton* save_;
+
+  int shown_step_ = -1;     // the step whose output the view shows; -1: all of it
+  QString shown_current_;   // the line being written, as the view's last block
+  bool follow_ = true;      // the view keeps to the end of the output
+  bool scrolling_ = false;  // the view is being moved by the window, not the user
   bool stopping_ = false;
 };

@@ -1,0 +1,67 @@
+#include "console/output_log.h"
+
+#include <algorithm>
+#include <fstream>
+
+#include "platform/platform.h"
+
+namespace varnel {
+
+OutputLog::OutputLog(std::size_t memory_limit) : memory_limit_(memory_limit) {}
+
+OutputLog::~OutputLog() {
+  if (file_) std::fclose(file_);  // the file has no name: closing removes it
+}
+
+void OutputLog::Append(std::string_view text) {
+  memory_.append(text);
+  if (memory_.size() > memory_limit_ && !file_failed_) Spill();
+}
+
+void OutputLog::Spill() {
+  if (!file_) file_ = std::tmpfile();
+  if (!file_ || std::fseek(file_, 0, SEEK_END) != 0 ||
+      std::fwrite(memory_.data(), 1, memory_.size(), file_) != memory_.size() ||
+      std::fflush(file_) != 0) {
+    // A full or missing temporary folder must not lose the output: keep it here.
+    // What a failed write left in the file lies past on_disk_ and is never read.
+    file_failed_ = true;
+    return;
+  }
+  on_disk_ += memory_.size();
+  memory_.clear();
+  memory_.shrink_to_fit();
+}
+
+std::string OutputLog::Read(std::uint64_t from, std::uint64_t to) const {
+  to = std::min(to, size());
+  std::string out;
+  if (from >= to) return out;
+  out.reserve(static_cast<std::size_t>(to - from));
+  if (from < on_disk_) {
+    const std::uint64_t end = std::min(to, on_disk_);
+    out.resize(static_cast<std::size_t>(end - from));
+    if (std::fseek(file_, static_cast<long>(from), SEEK_SET) != 0 ||
+        std::fread(out.data(), 1, out.size(), file_) != out.size())
+      out.assign(out.size(), '?');  // the disk failed us: keep the offsets true
+    from = end;
+  }
+  if (to > on_disk_)
+    out.append(memory_, static_cast<std::size_t>(from - on_disk_),
+               static_cast<std::size_t>(to - from));
+  return out;
+}
+
+void OutputLog::SaveTo(const std::string& path, std::string_view tail) const {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  constexpr std::uint64_t kPiece = std::uint64_t{4} << 20;
+  for (std::uint64_t at = 0; out && at < size(); at += kPiece) {
+    const std::string piece = Read(at, at + kPiece);
+    out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+  }
+  out.write(tail.data(), static_cast<std::streamsize>(tail.size()));
+  out.close();
+  if (!out) throw platform::FileError("Cannot create file " + path);
+}
+
+}  // namespace varnel

@@ -1,0 +1,176 @@
+// The compile console on real runs of small stand-in tools: output as a terminal
+// shows it, following the end, step states, highlighting and counts, the leak
+// status, Stop and the question on closing.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTreeWidget>
+
+#include "console_run.h"
+#include "platform/platform.h"
+
+namespace {
+
+using varnel::testing::ConsoleRun;
+using varnel::testing::WaitFor;
+
+TEST(ConsoleWindowView, CountersRedrawnWithCarriageReturnUpdateInPlace) {
+  ConsoleRun run;
+  run.Tool("count.exe",
+           "printf 'Counting: 1 / 3\\rCounting: 2 / 3'\n"
+           "while [ ! -e go ]; do sleep 0.02; done\n"
+           "printf '\\rCounting: 3 / 3\\n\\tdone\\n'\n");
+  run.Start("@count.exe\r\n");
+  // While the tool waits, the view's last line is the counter's latest state.
+  ASSERT_TRUE(run.Until([&] {
+    return run.view()->toPlainText().endsWith(QStringLiteral("2 / 3"));
+  })) << run.view()->toPlainText().toStdString();
+  EXPECT_FALSE(run.view()->toPlainText().contains(QStringLiteral("1 / 3")));
+  run.Release("go");
+  ASSERT_TRUE(run.Finished());
+  EXPECT_EQ(run.view()->toPlainText(), QStringLiteral("Counting: 3 / 3\n        done\n"));
+}
+
+TEST(ConsoleWindowView, FollowsTheEndUntilTheUserScrollsAway) {
+  ConsoleRun run;
+  run.Tool("lines.exe",
+           "for part in 1 2 3; do\n"
+           "  seq 1 300 | sed \"s/^/part $part line /\"\n"
+           "  while [ ! -e go$part ]; do sleep 0.02; done\n"
+           "done\n");
+  ConsoleWindow& console = run.Start("@lines.exe\r\n");
+  QScrollBar* bar = run.view()->verticalScrollBar();
+  const auto shown = [&](const char* text) {
+    return run.Until([&] { return run.view()->toPlainText().contains(QString::fromLatin1(text)); });
+  };
+  ASSERT_TRUE(shown("part 1 line 300"));
+  EXPECT_GT(bar->maximum(), 0);
+  EXPECT_EQ(bar->value(), bar->maximum());
+
+  bar->setValue(10);  // the user scrolls up: the view holds still
+  run.Release("go1");
+  ASSERT_TRUE(shown("part 2 line 300"));
+  EXPECT_EQ(bar->value(), 10);
+
+  bar->setValue(bar->maximum());  // and back to the end: it follows again
+  run.Release("go2");
+  ASSERT_TRUE(shown("part 3 line 300"));
+  EXPECT_EQ(bar->value(), bar->maximum());
+  run.Release("go3");
+  ASSERT_TRUE(run.Finished());
+  (void)console;
+}
+
+// A failing run: each step's state, the coloured lines, the counts and the jump
+// to the next error.
+TEST(ConsoleWindowSteps, StatesHighlightingCountsAndNextError) {
+  ConsoleRun run;
+  run.Tool("qcsg.exe", "echo 'Warning: texture axis perpendicular to face'\necho plain\n");
+  run.Tool("qbsp2.exe", "echo 'Error: brush 3 has no faces'\necho plain\n");
+  run.Tool("vis.exe", "echo 'Error: cannot open arena.prt'\nexit 1\n");
+  run.Tool("qrad.exe", "echo never\n");
+  ConsoleWindow& console = run.Start(
+      "@qcsg.exe arena\r\n@qbsp2.exe arena\r\n@vis.exe arena\r\n@COPY nothing.bsp here\r\n");
+  ASSERT_TRUE(run.Finished());
+  EXPECT_EQ(console.status(), QStringLiteral("Failed: VIS exited with 1"));
+  EXPECT_TRUE(console.windowTitle().contains(QStringLiteral("arena")));
+  EXPECT_TRUE(console.windowTitle().contains(QStringLiteral("Failed")));
+  EXPECT_EQ(run.StepState(0), QStringLiteral("done (0) in 0:00"));
+  EXPECT_EQ(run.StepState(1), QStringLiteral("done (0) in 0:00"));
+  EXPECT_EQ(run.StepState(2), QStringLiteral("failed (1) in 0:00"));
+  EXPECT_TRUE(run.StepState(3).startsWith(QStringLiteral("failed")));  // nothing to copy
+
+  const QString counts = run.Label("lblCounts");
+  EXPECT_TRUE(counts.contains(QStringLiteral("2 errors"))) << counts.toStdString();
+  EXPECT_TRUE(counts.contains(QStringLiteral("1 warning"))) << counts.toStdString();
+  EXPECT_TRUE(counts.contains(QStringLiteral("0 leaks"))) << counts.toStdString();
+
+  // Each kind of line has its own colour; plain lines keep the view's.
+  const auto colour = [&](const char* line) { return run.Colour(QString::fromLatin1(line)); };
+  const QColor warning = colour("Warning: texture axis perpendicular to face");
+  const QColor error = colour("Error: brush 3 has no faces");
+  EXPECT_TRUE(warning.isValid() && error.isValid());
+  EXPECT_NE(warning, error);
+  EXPECT_FALSE(colour("plain").isValid());
+
+  // Next Error goes from error to error and round again.
+  QPushButton* next = console.findChild<QPushButton*>(QStringLiteral("btnNextError"));
+  ASSERT_TRUE(next->isEnabled());
+  QStringList visited;
+  for (int i = 0; i < 3; ++i) {
+    next->click();
+    visited << run.view()->textCursor().selectedText();
+  }
+  EXPECT_EQ(visited, (QStringList{QStringLiteral("Error: brush 3 has no faces"),
+                                  QStringLiteral("Error: cannot open arena.prt"),
+                                  QStringLiteral("Error: brush 3 has no faces")}));
+
+  // Clicking a step shows that step's output alone.
+  auto* steps = console.findChild<QTreeWidget*>(QStringLiteral("listSteps"));
+  steps->setCurrentItem(steps->topLevelItem(3));
+  EXPECT_TRUE(run.view()->toPlainText().contains(QStringLiteral("cannot open arena.prt")));
+  EXPECT_FALSE(run.view()->toPlainText().contains(QStringLiteral("brush 3")));
+}
+
+TEST(ConsoleWindowSteps, ALeakNamesThePointfileAndHowToUseIt) {
+  ConsoleRun run;
+  run.Tool("qbsp2.exe",
+           "echo 'Warning: === LEAK in hull 0 ==='\necho 'Warning: 2 brushes'\n"
+           "echo 'Error: 1 brush'\necho leak > \"$1.pts\"\n");
+  ConsoleWindow& console =
+      run.Start("@qbsp2.exe arena\r\n@COPY arena.pts \"" + run.dir.path() + "game\"\r\n");
+  ASSERT_TRUE(run.Finished());
+  EXPECT_EQ(console.status(), QStringLiteral("Leak found in BSP: the level is not sealed"));
+  auto* leak = console.findChild<QLabel*>(QStringLiteral("lblLeak"));
+  EXPECT_TRUE(leak->isVisible());
+  EXPECT_TRUE(leak->text().contains(QStringLiteral("arena.pts"))) << leak->text().toStdString();
+  EXPECT_TRUE(leak->text().contains(QStringLiteral("pointfile")));
+  EXPECT_TRUE(run.Label("lblCounts").contains(QStringLiteral("1 leak")));
+  EXPECT_TRUE(console.windowTitle().contains(QStringLiteral("Leak")));
+  // The leak line has a colour of its own, though it says "Warning" too.
+  const QColor leak_colour = run.Colour(QStringLiteral("Warning: === LEAK in hull 0 ==="));
+  EXPECT_TRUE(leak_colour.isValid());
+  EXPECT_NE(leak_colour, run.Colour(QStringLiteral("Warning: 2 brushes")));
+  EXPECT_NE(leak_colour, run.Colour(QStringLiteral("Error: 1 brush")));
+}
+
+TEST(ConsoleWindowSteps, StopEndsTheToolAndSkipsTheRest) {
+  ConsoleRun run;
+  run.Tool("qbsp2.exe", "echo $$ > bsp.pid\nexec sleep 30\n");
+  ConsoleWindow& console = run.Start("@qbsp2.exe arena\r\n@vis.exe arena\r\n");
+  ASSERT_TRUE(run.Until([&] { return platform::FileExists(run.dir / "bsp.pid"); }));
+  ASSERT_TRUE(run.Until([&] { return run.StepState(0).startsWith(QStringLiteral("running")); }));
+  const long long pid = std::stoll(run.dir.Read("bsp.pid"));
+  console.findChild<QPushButton*>(QStringLiteral("btnStop"))->click();
+  ASSERT_TRUE(run.Finished());
+  EXPECT_EQ(console.status(), QStringLiteral("Stopped"));
+  EXPECT_TRUE(run.StepState(0).startsWith(QStringLiteral("stopped")));
+  EXPECT_EQ(run.StepState(1), QStringLiteral("skipped"));
+  EXPECT_TRUE(WaitFor([&] { return !varnel::testing::IsRunning(pid); }));
+}
+
+TEST(ConsoleWindowSteps, ClosingDuringARunAsksWhetherToStop) {
+  ConsoleRun run;
+  run.Tool("qbsp2.exe", "exec sleep 30\n");
+  ConsoleWindow& console = run.Start("@qbsp2.exe arena\r\n");
+  int asked = 0;
+  bool answer = false;
+  console.SetStopQuestion([&] {
+    ++asked;
+    return answer;
+  });
+  EXPECT_FALSE(console.close());  // no: the window and the run stay
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(console.isVisible());
+  EXPECT_TRUE(console.running());
+  answer = true;
+  EXPECT_TRUE(console.close());
+  EXPECT_EQ(asked, 2);
+  EXPECT_FALSE(console.running());
+  EXPECT_EQ(console.status(), QStringLiteral("Stopped"));
+}
+
+}  // namespace
