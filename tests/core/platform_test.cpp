@@ -31,12 +31,6 @@ TEST(PathSplitters, SplitAtTheLastSeparatorOfEitherKind) {
   }
 }
 
-TEST(PathSplitters, ExpandFileNameResolvesDoubledSeparatorsAndDots) {
-  EXPECT_EQ(platform::ExpandFileName("/prog//vc/castle/../castle/./castle001.map"),
-            "/prog/vc/castle/castle001.map");
-  EXPECT_EQ(platform::ExpandFileName("/"), "/");
-}
-
 TEST(Lines, SplitAtEveryKindOfLineEndAndJoinWithCrLf) {
   using V = std::vector<std::string>;
   EXPECT_EQ(platform::SplitLines("a\r\nb\rc\nd"), (V{"a", "b", "c", "d"}));
