@@ -50,10 +50,12 @@ struct BatchLine {
   std::string program;
   std::string parameters;
   std::vector<std::string> arguments;
-  std::vector<Redirection> redirections;  // kProgram and kCopy
-  bool echo_on = true;     // kEchoMode: the new mode
-  std::string echo_text;   // kEcho: the text printed ("" for "ECHO.")
-  std::string unsupported; // kUnsupported: the construct, e.g. "|" or "IF"
+  std::vector<Redirection> redirections;  // kProgram, and the output of kCopy, kEcho, kCd, kPause
+  bool echo_on = true;                    // kEchoMode: the new mode
+  std::string echo_text;                  // kEcho: the text printed ("" for "ECHO.")
+  bool echo_shows_mode = false;           // kEcho: a bare "ECHO", which prints "ECHO is on."/"off."
+  std::string unsupported;                // kUnsupported: the construct, e.g. "|" or "IF"
+  std::string error;  // kUnsupported: a line that cannot be read, e.g. "> " without a file
 };
 
 // The value of an environment variable, or nothing when it is not set.
@@ -118,8 +120,8 @@ class BatchEvents {
 };
 
 struct BatchRunOptions {
-  std::string folder;       // the current folder at the start; empty: the process's
-  VariableLookup variables; // empty: the process environment
+  std::string folder;        // the current folder at the start; empty: the process's
+  VariableLookup variables;  // empty: the process environment
 };
 
 class BatchRunner {
@@ -128,13 +130,23 @@ class BatchRunner {
 
   // Runs every line of the batch text in order, whatever earlier lines returned,
   // and returns when the last one has ended or Stop was called.
+  //
+  // Blank lines, REM, "::" comments and ":labels" raise no events. Every other
+  // line raises LineStarted, then (with ECHO ON and no "@") the line after a
+  // prompt, "\n" + the current folder + ">" + the line + "\n", on Output, then its
+  // output and LineFinished. Lines that cannot run (a program not found or not
+  // executable, an unsupported line, a failed COPY or CD) say why on Output and
+  // count as failed. The current folder is the runner's own: CD never changes the
+  // process's folder.
   BatchResult Run(std::string_view batch_text, const BatchRunOptions& options = {});
   // Reads the batch file (a regular file only) and runs it; a file that cannot be
   // read gives one message on Output and a failed result.
   BatchResult RunFile(const std::string& path, const BatchRunOptions& options = {});
 
-  // From any thread: ends the running program and every process it started,
-  // and runs no further line.
+  // From any thread: ends the running program and every process it started (its
+  // process group: asked to end, and after two seconds ended), and runs no
+  // further line. A Stop before Run makes that Run stop at once; a Run clears it
+  // when it ends.
   void Stop();
 
  private:

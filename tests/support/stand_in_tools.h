@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -51,6 +52,14 @@ struct StandInLevel {
   }
   std::string tools, map, bsp;
 };
+
+// A process that is alive and not a zombie.
+inline bool IsRunning(long long pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  const std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const auto close = text.rfind(") ");
+  return close != std::string::npos && close + 2 < text.size() && text[close + 2] != 'Z';
+}
 
 // Polls until the condition holds, for a few seconds at most.
 inline bool WaitFor(const std::function<bool()>& condition) {

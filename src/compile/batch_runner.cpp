@@ -1,0 +1,512 @@
+// The batch runner's reading of a batch file and its line-by-line driving. The
+// programs themselves are started by the system's RunProcess.
+#include "compile/batch_runner.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "compile/batch_script.h"
+#include "compile/program_start.h"
+#include "platform/platform.h"
+
+namespace varnel {
+
+namespace {
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+bool IsLetter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+std::string_view TrimBlanks(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+std::string LowerCase(std::string_view s) {
+  std::string lower(s);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower;
+}
+
+// The built-in command word at the start of a command, in lower case, when the
+// word is followed by the end, a blank or one of `delimiters`; else "".
+std::string CommandWord(std::string_view command, std::string_view delimiters) {
+  std::size_t n = 0;
+  while (n < command.size() && IsLetter(command[n])) ++n;
+  if (n < command.size() && !IsBlank(command[n]) &&
+      delimiters.find(command[n]) == std::string_view::npos)
+    return {};
+  return LowerCase(command.substr(0, n));
+}
+
+// The interpreter's commands that a compile batch does not need and the runner
+// does not carry out.
+constexpr const char* kUnsupportedWords[] = {"if",       "for",   "goto", "call",
+                                             "set",      "start", "exit", "setlocal",
+                                             "endlocal", "pushd", "popd", "shift"};
+
+// A command with its redirections taken out, or the first piece of syntax that
+// the runner does not carry out.
+struct Scanned {
+  std::string command;
+  std::vector<Redirection> redirections;
+  std::string unsupported;
+  std::string error;
+};
+
+// Reads a command as the interpreter does outside double quotes: "^" makes the
+// next character plain, "|" and "&" join commands, "<" and ">" redirect.
+Scanned ScanCommand(std::string_view s) {
+  Scanned out;
+  std::string& text = out.command;
+  bool quoted = false;
+  std::size_t i = 0;
+  const std::size_t n = s.size();
+  while (i < n) {
+    const char c = s[i];
+    if (quoted || (c != '^' && c != '|' && c != '&' && c != '<' && c != '>')) {
+      if (c == '"') quoted = !quoted;
+      text += c;
+      ++i;
+      continue;
+    }
+    if (c == '^') {
+      if (i + 1 < n) text += s[i + 1];
+      i += 2;
+      continue;
+    }
+    if (c == '|' || c == '&') {
+      out.unsupported = std::string(i + 1 < n && s[i + 1] == c ? 2 : 1, c);
+      return out;
+    }
+    // A redirection, with the stream's number written just before it as a word
+    // of its own ("2>").
+    const std::size_t start = i;
+    Redirection r;
+    r.fd = c == '<' ? 0 : 1;
+    if (!text.empty() && text.back() >= '0' && text.back() <= '9' &&
+        (text.size() == 1 || IsBlank(text[text.size() - 2]))) {
+      r.fd = text.back() - '0';
+      text.pop_back();
+    }
+    ++i;
+    if (c == '>') {
+      r.kind = i < n && s[i] == '>' ? Redirection::kAppend : Redirection::kWrite;
+      if (r.kind == Redirection::kAppend) ++i;
+    } else {
+      r.kind = Redirection::kRead;
+    }
+    if (i < n && s[i] == '&') {
+      if (c == '>' && r.kind == Redirection::kWrite && r.fd == 2 && i + 1 < n && s[i + 1] == '1') {
+        r.kind = Redirection::kErrorToOutput;
+        i += 2;
+      } else {
+        out.unsupported = std::string(s.substr(start, std::min(n, i + 2) - start));
+        return out;
+      }
+    } else {
+      if (r.fd > 2 || (r.kind == Redirection::kRead) != (r.fd == 0)) {
+        out.unsupported = std::to_string(r.fd) + c;
+        return out;
+      }
+      while (i < n && IsBlank(s[i])) ++i;
+      if (i < n && s[i] == '"') {
+        const std::size_t close = s.find('"', i + 1);
+        const std::size_t end = close == std::string_view::npos ? n : close;
+        r.path = std::string(s.substr(i + 1, end - i - 1));
+        i = end == n ? n : end + 1;
+      } else {
+        while (i < n && !IsBlank(s[i]) &&
+               std::string_view("<>|&").find(s[i]) == std::string_view::npos)
+          r.path += s[i++];
+      }
+      if (r.path.empty()) {
+        out.error = "a redirection without a file name";
+        return out;
+      }
+    }
+    out.redirections.push_back(std::move(r));
+    if (!text.empty() && !IsBlank(text.back())) text += ' ';
+  }
+  return out;
+}
+
+// The output of a built-in command where its line sends it: the file of its
+// standard output redirection, or the run's output. Files named for the other
+// streams are created, as the interpreter does.
+bool WriteBuiltinOutput(const BatchLine& line, const std::string& folder, std::string_view text,
+                        const std::function<void(std::string_view)>& output, std::string* error) {
+  bool redirected = false;
+  for (const auto& r : line.redirections) {
+    if (r.kind != Redirection::kWrite && r.kind != Redirection::kAppend) continue;
+    if (r.fd == 1) redirected = true;
+    if (IsNullDeviceName(r.path)) continue;
+    const std::string path = r.path.starts_with('/') ? r.path : folder + "/" + r.path;
+    std::ofstream file(path, std::ios::binary | (r.kind == Redirection::kAppend ? std::ios::app
+                                                                                : std::ios::trunc));
+    if (r.fd == 1) file << text;
+    if (!file) {
+      *error = "The file \"" + path + "\" cannot be written.\n";
+      return false;
+    }
+  }
+  if (!redirected) output(text);
+  return true;
+}
+
+std::string Resolve(const std::string& folder, const std::string& path) {
+  return path.starts_with('/') ? path : folder + "/" + path;
+}
+
+// The result of COPY source [target]: a file into a folder or onto a file.
+bool CopyCommand(const BatchLine& line, const std::string& folder, std::string* message) {
+  const auto& args = line.arguments;
+  if (args.empty() || args.size() > 2) {
+    *message = "The syntax of the command is incorrect.\n";
+    return false;
+  }
+  const std::string source = Resolve(folder, args[0]);
+  std::string target = args.size() > 1 ? Resolve(folder, args[1]) : folder;
+  if (platform::DirectoryExists(target))
+    target = platform::IncludeTrailingDelimiter(target) + platform::ExtractFileName(source);
+  if (!platform::FileExists(source)) {
+    *message = "The system cannot find the file specified.\n        0 file(s) copied.\n";
+    return false;
+  }
+  if (!platform::CopyFile(source, target)) {
+    *message = "        0 file(s) copied.\n";
+    return false;
+  }
+  *message = "        1 file(s) copied.\n";
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::string> EnvironmentVariable(const std::string& name) {
+  const char* value = std::getenv(name.c_str());
+  if (!value) return std::nullopt;
+  return std::string(value);
+}
+
+std::string ExpandBatchVariables(std::string_view line, const VariableLookup& lookup) {
+  std::string out;
+  out.reserve(line.size());
+  std::size_t i = 0;
+  while (i < line.size()) {
+    const char c = line[i];
+    if (c != '%') {
+      out += c;
+      ++i;
+      continue;
+    }
+    if (i + 1 < line.size() && line[i + 1] == '%') {
+      out += '%';
+      i += 2;
+      continue;
+    }
+    const std::size_t close = line.find('%', i + 1);
+    if (close != std::string_view::npos && close > i + 1) {
+      if (auto value = lookup(std::string(line.substr(i + 1, close - i - 1)))) {
+        out += *value;
+        i = close + 1;
+        continue;
+      }
+    }
+    // Not a variable that is set: the "%" stays, and the closing one may open
+    // the next variable.
+    out += '%';
+    ++i;
+  }
+  return out;
+}
+
+BatchLine ParseBatchLine(std::string_view raw) {
+  BatchLine line;
+  std::string_view rest = raw;
+  while (!rest.empty() && (IsBlank(rest.front()) || rest.front() == '@')) {
+    if (rest.front() == '@') line.quiet = true;
+    rest.remove_prefix(1);
+  }
+  line.text = std::string(rest);
+  if (TrimBlanks(rest).empty() || rest.front() == ':') return line;  // blank, "::" or a label
+  const std::string first = CommandWord(rest, "/");
+  if (first == "rem") return line;
+  for (const char* word : kUnsupportedWords) {
+    if (first == word) {
+      line.command = BatchCommand::kUnsupported;
+      line.unsupported = platform::UpperCase(first);
+      return line;
+    }
+  }
+  if (rest.front() == '(' || rest.front() == ')') {
+    line.command = BatchCommand::kUnsupported;
+    line.unsupported = std::string(1, rest.front());
+    return line;
+  }
+
+  Scanned scanned = ScanCommand(rest);
+  if (!scanned.unsupported.empty() || !scanned.error.empty()) {
+    line.command = BatchCommand::kUnsupported;
+    line.unsupported = std::move(scanned.unsupported);
+    line.error = std::move(scanned.error);
+    return line;
+  }
+  line.redirections = std::move(scanned.redirections);
+  const std::string_view command = TrimBlanks(scanned.command);
+  if (command.empty()) {  // only redirections
+    line.command = BatchCommand::kUnsupported;
+    line.error = "a redirection without a command";
+    return line;
+  }
+
+  if (CommandWord(command, ".:/(") == "echo") {
+    line.command = BatchCommand::kEcho;
+    const std::string_view after = command.substr(4);
+    const std::string_view word = TrimBlanks(after.substr(after.empty() ? 0 : 1));
+    if (after.empty() || (IsBlank(after.front()) && word.empty())) {
+      line.echo_shows_mode = true;
+    } else if (IsBlank(after.front()) && (LowerCase(word) == "on" || LowerCase(word) == "off")) {
+      line.command = BatchCommand::kEchoMode;
+      line.echo_on = LowerCase(word) == "on";
+    } else {
+      line.echo_text = std::string(after.substr(1));
+    }
+    return line;
+  }
+  const std::string word = CommandWord(command, "./\\");
+  if (word == "cd" || word == "chdir") {
+    line.command = BatchCommand::kCd;
+    std::string_view folder = TrimBlanks(command.substr(word.size()));
+    // "/D" changes the drive as well on Windows; there is no drive here.
+    if (folder.size() >= 2 && folder[0] == '/' && (folder[1] == 'd' || folder[1] == 'D') &&
+        (folder.size() == 2 || IsBlank(folder[2])))
+      folder = TrimBlanks(folder.substr(2));
+    std::string unquoted;
+    for (char c : folder) {
+      if (c != '"') unquoted += c;
+    }
+    unquoted = std::string(TrimBlanks(unquoted));
+    if (!unquoted.empty()) line.arguments.push_back(unquoted);
+    return line;
+  }
+  const std::string plain = CommandWord(command, "/");
+  if (plain == "pause") {
+    line.command = BatchCommand::kPause;
+    return line;
+  }
+  if (plain == "copy") {
+    line.command = BatchCommand::kCopy;
+    line.parameters = std::string(TrimBlanks(command.substr(4)));
+    for (auto& arg : SplitCommandLine(line.parameters)) {
+      // Switches (/Y, /-Y, /B, ...) change nothing here; "/maps" is a path.
+      const bool option = (arg.size() == 2 && arg[0] == '/' && IsLetter(arg[1])) ||
+                          (arg.size() == 3 && arg[0] == '/' && arg[1] == '-' && IsLetter(arg[2]));
+      if (!option) line.arguments.push_back(std::move(arg));
+    }
+    return line;
+  }
+
+  line.command = BatchCommand::kProgram;
+  std::size_t end;
+  if (command.front() == '"') {
+    const std::size_t close = command.find('"', 1);
+    end = close == std::string_view::npos ? command.size() : close + 1;
+    line.program =
+        std::string(command.substr(1, (close == std::string_view::npos ? end : close) - 1));
+  } else {
+    end = 0;
+    while (end < command.size() && !IsBlank(command[end])) ++end;
+    line.program = std::string(command.substr(0, end));
+  }
+  line.parameters = std::string(TrimBlanks(command.substr(end)));
+  line.arguments = SplitCommandLine(line.parameters);
+  return line;
+}
+
+std::vector<std::string> SplitBatchLines(std::string_view text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    const std::size_t next = end == std::string_view::npos ? text.size() : end + 1;
+    if (end == std::string_view::npos) end = text.size();
+    if (end > start && text[end - 1] == '\r') --end;
+    lines.emplace_back(text.substr(start, end - start));
+    start = next;
+  }
+  return lines;
+}
+
+std::string StepName(const BatchLine& line) {
+  if (line.command == BatchCommand::kCopy) return "COPY";
+  if (line.command != BatchCommand::kProgram) return {};
+  std::string name = line.program;
+  const std::size_t slash = name.find_last_of("/\\");
+  if (slash != std::string::npos) name.erase(0, slash + 1);
+  std::string stem = LowerCase(name);
+  if (stem.ends_with(".exe")) stem.resize(stem.size() - 4);
+  for (const char* stage : {"csg", "bsp", "vis", "rad"}) {
+    if (stem.find(stage) != std::string::npos) return platform::UpperCase(stage);
+  }
+  return name;
+}
+
+std::vector<BatchStep> PlanBatch(std::string_view text, const VariableLookup& lookup) {
+  const VariableLookup& variables = lookup ? lookup : VariableLookup(EnvironmentVariable);
+  std::vector<BatchStep> steps;
+  int number = 0;
+  for (const auto& raw : SplitBatchLines(text)) {
+    ++number;
+    const BatchLine line = ParseBatchLine(ExpandBatchVariables(raw, variables));
+    if (line.command == BatchCommand::kProgram || line.command == BatchCommand::kCopy)
+      steps.push_back({number, line.text, StepName(line)});
+  }
+  return steps;
+}
+
+BatchResult BatchRunner::Run(std::string_view batch_text, const BatchRunOptions& options) {
+  const VariableLookup variables =
+      options.variables ? options.variables : VariableLookup(EnvironmentVariable);
+  std::string folder = options.folder.empty() ? platform::GetCurrentDir() : options.folder;
+  if (folder.size() > 1 && folder.ends_with('/')) folder.pop_back();
+  const auto output = [this](std::string_view chunk) { events_.Output(chunk); };
+  bool echo = true;
+  BatchResult result;
+  int number = 0;
+  for (const auto& raw : SplitBatchLines(batch_text)) {
+    ++number;
+    if (stop_) break;
+    LineResult done;
+    done.number = number;
+    done.line = ParseBatchLine(ExpandBatchVariables(raw, variables));
+    const BatchLine& line = done.line;
+    if (line.command == BatchCommand::kNothing) continue;
+    done.started = BatchClock::now();
+    events_.LineStarted(number, line);
+    // The interpreter shows each line it runs after a prompt of the current folder.
+    if (echo && !line.quiet) output("\n" + folder + ">" + line.text + "\n");
+    std::string message;
+    bool ok = true;
+    switch (line.command) {
+      case BatchCommand::kNothing:
+        break;
+      case BatchCommand::kEchoMode:
+        echo = line.echo_on;
+        break;
+      case BatchCommand::kEcho: {
+        const std::string text = line.echo_shows_mode ? (echo ? "ECHO is on.\n" : "ECHO is off.\n")
+                                                      : line.echo_text + "\n";
+        ok = WriteBuiltinOutput(line, folder, text, output, &message);
+        break;
+      }
+      case BatchCommand::kCd:
+        if (line.arguments.empty()) {
+          ok = WriteBuiltinOutput(line, folder, folder + "\n", output, &message);
+        } else {
+          std::string target =
+              std::filesystem::path(Resolve(folder, line.arguments[0])).lexically_normal().string();
+          if (target.size() > 1 && target.ends_with('/')) target.pop_back();
+          if (platform::DirectoryExists(target)) {
+            folder = target;
+          } else {
+            ok = false;
+            message = "The system cannot find the path specified.\n";
+          }
+        }
+        break;
+      case BatchCommand::kPause:
+        // The console takes no keys: the prompt is shown and the batch goes on.
+        ok = WriteBuiltinOutput(line, folder, "Press any key to continue . . . \n", output,
+                                &message);
+        break;
+      case BatchCommand::kCopy: {
+        std::string copied;
+        ok = CopyCommand(line, folder, &copied);
+        std::string error;
+        if (!WriteBuiltinOutput(line, folder, copied, output, &error)) {
+          ok = false;
+          message = error;
+        }
+        done.exit_code = ok ? 0 : 1;
+        result.exit_code = done.exit_code;
+        break;
+      }
+      case BatchCommand::kProgram: {
+        const ProgramStart start = FindBatchProgram(line.program, line.arguments, folder);
+        if (!start.error.empty()) {
+          ok = false;
+          message = start.error;
+          done.exit_code = 1;
+        } else {
+          const ProcessOutcome outcome =
+              RunProcess({start.argv, folder, line.redirections, output, &stop_, &group_});
+          if (!outcome.started) message = outcome.error;
+          done.exit_code = outcome.exit_code;
+          done.stopped = outcome.stopped;
+          ok = outcome.started && outcome.exit_code == 0 && !outcome.stopped;
+        }
+        result.exit_code = done.exit_code;
+        break;
+      }
+      case BatchCommand::kUnsupported:
+        ok = false;
+        message = "line " + std::to_string(number) + ": " +
+                  (line.error.empty() ? "\"" + line.unsupported + "\" is not supported here"
+                                      : line.error) +
+                  ": " + line.text + "\n";
+        break;
+    }
+    if (!message.empty()) output(message);
+    if (!ok) {
+      done.failed = true;
+      if (done.exit_code == 0) done.exit_code = 1;
+      result.any_failed = true;
+      ++result.failed_lines;
+    }
+    done.ended = BatchClock::now();
+    events_.LineFinished(done);
+  }
+  result.stopped = stop_.exchange(false);
+  events_.BatchFinished(result);
+  return result;
+}
+
+BatchResult BatchRunner::RunFile(const std::string& path, const BatchRunOptions& options) {
+  std::string text;
+  std::error_code error;
+  if (std::filesystem::is_regular_file(path, error)) {
+    try {
+      text = platform::ReadFileBytes(path);
+    } catch (const platform::FileError&) {
+      error = std::make_error_code(std::errc::io_error);
+    }
+  } else {
+    error = std::make_error_code(std::errc::no_such_file_or_directory);
+  }
+  if (error) {
+    events_.Output("Cannot open file " + path + "\n");
+    BatchResult result;
+    result.exit_code = 1;
+    result.any_failed = true;
+    result.failed_lines = 0;
+    result.stopped = stop_.exchange(false);
+    events_.BatchFinished(result);
+    return result;
+  }
+  return Run(text, options);
+}
+
+void BatchRunner::Stop() {
+  stop_ = true;
+}
+
+}  // namespace varnel

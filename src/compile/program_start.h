@@ -1,0 +1,59 @@
+// Starting programs for the batch runner and the system launcher: how a program
+// named in a batch line is found, how a program file is started (a Windows
+// program through wine), and running one to its end with its output passed on
+// as it comes. Each system supplies these in its own *_posix.cpp or *_win32.cpp.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "compile/batch_runner.h"
+
+namespace varnel {
+
+// The command that starts a program, or why it cannot be started.
+struct ProgramStart {
+  std::vector<std::string> argv;  // argv[0] is the file that runs
+  std::string error;              // non-empty: the program cannot be started
+};
+
+// A program file with its arguments: a Windows program (beginning with "MZ") runs
+// through wine when wine is on PATH, any other file needs its execute bit.
+ProgramStart StartProgramFile(const std::string& path, const std::vector<std::string>& arguments);
+
+// The program a batch line names, found the way the Windows command interpreter
+// finds it from `folder`: a name with a folder in it as it stands; a bare name in
+// `folder` first, then along PATH. "tool.exe" that does not exist while "tool"
+// does runs "tool"; a bare name without extension also finds "name.exe".
+ProgramStart FindBatchProgram(const std::string& name, const std::vector<std::string>& arguments,
+                              const std::string& folder);
+
+// One program run to its end.
+struct ProcessRun {
+  std::vector<std::string> argv;
+  std::string folder;                            // the program's current folder
+  std::vector<Redirection> redirections;         // file paths relative to `folder`
+  std::function<void(std::string_view)> output;  // merged output, in chunks
+  const std::atomic<bool>* stop = nullptr;       // set: end the program's process group
+  std::atomic<long long>* group = nullptr;       // the running program's group, 0 between
+};
+
+struct ProcessOutcome {
+  bool started = false;
+  int exit_code = 1;  // 128 + the signal for a program ended by one
+  bool stopped = false;
+  std::string error;  // !started: why
+};
+
+// Runs the program with the null device as input, standard output and error
+// merged into `output` unless redirected, in a process group of its own. When
+// *stop becomes true, the group is asked to end, and after two seconds ended.
+ProcessOutcome RunProcess(const ProcessRun& run);
+
+// The name "NUL" (any letter case) that a batch file uses for the null device.
+bool IsNullDeviceName(std::string_view path);
+
+}  // namespace varnel

@@ -1,0 +1,319 @@
+// Starting programs on POSIX systems: finding a batch line's program, Windows
+// programs through wine, and running a program in a process group of its own
+// with its merged output read from a pipe as it comes.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <thread>
+
+#include "compile/program_start.h"
+#include "platform/platform.h"
+
+namespace varnel {
+
+namespace {
+
+bool IsRegularFile(const std::string& path) {
+  struct stat st {};
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool IsExecutableFile(const std::string& path) {
+  return IsRegularFile(path) && ::access(path.c_str(), X_OK) == 0;
+}
+
+bool IsWindowsProgram(const std::string& path) {
+  char magic[2] = {};
+  std::ifstream file(path, std::ios::binary);
+  return file.read(magic, 2) && magic[0] == 'M' && magic[1] == 'Z';
+}
+
+// The first executable file of that name in a folder of the PATH, or "".
+std::string SearchPath(const std::string& name) {
+  const char* env = std::getenv("PATH");
+  const std::string path = env ? env : "/usr/local/bin:/usr/bin:/bin";
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find(':', start);
+    if (end == std::string::npos) end = path.size();
+    const std::string dir = path.substr(start, end - start);
+    const std::string candidate = (dir.empty() ? std::string(".") : dir) + "/" + name;
+    if (IsExecutableFile(candidate)) return candidate;
+    start = end + 1;
+  }
+  return {};
+}
+
+// The file a name stands for in one folder: the name itself, else the name less
+// ".exe" (Linux builds of the tools carry no suffix), else the name with ".exe"
+// when it has no extension.
+std::string FindIn(const std::string& folder, const std::string& name,
+                   bool (*accept)(const std::string&)) {
+  const std::string path = (folder.empty() || folder.ends_with('/') ? folder : folder + "/") + name;
+  if (accept(path)) return path;
+  const std::string upper = platform::UpperCase(name);
+  if (upper.ends_with(".EXE") && name.size() > 4 && accept(path.substr(0, path.size() - 4)))
+    return path.substr(0, path.size() - 4);
+  if (platform::ExtractFileName(name).find('.') == std::string::npos && accept(path + ".exe"))
+    return path + ".exe";
+  return {};
+}
+
+void WriteAll(int fd, const void* data, std::size_t size) {
+  const char* p = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t n = ::write(fd, p, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    p += n;
+    size -= static_cast<std::size_t>(n);
+  }
+}
+
+void CloseAll(std::vector<int>& fds) {
+  for (int fd : fds) {
+    if (fd >= 0) ::close(fd);
+  }
+  fds.clear();
+}
+
+}  // namespace
+
+bool IsNullDeviceName(std::string_view path) {
+  return path.size() == 3 && platform::UpperCase(std::string(path)) == "NUL";
+}
+
+ProgramStart StartProgramFile(const std::string& path, const std::vector<std::string>& arguments) {
+  ProgramStart start;
+  if (IsWindowsProgram(path)) {
+    const std::string wine = SearchPath("wine");
+    if (wine.empty()) {
+      start.error =
+          "\"" + path + "\" is a Windows program: running it needs wine, which is not on PATH.\n";
+      return start;
+    }
+    start.argv = {wine, path};
+  } else if (::access(path.c_str(), X_OK) != 0) {
+    start.error = "\"" + path + "\" cannot be run: the file is not executable.\n";
+    return start;
+  } else {
+    start.argv = {path};
+  }
+  start.argv.insert(start.argv.end(), arguments.begin(), arguments.end());
+  return start;
+}
+
+ProgramStart FindBatchProgram(const std::string& name, const std::vector<std::string>& arguments,
+                              const std::string& folder) {
+  std::string path;
+  if (name.find('/') != std::string::npos) {
+    path = FindIn(name.starts_with('/') ? std::string() : folder, name, IsRegularFile);
+  } else if (!name.empty()) {
+    path = FindIn(folder, name, IsRegularFile);
+    const char* env = std::getenv("PATH");
+    const std::string search = env ? env : "/usr/local/bin:/usr/bin:/bin";
+    std::size_t start = 0;
+    while (path.empty() && start <= search.size()) {
+      std::size_t end = search.find(':', start);
+      if (end == std::string::npos) end = search.size();
+      const std::string dir = search.substr(start, end - start);
+      path = FindIn(dir.empty() ? "." : dir, name, IsExecutableFile);
+      start = end + 1;
+    }
+  }
+  if (path.empty()) {
+    ProgramStart start;
+    start.error = "'" + name +
+                  "' is not recognized as an internal or external command,\n"
+                  "operable program or batch file.\n";
+    return start;
+  }
+  return StartProgramFile(path, arguments);
+}
+
+ProcessOutcome RunProcess(const ProcessRun& run) {
+  ProcessOutcome outcome;
+  std::vector<int> owned;  // closed in the parent once the program has started
+  int out_pipe[2];
+  if (::pipe2(out_pipe, O_CLOEXEC) != 0) {
+    outcome.error = std::string("Cannot run the program: ") + std::strerror(errno) + "\n";
+    return outcome;
+  }
+  owned.push_back(out_pipe[1]);
+  const int null_fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  owned.push_back(null_fd);
+  int streams[3] = {null_fd, out_pipe[1], out_pipe[1]};
+  // The redirection files are opened here, so that a file that cannot be opened
+  // is reported and the program is not run, as the interpreter does.
+  for (const auto& r : run.redirections) {
+    if (r.kind == Redirection::kErrorToOutput) {
+      streams[2] = streams[1];
+      continue;
+    }
+    const std::string path = IsNullDeviceName(r.path)  ? "/dev/null"
+                             : r.path.starts_with('/') ? r.path
+                                                       : run.folder + "/" + r.path;
+    const int flags = r.kind == Redirection::kRead     ? O_RDONLY
+                      : r.kind == Redirection::kAppend ? O_WRONLY | O_CREAT | O_APPEND
+                                                       : O_WRONLY | O_CREAT | O_TRUNC;
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      outcome.error = "The file \"" + path + "\" cannot be opened: " + std::strerror(errno) + "\n";
+      CloseAll(owned);
+      ::close(out_pipe[0]);
+      return outcome;
+    }
+    owned.push_back(fd);
+    streams[r.fd] = fd;
+  }
+
+  // Everything the child needs is made before forking: between fork and exec only
+  // async-signal-safe calls are allowed, since the caller may run several threads.
+  std::vector<char*> args;
+  for (const auto& a : run.argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  const char* dir = run.folder.empty() ? nullptr : run.folder.c_str();
+  int report[2];
+  if (::pipe2(report, O_CLOEXEC) != 0) {
+    outcome.error = std::string("Cannot run the program: ") + std::strerror(errno) + "\n";
+    CloseAll(owned);
+    ::close(out_pipe[0]);
+    return outcome;
+  }
+
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::setpgid(0, 0);
+    sigset_t none;
+    ::sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;
+    for (int sig : {SIGPIPE, SIGCHLD, SIGINT, SIGQUIT, SIGTERM, SIGHUP})
+      ::sigaction(sig, &dfl, nullptr);
+    // Copies above 2 first, so that no stream overwrites another's source.
+    int high[3];
+    for (int k = 0; k < 3; ++k)
+      high[k] = streams[k] < 0 ? -1 : ::fcntl(streams[k], F_DUPFD_CLOEXEC, 3);
+    for (int k = 0; k < 3; ++k) {
+      if (high[k] >= 0) ::dup2(high[k], k);
+    }
+    int error = 0;
+    if (dir && ::chdir(dir) != 0) {
+      error = errno;
+    } else {
+      ::execv(args[0], args.data());
+      error = errno;
+    }
+    WriteAll(report[1], &error, sizeof error);
+    ::_exit(127);
+  }
+  ::close(report[1]);
+  CloseAll(owned);
+  if (pid < 0) {
+    outcome.error = std::string("Cannot run the program: ") + std::strerror(errno) + "\n";
+    ::close(report[0]);
+    ::close(out_pipe[0]);
+    return outcome;
+  }
+  ::setpgid(pid, pid);  // also here, so the group exists before any signal is sent
+  if (run.group) run.group->store(pid);
+
+  // The report pipe closes on a successful exec; a failure sends its error first.
+  int error = 0;
+  ssize_t got;
+  do {
+    got = ::read(report[0], &error, sizeof error);
+  } while (got < 0 && errno == EINTR);
+  ::close(report[0]);
+  if (got == static_cast<ssize_t>(sizeof error)) {
+    int status;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (run.group) run.group->store(0);
+    ::close(out_pipe[0]);
+    outcome.error = "Cannot run \"" + run.argv[0] + "\": " + std::strerror(error) + "\n";
+    return outcome;
+  }
+  outcome.started = true;
+
+  using Clock = std::chrono::steady_clock;
+  const int in = out_pipe[0];
+  char buffer[65536];
+  bool open = true;
+  bool exited = false;
+  bool terminated = false;
+  bool killed = false;
+  Clock::time_point kill_at;
+  Clock::time_point next_check = Clock::now();
+  auto nap = std::chrono::microseconds(20);
+  while (!exited) {
+    if (run.stop && *run.stop && !terminated) {
+      ::killpg(pid, SIGTERM);
+      terminated = true;
+      kill_at = Clock::now() + std::chrono::seconds(2);
+    }
+    if (terminated && !killed && Clock::now() >= kill_at) {
+      ::killpg(pid, SIGKILL);
+      killed = true;
+    }
+    if (open) {
+      pollfd p{in, POLLIN, 0};
+      const int ready = ::poll(&p, 1, 50);
+      if (ready > 0) {
+        const ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n > 0) {
+          run.output(std::string_view(buffer, static_cast<std::size_t>(n)));
+        } else if (n == 0 || errno != EINTR) {
+          open = false;
+        }
+      }
+    }
+    // The program may have ended while a process it left behind holds the pipe,
+    // or may still run with its output closed: look at it now and then.
+    const auto now = Clock::now();
+    if (!open || now >= next_check) {
+      siginfo_t info{};
+      exited = ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+               info.si_pid == pid;
+      next_check = now + std::chrono::milliseconds(50);
+      if (!exited && !open) {
+        std::this_thread::sleep_for(nap);
+        nap = std::min(nap * 2, std::chrono::microseconds(20000));
+      }
+    }
+  }
+  // What the program wrote before it ended is in the pipe; take it without
+  // waiting for whatever it left running.
+  if (open) {
+    ::fcntl(in, F_SETFL, ::fcntl(in, F_GETFL) | O_NONBLOCK);
+    ssize_t n;
+    while ((n = ::read(in, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)) {
+      if (n > 0) run.output(std::string_view(buffer, static_cast<std::size_t>(n)));
+    }
+  }
+  ::close(in);
+  // Stopped: nothing of the group outlives the stop. The leader is not yet
+  // reaped, so its group id still names this group alone.
+  if (terminated) ::killpg(pid, SIGKILL);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (run.group) run.group->store(0);
+  outcome.stopped = terminated;
+  outcome.exit_code = WIFEXITED(status)     ? WEXITSTATUS(status)
+                      : WIFSIGNALED(status) ? 128 + WTERMSIG(status)
+                                            : 1;
+  return outcome;
+}
+
+}  // namespace varnel
