@@ -1,13 +1,19 @@
 // The batch runner on Windows: the system's command interpreter runs the batch
-// file as a whole ("cmd /d /s /c"), with its own reading of every line, so a
-// batch behaves exactly as it does when started by hand. The interpreter and the
-// tools it starts share one pipe for their output, which comes through the events
-// as it comes, and one job object, which Stop ends.
+// ("cmd /d /s /c"), with its own reading of every line, so a batch behaves as it
+// does when started by hand. The interpreter and the tools it starts share one
+// pipe for their output, which comes through the events as it comes, and one job
+// object, which Stop ends.
 //
-// The interpreter does not report where one line ends and the next begins, so a
-// run is one line to the events: the interpreter's command line, numbered 1, with
-// the batch's exit code (that of the last command it ran). %NAME% is expanded by
-// the interpreter from the process environment.
+// The interpreter does not say where one line ends and the next begins. So the
+// interpreter runs a copy of the batch, in the temporary folder, in which every
+// step (a line that runs a program or copies, as PlanBatch lists them) sits
+// between two quiet marker lines: "@echo <mark> start N" before it and
+// "@echo <mark> end N %ERRORLEVEL%" after it. The runner takes the markers out of
+// the output and raises LineStarted and LineFinished for the step, with its exit
+// code. Other lines raise no events. %NAME% is expanded by the interpreter from
+// the process environment; the variables of the run options only name the steps.
+// Inside a parenthesised block the interpreter expands the whole block at once,
+// so the exit codes reported there are those from before the block.
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX
 #include <windows.h>
@@ -18,6 +24,9 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <map>
+#include <set>
+#include <sstream>
 #include <string>
 
 #include "compile/batch_runner.h"
@@ -77,43 +86,139 @@ BatchResult ReportUnreadable(BatchEvents& events, std::atomic<bool>& stop,
   return result;
 }
 
+// The batch with its steps between marker lines, and the steps by line number.
+struct MarkedBatch {
+  std::string text;
+  std::map<int, BatchLine> steps;
+};
+
+MarkedBatch MarkSteps(std::string_view batch_text, const std::string& mark,
+                      const VariableLookup& variables) {
+  MarkedBatch marked;
+  std::set<int> numbers;
+  for (const BatchStep& step : PlanBatch(batch_text, variables)) numbers.insert(step.number);
+  int number = 0;
+  bool continued = false;  // the line before ended in "^": this one belongs to it
+  for (const std::string& line : SplitBatchLines(batch_text)) {
+    ++number;
+    const bool step = numbers.count(number) && !continued;
+    if (step) {
+      marked.steps[number] = ParseBatchLine(ExpandBatchVariables(line, variables));
+      marked.text += "@echo " + mark + " start " + std::to_string(number) + "\r\n";
+    }
+    marked.text += line + "\r\n";
+    continued = !line.empty() && line.back() == '^';
+    if (step && !continued)
+      marked.text += "@echo " + mark + " end " + std::to_string(number) + " %ERRORLEVEL%\r\n";
+  }
+  return marked;
+}
+
+// Takes the marker lines out of the interpreter's output and turns them into
+// line events; the rest goes on as output.
+class MarkReader {
+ public:
+  MarkReader(BatchEvents& events, const std::string& mark, const MarkedBatch& batch)
+      : events_(events), mark_(mark + " "), batch_(batch) {}
+
+  void Take(std::string_view chunk) {
+    pending_.append(chunk);
+    for (;;) {
+      const std::size_t at = pending_.find(mark_);
+      if (at == std::string::npos) break;
+      const std::size_t end = pending_.find('\n', at);
+      if (end == std::string::npos) {
+        Pass(at);  // the marker line is not complete yet
+        return;
+      }
+      Pass(at);
+      const std::size_t line_end = pending_.find('\n');
+      std::istringstream words(pending_.substr(mark_.size(), line_end - mark_.size()));
+      pending_.erase(0, line_end + 1);
+      std::string what;
+      int number = 0, code = 0;
+      words >> what >> number >> code;
+      if (what == "start") Start(number);
+      if (what == "end") Finish(number, code, false);
+    }
+    // Keep an end that may be the beginning of a marker.
+    std::size_t keep = std::min(pending_.size(), mark_.size() - 1);
+    while (keep > 0 && pending_.compare(pending_.size() - keep, keep, mark_, 0, keep) != 0) --keep;
+    Pass(pending_.size() - keep);
+  }
+
+  // The run has ended: what is left is output, and a step still open ends with
+  // the interpreter.
+  void End(int exit_code, bool stopped) {
+    Pass(pending_.size());
+    if (open_ != 0) Finish(open_, exit_code == 0 && !stopped ? 1 : exit_code, stopped);
+  }
+
+  int failed() const { return failed_; }
+
+ private:
+  void Pass(std::size_t n) {
+    if (n == 0) return;
+    events_.Output(std::string_view(pending_).substr(0, n));
+    pending_.erase(0, n);
+  }
+  void Start(int number) {
+    const auto step = batch_.steps.find(number);
+    if (step == batch_.steps.end()) return;
+    open_ = number;
+    started_ = BatchClock::now();
+    events_.LineStarted(number, step->second);
+  }
+  void Finish(int number, int code, bool stopped) {
+    if (number != open_) return;
+    LineResult done;
+    done.number = number;
+    done.line = batch_.steps.at(number);
+    done.started = started_;
+    done.ended = BatchClock::now();
+    done.exit_code = code;
+    done.stopped = stopped;
+    done.failed = stopped || code != 0;
+    if (done.failed) ++failed_;
+    open_ = 0;
+    events_.LineFinished(done);
+  }
+
+  BatchEvents& events_;
+  const std::string mark_;
+  const MarkedBatch& batch_;
+  std::string pending_;
+  int open_ = 0;
+  BatchClock::time_point started_{};
+  int failed_ = 0;
+};
+
 }  // namespace
 
 BatchResult BatchRunner::Run(std::string_view batch_text, const BatchRunOptions& options) {
-  // The interpreter reads batch files only: the text goes into one first.
+  const VariableLookup variables =
+      options.variables ? options.variables : VariableLookup(EnvironmentVariable);
   static std::atomic<int> counter{0};
+  const std::string run_id =
+      std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(counter++);
+  const std::string mark = "::varnel-step-" + run_id + "::";
+  const MarkedBatch batch = MarkSteps(batch_text, mark, variables);
+
+  // The interpreter reads batch files only: the marked copy goes into one.
   char temp[MAX_PATH + 1];
   const DWORD n = ::GetTempPathA(sizeof temp, temp);
-  const std::string path = std::string(temp, n) + "varnel-run-" +
-                           std::to_string(::GetCurrentProcessId()) + "-" +
-                           std::to_string(counter++) + ".bat";
+  const std::string path = std::string(temp, n) + "varnel-run-" + run_id + ".bat";
   try {
-    platform::WriteFileBytes(path, std::string(batch_text));
+    platform::WriteFileBytes(path, batch.text);
   } catch (const platform::FileError& e) {
     events_.Output(std::string(e.what()) + "\n");
-    return ReportUnreadable(events_, stop_, path);
+    BatchResult result;
+    result.exit_code = 1;
+    result.any_failed = true;
+    result.stopped = stop_.exchange(false);
+    events_.BatchFinished(result);
+    return result;
   }
-  BatchResult result = RunFile(path, options);
-  platform::DeleteFile(path);
-  return result;
-}
-
-BatchResult BatchRunner::RunFile(const std::string& path, const BatchRunOptions& options) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) return ReportUnreadable(events_, stop_, path);
-
-  BatchLine line;
-  line.command = BatchCommand::kProgram;
-  line.quiet = true;  // the interpreter shows the batch's lines itself
-  line.program = CommandInterpreter();
-  line.parameters = "/d /s /c \"\"" + path + "\"\"";
-  line.arguments = {"/d", "/s", "/c", "\"" + path + "\""};
-  line.text = "\"" + line.program + "\" " + line.parameters;
-  LineResult done;
-  done.number = 1;
-  done.line = line;
-  done.started = BatchClock::now();
-  events_.LineStarted(1, line);
 
   // One pipe for standard output and error; input is the null device.
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
@@ -129,25 +234,22 @@ BatchResult BatchRunner::RunFile(const std::string& path, const BatchRunOptions&
   startup.hStdOutput = write_end.get();
   startup.hStdError = write_end.get();
   PROCESS_INFORMATION process{};
-  std::string command = line.text;
+  const std::string interpreter = CommandInterpreter();
+  // With /s the interpreter takes off the outer quotes and keeps the inner ones.
+  std::string command = "\"" + interpreter + "\" /d /s /c \"\"" + path + "\"\"";
   const std::string folder = options.folder.empty() ? platform::GetCurrentDir() : options.folder;
   const bool started = !stop_ && piped &&
-                       ::CreateProcessA(line.program.c_str(), command.data(), nullptr, nullptr,
-                                        TRUE, CREATE_SUSPENDED | CREATE_NO_WINDOW, nullptr,
+                       ::CreateProcessA(interpreter.c_str(), command.data(), nullptr, nullptr, TRUE,
+                                        CREATE_SUSPENDED | CREATE_NO_WINDOW, nullptr,
                                         folder.c_str(), &startup, &process);
+  BatchResult result;
   if (!started) {
     if (!stop_)
-      events_.Output("The command interpreter " + line.program + " cannot be started in " + folder +
+      events_.Output("The command interpreter " + interpreter + " cannot be started in " + folder +
                      "\n");
-    done.stopped = stop_;
-    done.exit_code = 1;
-    done.failed = true;
-    done.ended = BatchClock::now();
-    events_.LineFinished(done);
-    BatchResult result;
+    platform::DeleteFile(path);
     result.exit_code = 1;
     result.any_failed = true;
-    result.failed_lines = 1;
     result.stopped = stop_.exchange(false);
     events_.BatchFinished(result);
     return result;
@@ -159,6 +261,7 @@ BatchResult BatchRunner::RunFile(const std::string& path, const BatchRunOptions&
   ::ResumeThread(thread.get());
   write_end.reset();  // the pipe ends when the interpreter and every tool have closed it
 
+  MarkReader reader(events_, mark, batch);
   bool stopped = false;
   char buffer[4096];
   for (;;) {
@@ -169,7 +272,7 @@ BatchResult BatchRunner::RunFile(const std::string& path, const BatchRunOptions&
       if (!::ReadFile(read_end.get(), buffer, std::min<DWORD>(available, sizeof buffer), &got,
                       nullptr))
         break;
-      events_.Output(std::string_view(buffer, got));
+      reader.Take(std::string_view(buffer, got));
       continue;
     }
     if (stop_ && !stopped) {
@@ -184,19 +287,27 @@ BatchResult BatchRunner::RunFile(const std::string& path, const BatchRunOptions&
   ::WaitForSingleObject(process_handle.get(), INFINITE);
   DWORD exit_code = 1;
   ::GetExitCodeProcess(process_handle.get(), &exit_code);
+  platform::DeleteFile(path);
 
-  done.exit_code = static_cast<int>(exit_code);
-  done.stopped = stopped;
-  done.failed = stopped || exit_code != 0;
-  done.ended = BatchClock::now();
-  events_.LineFinished(done);
-  BatchResult result;
-  result.exit_code = done.exit_code;
-  result.any_failed = done.failed;
-  result.failed_lines = done.failed ? 1 : 0;
+  reader.End(static_cast<int>(exit_code), stopped);
+  result.exit_code = static_cast<int>(exit_code);
+  result.failed_lines = reader.failed();
   result.stopped = stop_.exchange(false) || stopped;
+  result.any_failed = result.failed_lines > 0 || result.exit_code != 0 || result.stopped;
   events_.BatchFinished(result);
   return result;
+}
+
+BatchResult BatchRunner::RunFile(const std::string& path, const BatchRunOptions& options) {
+  std::string text;
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return ReportUnreadable(events_, stop_, path);
+  try {
+    text = platform::ReadFileBytes(path);
+  } catch (const platform::FileError&) {
+    return ReportUnreadable(events_, stop_, path);
+  }
+  return Run(text, options);
 }
 
 void BatchRunner::Stop() {

@@ -1,5 +1,6 @@
-// The batch runner on Windows: the command interpreter runs the whole batch in
-// the given folder, its output comes through the events, and Stop ends it.
+// The batch runner on Windows: the command interpreter runs the batch in the
+// given folder, its output and each step come through the events, and Stop ends
+// it with the tools it started.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -18,7 +19,9 @@ using varnel::testing::BatchRecorder;
 using varnel::testing::Native;
 using varnel::testing::TempDir;
 
-TEST(BatchRunnerWindows, TheInterpreterRunsTheWholeBatchInTheFolderAsOneLine) {
+// The interpreter runs every line; each step (a program or a copy) raises its
+// own events with its exit code, and the markers around it never show.
+TEST(BatchRunnerWindows, TheInterpreterRunsTheBatchAndEachStepIsReported) {
   TempDir dir;
   const std::string folder = dir / "tools dir";
   dir.Write("tools dir/src.txt", "payload");
@@ -30,39 +33,63 @@ TEST(BatchRunnerWindows, TheInterpreterRunsTheWholeBatchInTheFolderAsOneLine) {
       "@cd\r\n"
       "@echo logged> \"log file.txt\"\r\n"
       "COPY \"src.txt\" \"..\\game maps\"\r\n"
+      "cmd /d /c exit 5\r\n"
+      "no-such-tool.exe one\r\n"
       "@exit /b 3\r\n",
       {folder, {}});
 
-  EXPECT_EQ(recorder.events, (std::vector<std::string>{"start 1", "end 1 3 failed", "finished"}));
+  ASSERT_EQ(recorder.lines.size(), 3u) << recorder.output;
+  EXPECT_EQ(recorder.events[0], "start 4");
+  EXPECT_EQ(recorder.events[1], "end 4 0");
+  EXPECT_EQ(recorder.events[2], "start 5");
+  EXPECT_EQ(recorder.events[3], "end 5 5 failed");
+  EXPECT_EQ(recorder.events[4], "start 6");
+  EXPECT_EQ(recorder.lines[1].line.program, "cmd");
+  EXPECT_EQ(recorder.lines[1].line.arguments, (std::vector<std::string>{"/d", "/c", "exit", "5"}));
+  EXPECT_TRUE(recorder.lines[2].failed);
+  EXPECT_NE(recorder.lines[2].exit_code, 0);
+  EXPECT_EQ(recorder.events.back(), "finished");
   EXPECT_EQ(result.exit_code, 3);
   EXPECT_TRUE(result.any_failed);
-  EXPECT_EQ(result.failed_lines, 1);
+  EXPECT_EQ(result.failed_lines, 2);
   EXPECT_FALSE(result.stopped);
+
   const std::string& out = recorder.output;
+  EXPECT_EQ(out.find("varnel-step"), std::string::npos) << out;
   // Echo on: the interpreter shows each line after the folder's prompt.
   EXPECT_NE(out.find(folder + ">echo hello from the batch"), std::string::npos) << out;
   EXPECT_NE(out.find("hello from the batch\r\n"), std::string::npos) << out;
-  EXPECT_NE(out.find(folder + "\r\n"), std::string::npos) << out;  // "cd" names the folder
+  EXPECT_NE(out.find("\r\n" + folder + "\r\n"), std::string::npos) << out;  // "cd" names it
+  EXPECT_NE(out.find(folder + ">COPY \"src.txt\""), std::string::npos) << out;
   EXPECT_EQ(dir.Read("tools dir/log file.txt"), "logged\r\n");
   EXPECT_EQ(dir.Read("game maps/src.txt"), "payload");
-  ASSERT_EQ(recorder.lines.size(), 1u);
-  EXPECT_EQ(recorder.lines[0].line.command, varnel::BatchCommand::kProgram);
-  // The batch text went into a temporary file, which is gone.
+  // The marked copy of the batch went into the temporary folder, and is gone.
   EXPECT_TRUE(
       platform::ListFiles(std::filesystem::temp_directory_path().string(), "varnel-run-*.bat")
           .empty());
 }
 
-TEST(BatchRunnerWindows, RunsABatchFileWhereItLiesAndReportsAMissingOne) {
+// A step's output without a line end, and output that looks like the start of a
+// marker, come through whole.
+TEST(BatchRunnerWindows, OutputAroundTheMarkersIsKeptWhole) {
   TempDir dir;
-  const std::string batch = dir.Write("my tools/varnel.bat", "@echo %~nx0 ran\r\n");
   BatchRecorder recorder;
   varnel::BatchRunner runner(recorder);
-  const varnel::BatchResult result = runner.RunFile(batch, {dir.path(), {}});
+  runner.Run("@cmd /d /c \"set /p =50%%<nul\"\r\n@echo ::varnel-step\r\n", {dir.path(), {}});
+  EXPECT_EQ(recorder.output, "50%::varnel-step\r\n");
+  EXPECT_EQ(recorder.events, (std::vector<std::string>{"start 1", "end 1 0", "finished"}));
+}
+
+TEST(BatchRunnerWindows, RunsABatchFileInTheFolderAndReportsAMissingOne) {
+  TempDir dir;
+  const std::string batch = dir.Write("my tools/varnel.bat", "@cd\r\n");
+  BatchRecorder recorder;
+  varnel::BatchRunner runner(recorder);
+  const varnel::BatchResult result = runner.RunFile(batch, {dir / "my tools", {}});
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_FALSE(result.any_failed);
-  EXPECT_EQ(recorder.output, "varnel.bat ran\r\n");
-  EXPECT_EQ(recorder.events, (std::vector<std::string>{"start 1", "end 1 0", "finished"}));
+  EXPECT_EQ(recorder.output, dir / "my tools\r\n");
+  EXPECT_EQ(recorder.events, std::vector<std::string>{"finished"});
 
   BatchRecorder missing;
   varnel::BatchRunner other(missing);
@@ -92,6 +119,7 @@ TEST(BatchRunnerWindows, StopEndsTheInterpreterAndWhatItStarted) {
   EXPECT_TRUE(result.stopped);
   EXPECT_TRUE(result.any_failed);
   EXPECT_EQ(recorder.output.find("after the stop"), std::string::npos) << recorder.output;
+  EXPECT_EQ(recorder.events, (std::vector<std::string>{"start 1", "end 1 1 failed", "finished"}));
   ASSERT_EQ(recorder.lines.size(), 1u);
   EXPECT_TRUE(recorder.lines[0].stopped);
 
