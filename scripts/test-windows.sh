@@ -60,13 +60,100 @@ core_tests() {
   grep -E '^\[(==========|  PASSED  |  SKIPPED )\]' "$log" | tail -n 3
 }
 
-# 2. A compile through varnel-cli.exe with stand-in tools.
-# Waits for varnel-cli and the Windows batch runner: the CLI is not built yet.
+# Fails the current check with a message.
+check() {
+  local what=$1
+  shift
+  if "$@"; then
+    echo "  ok: $what"
+  else
+    echo "  FAILED: $what"
+    cli_failed=1
+  fi
+}
+
+# The file's bytes equal the text.
+same_bytes() { cmp -s "$1" <(printf '%s' "$2"); }
+
+# 2. A compile through varnel-cli.exe with stand-in tools (small .exe files built
+# here) in folders with spaces: the batch bytes, each tool's arguments as the
+# Windows run-time split them, the logs, the COPY into a folder with a space, the
+# step headers and the exit status, also for a failing tool.
 cli_compile() {
   echo "== Compile through varnel-cli.exe under wine"
-  if [ ! -f "$build/src/cli/varnel-cli.exe" ]; then
-    echo "SKIPPED: varnel-cli.exe is not part of the build yet"
+  local cli=$build/src/cli/varnel-cli.exe
+  if [ ! -d src/cli ]; then
+    echo "SKIPPED: this source tree has no varnel-cli yet"
     return 0
+  fi
+  if [ ! -f "$cli" ]; then
+    echo "varnel-cli.exe was not built"
+    return 1
+  fi
+  local work=$build/cli-compile
+  rm -rf "$work"
+  mkdir -p "$work/tools dir" "$work/my maps" "$work/game maps"
+  local tool
+  for tool in qcsg.exe qbsp2.exe vis.exe qrad.exe; do
+    cp "$build/tests/varnel_stand_in_tool.exe" "$work/tools dir/$tool"
+  done
+  printf '{}\r\n' >"$work/my maps/arena.map"
+  printf '[files]\r\n' >"$work/varnel.ini"
+
+  local tools_w map_w bsp_w maps_w ini_w
+  tools_w=$(winepath -w "$work/tools dir")
+  maps_w=$(winepath -w "$work/my maps")
+  bsp_w=$(winepath -w "$work/game maps")
+  map_w="$maps_w\\arena.map"
+  ini_w=$(winepath -w "$work/varnel.ini")
+  local settings=(--set "files.map=$map_w" --set "files.bsp=$bsp_w" --set "files.tools=$tools_w"
+                  --set buttons.genbat=1 --set buttons.qcsg=1 --set buttons.qbsp2=1
+                  --set buttons.vis=1 --set buttons.qrad=1
+                  --set logging.CSGLog=1 --set logging.BSPLog=1 --set logging.VISLog=1
+                  --set logging.RADLog=1)
+  local rc=0
+  cli_failed=0
+  run_wine "$work/out.txt" "$cli" compile "${settings[@]}" "$ini_w" || rc=$?
+  check "exit status 0 (was $rc)" test "$rc" -eq 0
+
+  local base="$maps_w\\arena"
+  local expected
+  expected=$(printf '%s\r\n' \
+    "qcsg.exe  \"$base\" > CSGLog.txt" \
+    "qbsp2.exe  \"$base\" > BSPLog.txt" \
+    "vis.exe  \"$base\" > VISLog.txt" \
+    "qrad.exe  \"$base\" > RADLog.txt" \
+    "COPY \"$base.bsp\" \"$bsp_w\"" \
+    "COPY \"$base.pts\" \"$bsp_w\"")
+  check "varnel.bat holds the window's batch, byte for byte" \
+    same_bytes "$work/tools dir/varnel.bat" "$expected"$'\r\n'
+  for tool in qcsg.exe qbsp2.exe vis.exe qrad.exe; do
+    check "$tool got the map path as one argument" \
+      same_bytes "$work/tools dir/$tool.args" "[$base]"$'\n'
+  done
+  local log
+  for log in CSG:qcsg BSP:qbsp2 VIS:vis RAD:qrad; do
+    check "${log%%:*}Log.txt holds the tool's output" \
+      same_bytes "$work/tools dir/${log%%:*}Log.txt" "${log#*:}.exe $base"$'\r\n'
+  done
+  check "the BSP arrived in the folder with a space" \
+    same_bytes "$work/game maps/arena.bsp" $'qcsg.exe\nqbsp2.exe\nvis.exe\nqrad.exe\n'
+  check "the pointfile arrived in the folder with a space" \
+    same_bytes "$work/game maps/arena.pts" $'leak\n'
+  check "a header before each of the six steps" \
+    test "$(grep -c '^==> \[[1-6]/6\]' "$work/out.txt")" -eq 6
+
+  # A tool that fails: the run goes on, and the exit status is 1.
+  rc=0
+  VARNEL_STAND_IN_FAIL=vis.exe run_wine "$work/out-fail.txt" "$cli" compile "${settings[@]}" \
+    "$ini_w" || rc=$?
+  check "a failing VIS gives exit status 1 (was $rc)" test "$rc" -eq 1
+  check "the steps after it still ran" grep -q '^qrad.exe ' "$work/tools dir/RADLog.txt"
+
+  if [ "$cli_failed" -ne 0 ]; then
+    echo "--- varnel-cli output:"
+    cat "$work/out.txt"
+    return 1
   fi
 }
 
