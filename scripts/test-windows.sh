@@ -118,15 +118,15 @@ cli_compile() {
 
   local base="$maps_w\\arena"
   local expected
-  expected=$(printf '%s\r\n' \
+  printf -v expected '%s\r\n' \
     "qcsg.exe  \"$base\" > CSGLog.txt" \
     "qbsp2.exe  \"$base\" > BSPLog.txt" \
     "vis.exe  \"$base\" > VISLog.txt" \
     "qrad.exe  \"$base\" > RADLog.txt" \
     "COPY \"$base.bsp\" \"$bsp_w\"" \
-    "COPY \"$base.pts\" \"$bsp_w\"")
+    "COPY \"$base.pts\" \"$bsp_w\""
   check "varnel.bat holds the window's batch, byte for byte" \
-    same_bytes "$work/tools dir/varnel.bat" "$expected"$'\r\n'
+    same_bytes "$work/tools dir/varnel.bat" "$expected"
   for tool in qcsg.exe qbsp2.exe vis.exe qrad.exe; do
     check "$tool got the map path as one argument" \
       same_bytes "$work/tools dir/$tool.args" "[$base]"$'\n'
