@@ -163,7 +163,12 @@ TformMain::TformMain(std::vector<std::string> args, FormHosts hosts) : args_(std
 
   own_prompts_ = std::make_unique<QtPrompts>(this);
   own_dialogs_ = std::make_unique<QtDialogs>(this);
-  if (!hosts.shell) own_shell_ = varnel::CreateShellLauncher();
+  // A launch that fails is told in the error box, and VARNEL runs on.
+  if (!hosts.shell) {
+    varnel::ShellLaunchOptions launch;
+    launch.report = [this](const std::string& message) { prompts_->ShowError(message); };
+    own_shell_ = varnel::CreateShellLauncher(launch);
+  }
   timer_ = std::make_unique<QtVersionTimer>(this);
   prompts_ = hosts.prompts ? hosts.prompts : own_prompts_.get();
   logic_ = std::make_unique<varnel::FormLogic>(*controls_, *prompts_,

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "compile/batch_script.h"
+#include "compile/program_start.h"
 #include "platform/platform.h"
 
 namespace varnel {
@@ -137,6 +138,10 @@ Scanned ScanCommand(std::string_view s) {
 }
 
 }  // namespace
+
+bool IsNullDeviceName(std::string_view path) {
+  return path.size() == 3 && platform::UpperCase(std::string(path)) == "NUL";
+}
 
 std::optional<std::string> EnvironmentVariable(const std::string& name) {
   const char* value = std::getenv(name.c_str());

@@ -9,33 +9,6 @@ bool IsBatchFile(const std::string& path) {
   return name.ends_with(".BAT") || name.ends_with(".CMD");
 }
 
-std::string ShellQuote(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-std::string BatchToShellScript(const std::string& batch, const std::string& folder) {
-  std::string script = "PATH=" + ShellQuote(folder) +
-                       ":\"$PATH\"\n"
-                       "export PATH\n"
-                       "COPY() {\n"
-                       "  if cp -f -- \"$1\" \"${2:-.}\"; then\n"
-                       "    echo '        1 file(s) copied.'\n"
-                       "  else\n"
-                       "    echo '        0 file(s) copied.'\n"
-                       "    return 1\n"
-                       "  fi\n"
-                       "}\n"
-                       "copy() { COPY \"$@\"; }\n"
-                       "set -v\n";
-  for (char c : batch) {
-    if (c != '\r') script += c;
-  }
-  if (script.back() != '\n') script += '\n';
-  return script;
-}
-
 std::vector<std::string> SplitCommandLine(const std::string& text) {
   std::vector<std::string> args;
   std::size_t i = 0;

@@ -20,6 +20,16 @@ struct ProgramStart {
   std::string error;              // non-empty: the program cannot be started
 };
 
+// A regular file that may be run.
+bool IsExecutableFile(const std::string& path);
+// The first executable file of that name in a folder of the PATH, or "".
+std::string SearchPath(const std::string& name);
+
+// Starts argv[0] with its arguments in `folder` (the current folder when empty),
+// detached: it is never the caller's child and outlives it. Returns 0 once the
+// program runs, or the system's error number of the folder change or the start.
+int StartDetached(const std::vector<std::string>& argv, const std::string& folder);
+
 // A program file with its arguments: a Windows program (beginning with "MZ") runs
 // through wine when wine is on PATH, any other file needs its execute bit.
 ProgramStart StartProgramFile(const std::string& path, const std::vector<std::string>& arguments);
@@ -53,7 +63,8 @@ struct ProcessOutcome {
 // *stop becomes true, the group is asked to end, and after two seconds ended.
 ProcessOutcome RunProcess(const ProcessRun& run);
 
-// The name "NUL" (any letter case) that a batch file uses for the null device.
+// The name "NUL" (any letter case) that a batch file uses for the null device
+// (portable: in batch_runner.cpp).
 bool IsNullDeviceName(std::string_view path);
 
 }  // namespace varnel

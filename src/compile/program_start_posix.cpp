@@ -27,30 +27,10 @@ bool IsRegularFile(const std::string& path) {
   return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool IsExecutableFile(const std::string& path) {
-  return IsRegularFile(path) && ::access(path.c_str(), X_OK) == 0;
-}
-
 bool IsWindowsProgram(const std::string& path) {
   char magic[2] = {};
   std::ifstream file(path, std::ios::binary);
   return file.read(magic, 2) && magic[0] == 'M' && magic[1] == 'Z';
-}
-
-// The first executable file of that name in a folder of the PATH, or "".
-std::string SearchPath(const std::string& name) {
-  const char* env = std::getenv("PATH");
-  const std::string path = env ? env : "/usr/local/bin:/usr/bin:/bin";
-  std::size_t start = 0;
-  while (start <= path.size()) {
-    std::size_t end = path.find(':', start);
-    if (end == std::string::npos) end = path.size();
-    const std::string dir = path.substr(start, end - start);
-    const std::string candidate = (dir.empty() ? std::string(".") : dir) + "/" + name;
-    if (IsExecutableFile(candidate)) return candidate;
-    start = end + 1;
-  }
-  return {};
 }
 
 // The file a name stands for in one folder: the name itself, else the name less
@@ -88,8 +68,89 @@ void CloseAll(std::vector<int>& fds) {
 
 }  // namespace
 
-bool IsNullDeviceName(std::string_view path) {
-  return path.size() == 3 && platform::UpperCase(std::string(path)) == "NUL";
+bool IsExecutableFile(const std::string& path) {
+  return IsRegularFile(path) && ::access(path.c_str(), X_OK) == 0;
+}
+
+// The first executable file of that name in a folder of the PATH, or "".
+std::string SearchPath(const std::string& name) {
+  const char* env = std::getenv("PATH");
+  const std::string path = env ? env : "/usr/local/bin:/usr/bin:/bin";
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find(':', start);
+    if (end == std::string::npos) end = path.size();
+    const std::string dir = path.substr(start, end - start);
+    const std::string candidate = (dir.empty() ? std::string(".") : dir) + "/" + name;
+    if (IsExecutableFile(candidate)) return candidate;
+    start = end + 1;
+  }
+  return {};
+}
+
+// Starts argv[0] with its arguments in `folder` (the current folder when empty),
+// detached: a short-lived middle process starts the program in a session of its
+// own and ends at once, so the program is never VARNEL's child, outlives it and
+// leaves no zombie. Waits only until the program has been executed; returns 0, or
+// the error number of the folder change or of the execution.
+int StartDetached(const std::vector<std::string>& argv, const std::string& folder) {
+  // Everything the children need is made before forking: between fork and exec
+  // only async-signal-safe calls are allowed, since VARNEL runs several threads.
+  std::vector<char*> args;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  const char* dir = folder.empty() ? nullptr : folder.c_str();
+
+  int report[2];
+  if (::pipe2(report, O_CLOEXEC) != 0) return errno;
+  const int null_fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+
+  const pid_t middle = ::fork();
+  if (middle < 0) {
+    const int error = errno;
+    ::close(report[0]);
+    ::close(report[1]);
+    if (null_fd >= 0) ::close(null_fd);
+    return error;
+  }
+  if (middle == 0) {
+    ::setsid();
+    const pid_t program = ::fork();
+    if (program != 0) ::_exit(program < 0 ? 1 : 0);
+    sigset_t none;
+    ::sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;
+    for (int sig : {SIGPIPE, SIGCHLD, SIGINT, SIGQUIT, SIGTERM, SIGHUP})
+      ::sigaction(sig, &dfl, nullptr);
+    if (null_fd >= 0) ::dup2(null_fd, STDIN_FILENO);
+    int error = 0;
+    if (dir && ::chdir(dir) != 0) {
+      error = errno;
+    } else {
+      ::execv(args[0], args.data());
+      error = errno;
+    }
+    WriteAll(report[1], &error, sizeof error);
+    ::_exit(127);
+  }
+
+  ::close(report[1]);
+  if (null_fd >= 0) ::close(null_fd);
+  int status = 0;
+  while (::waitpid(middle, &status, 0) < 0 && errno == EINTR) {
+  }
+  // The report pipe closes on a successful exec; a failure sends its error first.
+  int error = 0;
+  ssize_t n;
+  do {
+    n = ::read(report[0], &error, sizeof error);
+  } while (n < 0 && errno == EINTR);
+  ::close(report[0]);
+  if (n != static_cast<ssize_t>(sizeof error)) error = 0;
+  if (error == 0 && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) error = EAGAIN;
+  return error;
 }
 
 ProgramStart StartProgramFile(const std::string& path, const std::vector<std::string>& arguments) {

@@ -2,6 +2,7 @@
 // document, without waiting.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,9 @@ namespace varnel {
 struct ShellLaunchOptions {
   std::string console_program;               // empty: the one beside the program
   std::vector<std::string> console_options;  // put before the batch file's path
+  // Where the launcher itself must say that a launch failed (the file and the
+  // reason), as the Windows shell shows its own box; empty: it says nothing.
+  std::function<void(const std::string& message)> report = nullptr;
 };
 
 std::unique_ptr<ShellLauncher> CreateShellLauncher(const ShellLaunchOptions& options = {});

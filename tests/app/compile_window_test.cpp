@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "compile/shell_launch.h"
@@ -67,6 +69,25 @@ TEST(CompileWindowTest, CompileRunsTheLevelsToolsAndCopiesTheResults) {
   EXPECT_EQ(dir.Read("tools dir/RADLog.txt"), "qrad.exe " + name + "\n");
 }
 
+// Without the compile console, COMPILE says so in the error box and VARNEL runs on.
+TEST(CompileWindowTest, CompileSaysWhenTheConsoleCannotBeFound) {
+  TempDir dir;
+  const std::string path = std::getenv("PATH");
+  ::setenv("PATH", (dir / "empty").c_str(), 1);
+  varnel::testing::FakePrompts prompts;
+  varnel::testing::FakeDialogs dialogs;
+  TformMain form({dir / "varnel"}, FormHosts{&prompts, &dialogs, nullptr});
+  Type(form, "edTools", dir.path() + "tools");
+  std::filesystem::create_directories(dir / "tools");
+
+  Click(form, "btnCompile");
+
+  ::setenv("PATH", path.c_str(), 1);
+  ASSERT_EQ(prompts.errors.size(), 1u);
+  EXPECT_NE(prompts.errors[0].find(dir.path() + "tools/varnel.bat"), std::string::npos);
+  EXPECT_NE(prompts.errors[0].find("varnel-console"), std::string::npos);
+}
+
 TEST(CompileWindowTest, TheBatchFileHoldsTheEditorsLinesExactly) {
   TempDir dir;
   TestWindow window;
@@ -101,7 +122,9 @@ bool RunUntilFinished(ConsoleWindow& console) {
 
 TEST(ConsoleWindowTest, ShowsTheOutputAndTheExitStatus) {
   TempDir dir;
-  const std::string batch = dir.Write("run.bat", "echo hello from the batch\r\nexit 3\r\n");
+  const std::string tool = dir.Write("fail.exe", "#!/bin/sh\nexit 3\n");
+  ::chmod(tool.c_str(), 0755);
+  const std::string batch = dir.Write("run.bat", "echo hello from the batch\r\nfail.exe\r\n");
   platform::SetCurrentDir(dir.path());
   ConsoleWindow console(batch);
   EXPECT_EQ(console.windowTitle(), Q(batch));

@@ -1,5 +1,7 @@
-// The system's launcher on POSIX: the batch file as a /bin/sh script, and real
-// launches of programs and of a batch in the console.
+// The system's launcher on POSIX: real launches of programs and of a batch in the
+// console.
+#include "compile/shell_launch.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -10,7 +12,6 @@
 #include <filesystem>
 
 #include "compile/batch_script.h"
-#include "compile/shell_launch.h"
 #include "platform/platform.h"
 #include "support/fake_env.h"
 #include "support/stand_in_tools.h"
@@ -21,45 +22,6 @@ namespace {
 using varnel::testing::TempDir;
 using varnel::testing::WaitFor;
 using Args = std::vector<std::string>;
-
-// The translated batch, run by /bin/sh in its folder as the console runs it.
-TEST(BatchToShellScript, RunsTheBatchLikeTheWindowsShell) {
-  TempDir dir;
-  const std::string folder = dir.path() + "it's tools";
-  std::filesystem::create_directories(folder + "/dest");
-  // A stand-in for a command the system also has: the folder comes first.
-  const std::string uname = dir.Write("it's tools/uname", "#!/bin/sh\necho stand-in uname\n");
-  const std::string tool =
-      dir.Write("it's tools/tool.exe", "#!/bin/sh\nfor a; do echo \"[$a]\"; done\n");
-  ::chmod(uname.c_str(), 0755);
-  ::chmod(tool.c_str(), 0755);
-  dir.Write("it's tools/src.txt", "payload");
-  const std::string batch =
-      "tool.exe  one \"two words\" > ToolLog.txt\r\n"
-      "uname\r\n"
-      "COPY \"src.txt\" \"dest\"\r\n"
-      "copy \"src.txt\" \"onto.txt\"\r\n"
-      "COPY \"missing.txt\" \"dest\"\r\n"
-      "echo done";  // no line end after the last line
-  dir.Write("run.sh", varnel::BatchToShellScript(batch, folder));
-  platform::SetCurrentDir(dir.path());
-  const std::string command = "cd " + varnel::ShellQuote(folder) + " && /bin/sh " +
-                              varnel::ShellQuote(dir / "run.sh") + " > " +
-                              varnel::ShellQuote(dir / "out.txt") + " 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0);
-
-  EXPECT_EQ(dir.Read("it's tools/ToolLog.txt"), "[one]\n[two words]\n");
-  EXPECT_EQ(dir.Read("it's tools/dest/src.txt"), "payload");
-  EXPECT_EQ(dir.Read("it's tools/onto.txt"), "payload");
-  const std::string out = dir.Read("out.txt");
-  EXPECT_NE(out.find("stand-in uname"), std::string::npos) << out;
-  EXPECT_NE(out.find("        1 file(s) copied."), std::string::npos) << out;
-  EXPECT_NE(out.find("        0 file(s) copied."), std::string::npos) << out;
-  EXPECT_NE(out.find("\ndone\n"), std::string::npos) << out;
-  // The batch's commands are echoed as they run.
-  EXPECT_NE(out.find("COPY \"src.txt\" \"dest\"\n"), std::string::npos) << out;
-  EXPECT_EQ(out.find('\r'), std::string::npos);
-}
 
 TEST(PosixShellLaunch, RunsAProgramDetachedInItsFolderWithSplitArguments) {
   TempDir dir;
@@ -97,6 +59,62 @@ TEST(PosixShellLaunch, FailsQuietlyWithTheShellsCodes) {
   EXPECT_EQ(shell->ShellLaunch(program, "", dir / "missing", 1), varnel::kLaunchPathNotFound);
   EXPECT_LE(no_console->ShellLaunch(batch, "", dir.path(), 1), 32);
   EXPECT_FALSE(platform::FileExists(dir / "ran"));
+}
+
+// A Windows program, meant for wine and without its execute bit, still gets its
+// parameters.
+TEST(PosixShellLaunch, RunsAWindowsProgramThroughWineWithItsParameters) {
+  TempDir dir;
+  const std::string game = dir.Write("game dir/hl.exe", "MZ a Windows program");
+  const std::string wine =
+      dir.Write("bin/wine",
+                "#!/bin/sh\nPATH=/usr/bin:/bin\nprintf '%s\\n' \"$@\" > ../wine.tmp\n"
+                "mv ../wine.tmp ../wine.txt\n");
+  ::chmod(wine.c_str(), 0755);
+  const std::string path = std::getenv("PATH");
+  ::setenv("PATH", (dir / "bin").c_str(), 1);
+  auto shell = varnel::CreateShellLauncher();
+
+  EXPECT_EQ(shell->ShellLaunch(game, "-dev +map \"my level\"", dir / "game dir", 1),
+            varnel::kLaunchStarted);
+
+  ::setenv("PATH", path.c_str(), 1);
+  ASSERT_TRUE(WaitFor([&] { return platform::FileExists(dir / "wine.txt"); }));
+  EXPECT_EQ(platform::SplitLines(dir.Read("wine.txt")), (Args{game, "-dev", "+map", "my level"}));
+}
+
+// A launch that cannot be carried out says so once, naming the file and the reason.
+TEST(PosixShellLaunch, ReportsALaunchThatFails) {
+  TempDir dir;
+  const std::string script = dir.Write("game/hl.sh", "#!/bin/sh\ntouch ran\n");  // no execute bit
+  const std::string game = dir.Write("game/hl.exe", "MZ a Windows program");
+  const std::string batch = dir.Write("tools/varnel.bat", "echo x\r\n");
+  struct Case {
+    std::string file;
+    std::string message;
+  } const kCases[] = {
+      {script, "\"" + script + "\" cannot be run: the file is not executable."},
+      {game, "\"" + game + "\" is a Windows program: running it needs wine, which is not on PATH."},
+      {dir / "game/gone.exe",
+       "Cannot find \"" + (dir / "game/gone.exe") + "\": the file does not exist."},
+      {batch, "Cannot run \"" + batch +
+                  "\": the compile console varnel-console was found neither beside VARNEL nor on "
+                  "PATH."},
+  };
+  const std::string path = std::getenv("PATH");
+  ::setenv("PATH", (dir / "empty").c_str(), 1);
+  std::vector<std::string> reports;
+  varnel::ShellLaunchOptions options;
+  options.console_program = "";
+  options.report = [&](const std::string& message) { reports.push_back(message); };
+  auto shell = varnel::CreateShellLauncher(options);
+  for (const auto& c : kCases) {
+    reports.clear();
+    EXPECT_LE(shell->ShellLaunch(c.file, "+map arena", dir / "game", 1), 32) << c.file;
+    EXPECT_EQ(reports, Args{c.message}) << c.file;
+  }
+  ::setenv("PATH", path.c_str(), 1);
+  EXPECT_FALSE(platform::FileExists(dir / "game/ran"));
 }
 
 #ifdef VARNEL_CONSOLE

@@ -1,10 +1,6 @@
 #include "console/console_window.h"
 
-#include <signal.h>
-#include <unistd.h>
-
 #include <QCloseEvent>
-#include <QDir>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,8 +9,40 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-#include "compile/batch_script.h"
+#include "compile/batch_runner.h"
 #include "platform/platform.h"
+
+// The runner's events, raised on the worker thread, handed to the window on the
+// user-interface thread.
+class ConsoleWindow::Events : public varnel::BatchEvents {
+ public:
+  explicit Events(ConsoleWindow* window) : window_(window) {}
+
+  void LineStarted(int, const varnel::BatchLine&) override {}
+  void Output(std::string_view chunk) override {
+    const QByteArray bytes(chunk.data(), qsizetype(chunk.size()));
+    QMetaObject::invokeMethod(
+        window_, [window = window_, bytes] { window->ShowOutput(bytes); }, Qt::QueuedConnection);
+  }
+  void LineFinished(const varnel::LineResult&) override {}
+  void BatchFinished(const varnel::BatchResult& result) override {
+    const QString status =
+        result.stopped ? QStringLiteral("Stopped")
+                       : QStringLiteral("Finished with exit status %1").arg(result.exit_code);
+    QMetaObject::invokeMethod(
+        window_,
+        [window = window_, status] {
+          window->EndWorker();
+          window->Finish(status);
+        },
+        Qt::QueuedConnection);
+  }
+
+  varnel::BatchRunner runner{*this};
+
+ private:
+  ConsoleWindow* window_;
+};
 
 ConsoleWindow::ConsoleWindow(const std::string& batch_path, QWidget* parent)
     : QWidget(parent), batch_path_(batch_path) {
@@ -52,56 +80,39 @@ ConsoleWindow::ConsoleWindow(const std::string& batch_path, QWidget* parent)
   connect(stop_, &QPushButton::clicked, this, &ConsoleWindow::Stop);
   connect(close_button, &QPushButton::clicked, this, &QWidget::close);
 
-  kill_timer_.setSingleShot(true);
-  kill_timer_.setInterval(2000);
-  connect(&kill_timer_, &QTimer::timeout, this, [this] { SignalGroup(SIGKILL); });
-
-  process_.setProcessChannelMode(QProcess::MergedChannels);
-  process_.setStandardInputFile(QProcess::nullDevice());
-  // The shell leads a process group of its own, so Stop reaches the tools too.
-  process_.setChildProcessModifier([] { ::setpgid(0, 0); });
-  connect(&process_, &QProcess::readyReadStandardOutput, this, &ConsoleWindow::ReadOutput);
-  connect(&process_, &QProcess::started, this, [this] { group_ = process_.processId(); });
-  connect(&process_, &QProcess::finished, this, [this](int code, QProcess::ExitStatus how) {
-    ReadOutput();
-    if (stopping_)
-      Finish(QStringLiteral("Stopped"));
-    else if (how == QProcess::CrashExit)
-      Finish(QStringLiteral("Ended abnormally"));
-    else
-      Finish(QStringLiteral("Finished with exit status %1").arg(code));
-  });
-  connect(&process_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-    if (error == QProcess::FailedToStart) Finish(QStringLiteral("Could not start /bin/sh"));
-  });
+  events_ = std::make_unique<Events>(this);
 }
 
 ConsoleWindow::~ConsoleWindow() {
-  if (running()) {
-    SignalGroup(SIGKILL);
-    process_.waitForFinished(1000);
+  if (worker_.joinable()) {
+    events_->runner.Stop();
+    worker_.join();
   }
 }
 
 void ConsoleWindow::Start() {
-  std::string script;
+  if (running_) return;
+  std::string batch;
   try {
-    script =
-        varnel::BatchToShellScript(platform::ReadFileBytes(batch_path_), platform::GetCurrentDir());
+    if (!platform::FileExists(batch_path_))
+      throw platform::FileError("Cannot open file " + batch_path_);
+    batch = platform::ReadFileBytes(batch_path_);
   } catch (const std::exception& e) {
     Finish(QString::fromLocal8Bit(e.what()));
     return;
   }
-  script_.setFileTemplate(QDir::tempPath() + QStringLiteral("/varnel-XXXXXX.sh"));
-  if (!script_.open() ||
-      script_.write(script.data(), qint64(script.size())) != qint64(script.size()) ||
-      !script_.flush()) {
-    Finish(QStringLiteral("Cannot create file ") + script_.fileName());
-    return;
-  }
   status_->setText(QStringLiteral("Running"));
   stop_->setEnabled(true);
-  process_.start(QStringLiteral("/bin/sh"), {script_.fileName()});
+  running_ = true;
+  stopping_ = false;
+  worker_ = std::thread([this, batch = std::move(batch), folder = platform::GetCurrentDir()] {
+    events_->runner.Run(batch, {folder, {}});
+  });
+}
+
+void ConsoleWindow::EndWorker() {
+  if (worker_.joinable()) worker_.join();
+  running_ = false;
 }
 
 QString ConsoleWindow::output() const {
@@ -113,31 +124,23 @@ QString ConsoleWindow::status() const {
 }
 
 void ConsoleWindow::Stop() {
-  if (!running() || stopping_) return;
+  if (!running_ || stopping_) return;
   stopping_ = true;
   stop_->setEnabled(false);
   status_->setText(QStringLiteral("Stopping"));
-  SignalGroup(SIGTERM);
-  kill_timer_.start();
-}
-
-void ConsoleWindow::SignalGroup(int signal_number) {
-  if (group_ > 0) ::kill(-static_cast<pid_t>(group_), signal_number);
+  events_->runner.Stop();
 }
 
 void ConsoleWindow::closeEvent(QCloseEvent* event) {
-  if (running()) {
+  if (running_) {
     Stop();
-    if (!process_.waitForFinished(2000)) {
-      SignalGroup(SIGKILL);
-      process_.waitForFinished(1000);
-    }
+    EndWorker();
   }
   event->accept();
 }
 
-void ConsoleWindow::ReadOutput() {
-  QString text = decoder_(process_.readAllStandardOutput());
+void ConsoleWindow::ShowOutput(const QByteArray& bytes) {
+  QString text = decoder_(bytes);
   // Progress counters that return the carriage would overwrite nothing here.
   text.remove(QLatin1Char('\r'));
   if (!text.isEmpty()) Append(text);

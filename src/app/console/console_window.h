@@ -1,14 +1,13 @@
-// The compile console: runs a batch file with /bin/sh in the current folder and
-// shows its output live, the exit status at the end, and a Stop button that ends
-// the run and every tool it started.
+// The compile console: runs a batch file with the batch runner in the current
+// folder, on a worker thread, and shows its output live, the exit status at the
+// end, and a Stop button that ends the run and every tool it started.
 #pragma once
 
-#include <QProcess>
 #include <QStringDecoder>
-#include <QTemporaryFile>
-#include <QTimer>
 #include <QWidget>
+#include <memory>
 #include <string>
+#include <thread>
 
 class QLabel;
 class QPlainTextEdit;
@@ -22,12 +21,12 @@ class ConsoleWindow : public QWidget {
   ~ConsoleWindow() override;
 
   void Start();
-  bool running() const { return process_.state() != QProcess::NotRunning; }
+  bool running() const { return running_; }
   QString output() const;
   QString status() const;
 
  public slots:
-  // Ends the shell and every process of its group: politely first, then for good.
+  // Ends the running tool and every process it started, and runs no further line.
   void Stop();
 
  signals:
@@ -38,18 +37,18 @@ class ConsoleWindow : public QWidget {
 
  private:
   void Append(const QString& text);
-  void ReadOutput();
+  void ShowOutput(const QByteArray& bytes);
   void Finish(const QString& status);
-  void SignalGroup(int signal_number);
+  void EndWorker();
 
+  class Events;
   std::string batch_path_;
   QPlainTextEdit* output_;
   QLabel* status_;
   QPushButton* stop_;
-  QProcess process_;
-  QTemporaryFile script_;
   QStringDecoder decoder_{QStringDecoder::System};
-  QTimer kill_timer_;
-  qint64 group_ = 0;
+  std::unique_ptr<Events> events_;
+  std::thread worker_;
+  bool running_ = false;
   bool stopping_ = false;
 };
