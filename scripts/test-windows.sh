@@ -60,7 +60,7 @@ core_tests() {
   grep -E '^\[(==========|  PASSED  |  SKIPPED )\]' "$log" | tail -n 3
 }
 
-# Fails the current check with a message.
+# Runs one check of step 2 and reports it; a failed one fails the step.
 check() {
   local what=$1
   shift
@@ -82,10 +82,6 @@ same_bytes() { cmp -s "$1" <(printf '%s' "$2"); }
 cli_compile() {
   echo "== Compile through varnel-cli.exe under wine"
   local cli=$build/src/cli/varnel-cli.exe
-  if [ ! -d src/cli ]; then
-    echo "SKIPPED: this source tree has no varnel-cli yet"
-    return 0
-  fi
   if [ ! -f "$cli" ]; then
     echo "varnel-cli.exe was not built"
     return 1

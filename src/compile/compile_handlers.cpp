@@ -5,27 +5,32 @@
 
 namespace varnel {
 
-void FormLogic::btnCompileClick() {
-  if (ui_.Checked("btnGenBAT")) {
-    std::vector<std::string> lines;
-    for (Stage stage : kStages) {
-      if (ui_.Down(StageToggleName(stage))) lines.push_back(CommandLine(stage));
-    }
-    const std::string map = ui_.Text("edMAP");
-    const std::string bsp = ui_.Text("edBSP");
-    if (!bsp.empty() && !map.empty()) {
-      // Bring the compiled level and its leak trace into the BSP folder.
-      const std::string level = platform::ExtractFilePath(map) + MapBaseName();
-      for (const char* ext : {".bsp", ".pts"})
-        lines.push_back("COPY \"" + level + ext + "\" \"" + bsp + '"');
-    }
-    ui_.SetItems("memoBAT", lines);
+std::string FormLogic::BatchFilePath() const {
+  return ui_.Text("edTools") + platform::kPathDelim + "varnel.bat";
+}
+
+void FormLogic::GenerateBatch() {
+  std::vector<std::string> lines;
+  for (Stage stage : kStages) {
+    if (ui_.Down(StageToggleName(stage))) lines.push_back(CommandLine(stage));
   }
+  const std::string map = ui_.Text("edMAP");
+  const std::string bsp = ui_.Text("edBSP");
+  if (!bsp.empty() && !map.empty()) {
+    // Bring the compiled level and its leak trace into the BSP folder.
+    const std::string level = platform::ExtractFilePath(map) + MapBaseName();
+    for (const char* ext : {".bsp", ".pts"})
+      lines.push_back("COPY \"" + level + ext + "\" \"" + bsp + '"');
+  }
+  ui_.SetItems("memoBAT", lines);
+}
+
+void FormLogic::btnCompileClick() {
+  if (ui_.Checked("btnGenBAT")) GenerateBatch();
   // The editor's text as it stands: generated above, or typed or loaded by the user.
-  const std::string tools = ui_.Text("edTools");
-  const std::string batch = tools + platform::kPathDelim + "varnel.bat";
+  const std::string batch = BatchFilePath();
   platform::SaveLines(batch, ui_.Items("memoBAT"));
-  shell_.ShellLaunch(batch, "", tools, kShowNormal);
+  shell_.ShellLaunch(batch, "", ui_.Text("edTools"), kShowNormal);
 }
 
 void FormLogic::btnHalfLifeClick() {

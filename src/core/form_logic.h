@@ -23,6 +23,11 @@ struct StartupValues {
   bool AutoMode = false;
 };
 
+// One settings key's value given for a run in place of the settings file's own.
+struct SettingsOverride {
+  std::string section, key, value;
+};
+
 // args[0] is the running program file, args[1] and args[2] the first two arguments.
 StartupValues ComputeStartupValues(const std::vector<std::string>& args);
 
@@ -36,6 +41,12 @@ class FormLogic {
   std::string SettingsPath;
   bool AutoMode = false;
   std::array<std::string, 4> ToolNames;
+
+  // A session without a window (varnel-cli) reads the settings file and the WAD
+  // list but never writes them, and may name values that stand in for the
+  // file's own wherever settings or stored settings are loaded.
+  bool ReadOnlySettings = false;
+  std::vector<SettingsOverride> SettingsOverrides;
 
   // Version-control state, set only by RefreshVersionList.
   std::string ListedMapDir;
@@ -56,6 +67,10 @@ class FormLogic {
   std::string BspCommandLine() const { return CommandLine(Stage::Bsp); }
   std::string VisCommandLine() const { return CommandLine(Stage::Vis); }
   std::string RadCommandLine() const { return CommandLine(Stage::Rad); }
+  // The batch file COMPILE writes and runs: "varnel.bat" in the tools folder.
+  std::string BatchFilePath() const;
+  // COMPILE's first step: the batch editor's lines generated anew from the stages.
+  void GenerateBatch();
   void btnCompileClick();
   void btnHalfLifeClick();
 

@@ -52,9 +52,20 @@ void ReadKey(const IniFile& ini, Controls& ui, const SettingsKey& k) {
 }
 
 constexpr const char* kStoredSettingsExt = ".stg";
+
+// A settings or stored-settings file as loaded: the file, with the session's
+// overrides written over its own values (in memory only).
+IniFile LoadWithOverrides(const std::string& path, const std::vector<SettingsOverride>& overrides) {
+  IniFile ini = IniFile::Load(path);
+  for (const SettingsOverride& o : overrides) ini.WriteString(o.section, o.key, o.value);
+  return ini;
+}
 }  // namespace
 
 void FormLogic::SaveSettings(const std::string& path) {
+  // A read-only session loads the same file again where the window saves and
+  // loads (the ZHLT switch), which leaves every value as it was.
+  if (ReadOnlySettings) return;
   IniFile ini = LoadForUpdate(path);
   WriteKeys(ini, ui_, SettingsKeys());
   ini.Save(path);
@@ -63,7 +74,7 @@ void FormLogic::SaveSettings(const std::string& path) {
 }
 
 void FormLogic::LoadSettings(const std::string& path) {
-  const IniFile ini = IniFile::Load(path);
+  const IniFile ini = LoadWithOverrides(path, SettingsOverrides);
   bool zhlt = false;
   for (const SettingsKey& k : SettingsKeys()) {
     if (k.control == kZhltSwitch) {
@@ -116,7 +127,7 @@ void FormLogic::SaveStoredSettings(const std::string& path) {
 }
 
 void FormLogic::LoadStoredSettings(const std::string& path) {
-  const IniFile ini = IniFile::Load(path);
+  const IniFile ini = LoadWithOverrides(path, SettingsOverrides);
   for (const SettingsKey& k : StageSettingsKeys()) ReadKey(ini, ui_, k);
   EnableVersionControls();
 }

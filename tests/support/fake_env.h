@@ -13,34 +13,12 @@
 #include "core/controls.h"
 #include "core/form_logic.h"
 #include "core/interfaces.h"
+#include "core/memory_controls.h"
 
 namespace varnel::testing {
 
 // Controls as plain tables. A fresh set holds the window's form defaults.
-class FakeControls : public Controls {
- public:
-  FakeControls();
-  bool Checked(std::string_view name) const override;
-  void SetChecked(std::string_view name, bool value) override;
-  std::string Text(std::string_view name) const override;
-  void SetText(std::string_view name, const std::string& text) override;
-  int Position(std::string_view name) const override;
-  void SetPosition(std::string_view name, int value) override;
-  std::vector<std::string> Items(std::string_view name) const override;
-  void SetItems(std::string_view name, const std::vector<std::string>& items) override;
-  int ItemIndex(std::string_view name) const override;
-  void SetItemIndex(std::string_view name, int index) override;
-  bool Enabled(std::string_view name) const override;
-  void SetEnabled(std::string_view name, bool value) override;
-
- private:
-  std::map<std::string, bool, std::less<>> checked_;
-  std::map<std::string, std::string, std::less<>> text_;
-  std::map<std::string, std::vector<std::string>, std::less<>> items_;
-  std::map<std::string, int, std::less<>> index_;
-  std::map<std::string, bool, std::less<>> enabled_;
-  mutable int last_position_ = 1;
-};
+using FakeControls = MemoryControls;
 
 struct FakePrompts : Prompts {
   void ShowMessage(const std::string& text) override { messages.push_back(text); }

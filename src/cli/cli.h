@@ -1,0 +1,43 @@
+// varnel-cli: compiles a level and keeps its versions from a terminal, a script
+// or a build server, with the window's logic and settings and without a display.
+#pragma once
+
+#include <iosfwd>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace varnel::cli {
+
+// Exit statuses.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailed = 1;  // a step failed, a leak, a file not copied
+inline constexpr int kExitUsage = 2;   // bad usage, a settings file that cannot be used
+
+// Where the program talks: standard output, standard error and input, and
+// whether a person sits at a terminal to answer questions.
+struct CliIo {
+  std::ostream& out;
+  std::ostream& err;
+  std::istream& in;
+  bool terminal = false;
+  // Ctrl+C and termination end a running compile's tools before the program ends.
+  bool handle_signals = false;
+};
+
+// An error that ends the command: one line on standard error and the exit status.
+class CliError : public std::runtime_error {
+ public:
+  CliError(const std::string& message, int exit_code)
+      : std::runtime_error(message), exit_code_(exit_code) {}
+  int exit_code() const { return exit_code_; }
+
+ private:
+  int exit_code_;
+};
+
+// args[0] is the running program file; its folder holds the default settings
+// file, the WAD list, the stored settings and the versions, as for the window.
+int RunCli(const std::vector<std::string>& args, CliIo& io);
+
+}  // namespace varnel::cli

@@ -1,0 +1,262 @@
+#include "cli/cli_args.h"
+
+#include "cli/cli.h"
+#include "platform/platform.h"
+#include "settings/ini_file.h"
+#include "settings/settings_keys.h"
+
+#ifndef VARNEL_VERSION
+#define VARNEL_VERSION "0"
+#endif
+
+namespace varnel::cli {
+
+namespace {
+
+[[noreturn]] void Usage(const std::string& message, std::string_view command = {}) {
+  const std::string help =
+      command.empty() ? "varnel-cli --help" : "varnel-cli " + std::string(command) + " --help";
+  throw CliError(message + " (see " + help + ")", kExitUsage);
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+  return platform::UpperCase(std::string(a)) == platform::UpperCase(std::string(b));
+}
+
+// The on/off words a person may type for a check box, besides a number.
+std::optional<bool> OnOff(std::string_view value) {
+  for (std::string_view on : {"on", "true", "yes"})
+    if (SameName(value, on)) return true;
+  for (std::string_view off : {"off", "false", "no"})
+    if (SameName(value, off)) return false;
+  if (const auto number = ParseIniInteger(value)) return *number != 0;
+  return std::nullopt;
+}
+
+std::optional<VersionsAction> ActionNamed(std::string_view name) {
+  struct Named {
+    std::string_view name;
+    VersionsAction action;
+  };
+  static constexpr Named kActions[] = {{"list", VersionsAction::kList},
+                                       {"update", VersionsAction::kUpdate},
+                                       {"rollback", VersionsAction::kRollback},
+                                       {"delete", VersionsAction::kDelete},
+                                       {"clear", VersionsAction::kClear}};
+  for (const Named& a : kActions)
+    if (a.name == name) return a.action;
+  return std::nullopt;
+}
+
+// The number of a stored version: 1 to 999, digits only.
+int VersionNumber(const std::string& text) {
+  const bool digits = !text.empty() && text.size() <= 3 &&
+                      text.find_first_not_of("0123456789") == std::string::npos;
+  const int number = digits ? std::stoi(text) : 0;
+  if (number < 1) Usage("not a version number: \"" + text + "\" (1 to 999)", "versions");
+  return number;
+}
+
+// The keys of one section, as the compile help lists them.
+std::string KeyList() {
+  std::string text;
+  std::string_view section;
+  for (const SettingsKey& k : SettingsKeys()) {
+    if (k.section != section) {
+      section = k.section;
+      text += "\n    " + std::string(section) + ":";
+    }
+    // Wrapped at a width a terminal shows.
+    const std::size_t line_start = text.rfind('\n') + 1;
+    if (text.size() - line_start + k.key.size() + 1 > 78) text += "\n     ";
+    text += " " + std::string(k.key);
+  }
+  return text;
+}
+
+}  // namespace
+
+SettingsOverride ParseOverride(std::string_view text) {
+  const std::size_t equals = text.find('=');
+  const std::string_view name = text.substr(0, equals);
+  const std::size_t dot = name.find('.');
+  if (equals == std::string_view::npos || dot == std::string_view::npos)
+    Usage("--set needs SECTION.KEY=VALUE, not \"" + std::string(text) + "\"", "compile");
+  const std::string_view section = name.substr(0, dot);
+  const std::string_view key = name.substr(dot + 1);
+  std::string value(text.substr(equals + 1));
+  for (const SettingsKey& k : SettingsKeys()) {
+    if (!SameName(k.section, section) || !SameName(k.key, key)) continue;
+    const std::string full = std::string(k.section) + '.' + std::string(k.key);
+    if (value.find_first_of("\r\n") != std::string::npos)
+      Usage("--set " + full + ": the value must be one line", "compile");
+    if (k.kind == KeyKind::Boolean) {
+      const std::optional<bool> on = OnOff(value);
+      if (!on) Usage("--set " + full + "=" + value + ": the value must be 1 or 0", "compile");
+      value = *on ? "1" : "0";
+    } else if (k.kind == KeyKind::Integer && !ParseIniInteger(value)) {
+      Usage("--set " + full + "=" + value + ": the value must be a number", "compile");
+    }
+    return {std::string(k.section), std::string(k.key), value};
+  }
+  Usage("unknown settings key: " + std::string(name), "compile");
+}
+
+CliCommand ParseCommandLine(const std::vector<std::string>& args) {
+  CliCommand c;
+  if (args.size() < 2) Usage("no command given");
+  const std::string& command = args[1];
+  if (command == "--help" || command == "-h" || command == "help") {
+    c.kind = CommandKind::kHelp;
+    if (args.size() > 2) c.help_topic = args[2];
+    if (!c.help_topic.empty() && c.help_topic != "compile" && c.help_topic != "versions")
+      Usage("no help for \"" + c.help_topic + "\"");
+    return c;
+  }
+  if (command == "--version") {
+    c.kind = CommandKind::kVersion;
+    return c;
+  }
+  if (command == "compile") {
+    c.kind = CommandKind::kCompile;
+  } else if (command == "versions") {
+    c.kind = CommandKind::kVersions;
+  } else {
+    Usage("unknown command: " + command);
+  }
+
+  // Options and operands may come in any order; "--" ends the options.
+  std::vector<std::string> operands;
+  bool options = true;
+  for (std::size_t i = 2; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (!options || arg.empty() || arg[0] != '-' || arg == "-") {
+      operands.push_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      options = false;
+      continue;
+    }
+    if (arg == "--help" || arg == "-h") {
+      c.help_topic = command;
+      c.kind = CommandKind::kHelp;
+      return c;
+    }
+    // "--set X" or "--set=X", and the same for --preset.
+    const auto value_of = [&](std::string_view option) -> std::optional<std::string> {
+      if (arg == option) {
+        if (i + 1 >= args.size()) Usage(std::string(option) + " needs a value", command);
+        return args[++i];
+      }
+      if (arg.starts_with(std::string(option) + "=")) return arg.substr(option.size() + 1);
+      return std::nullopt;
+    };
+    if (auto set = value_of("--set")) {
+      c.overrides.push_back(ParseOverride(*set));
+    } else if (command == "compile" && arg == "--print") {
+      c.print = true;
+    } else if (auto preset = command == "compile" ? value_of("--preset") : std::nullopt) {
+      if (preset->empty()) Usage("--preset needs a name", command);
+      c.preset = *preset;
+    } else if (command == "versions" && (arg == "--yes" || arg == "-y")) {
+      c.yes = true;
+    } else {
+      Usage("unknown option for " + command + ": " + arg, command);
+    }
+  }
+
+  std::size_t next = 0;
+  if (c.kind == CommandKind::kVersions) {
+    if (operands.empty())
+      Usage("versions needs an action: list, update, rollback, delete or clear", command);
+    const auto action = ActionNamed(operands[next]);
+    if (!action) Usage("unknown versions action: " + operands[next], command);
+    c.action = *action;
+    ++next;
+    if (c.action == VersionsAction::kRollback || c.action == VersionsAction::kDelete) {
+      if (next >= operands.size()) Usage(operands[0] + " needs a version number", command);
+      c.version = VersionNumber(operands[next++]);
+    }
+  }
+  if (next < operands.size()) c.settings = operands[next++];
+  if (next < operands.size()) Usage("unexpected argument: " + operands[next], command);
+  return c;
+}
+
+std::string VersionText() {
+  return "varnel-cli " VARNEL_VERSION "\n";
+}
+
+std::string HelpText(std::string_view topic) {
+  if (topic == "compile")
+    return R"(Usage: varnel-cli compile [--print] [--preset NAME] [--set SECTION.KEY=VALUE]... [SETTINGS]
+
+Loads the settings as the window does and writes varnel.bat in the tools folder
+exactly as COMPILE does, then runs it: the tools' output goes to standard output
+as it comes, each step begins with a "==>" line, and a summary ends the run (each
+step's exit code and time, errors, warnings, a leak and its pointfile). With
+"Generate BAT File" off (buttons.genbat=0) the varnel.bat already in the tools
+folder runs unchanged. The settings file is never written.
+
+  --print                  write the batch to standard output; run and write nothing
+  --preset NAME            load the stored settings NAME.stg (beside the program)
+                           over the settings first, as Load does in the window
+  --set SECTION.KEY=VALUE  use VALUE for one key of the settings file in this run;
+                           repeatable, applied after --preset. On/off keys take
+                           1 or 0 (also on/off, yes/no, true/false). Relative paths
+                           are taken from the program's folder, as in the window.
+  SETTINGS                 the settings file; default: varnel.ini beside the program
+
+Exit status: 0 when every step succeeded and no leak was found; 1 otherwise; 2
+for bad usage, a settings file that cannot be read, a missing tools folder or
+(with Generate BAT File off) no batch file to run.
+
+Settings keys:)" +
+           KeyList() + "\n";
+  if (topic == "versions")
+    return R"(Usage: varnel-cli versions ACTION [--yes] [--set SECTION.KEY=VALUE]... [SETTINGS]
+
+Works on the versions of the level the settings name (files.map), kept in "vc"
+beside the program, with the window's rules. Every action but list needs
+"Version Control ON" (buttons.VCON).
+
+Actions:
+  list          one line per version, newest first: number, time, files
+  update        store the level's .map and .rmf as the next version; with
+                "Overwrite Last Version ON" (buttons.VCOverwrite) over the newest
+  rollback N    copy version N over the level's .map and .rmf (asks first)
+  delete N      delete version N
+  clear         delete every version of the level (asks first)
+
+  --yes, -y                do not ask; without a terminal, rollback and clear
+                           refuse unless it is given
+  --set SECTION.KEY=VALUE  as for compile
+  SETTINGS                 the settings file; default: varnel.ini beside the program
+
+Exit status: 0 on success; 1 when a file could not be copied or the question was
+declined; 2 for bad usage, a settings file that cannot be read, no level, or a
+version that does not exist.
+)";
+  return R"(Usage: varnel-cli COMMAND [OPTIONS] [SETTINGS]
+
+Compiles a Half-Life level and keeps its versions with VARNEL's settings,
+without a window: over ssh, from a Makefile, on a build server.
+
+Commands:
+  compile            write varnel.bat as COMPILE does and run it
+  versions ACTION    list, update, rollback N, delete N or clear the level's versions
+  help COMMAND       the help of one command (also: COMMAND --help)
+
+SETTINGS is a settings file written by VARNEL; without it, varnel.ini beside the
+program is used, with the WAD list, stored settings and versions there too.
+
+  --help, -h         this help
+  --version          the program's version
+
+Exit status: 0 on success, 1 when a compile or a version action failed, 2 for
+bad usage or a settings file that cannot be read.
+)";
+}
+
+}  // namespace varnel::cli

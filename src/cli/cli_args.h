@@ -1,0 +1,40 @@
+// varnel-cli's command line: the commands, their options and the help texts.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/form_logic.h"
+
+namespace varnel::cli {
+
+enum class CommandKind { kHelp, kVersion, kCompile, kVersions };
+enum class VersionsAction { kList, kUpdate, kRollback, kDelete, kClear };
+
+struct CliCommand {
+  CommandKind kind = CommandKind::kHelp;
+  std::string help_topic;  // kHelp: "" for the program, else "compile" or "versions"
+  VersionsAction action = VersionsAction::kList;
+  int version = 0;  // rollback and delete: the version's number
+  bool print = false;
+  bool yes = false;
+  std::optional<std::string> preset;
+  std::vector<SettingsOverride> overrides;
+  std::optional<std::string> settings;  // nothing: the default settings file
+};
+
+// args[0] is the program file. Throws CliError with kExitUsage for bad usage.
+CliCommand ParseCommandLine(const std::vector<std::string>& args);
+
+// "SECTION.KEY=VALUE" checked against the settings keys: the section and key as
+// the table spells them and the value as the settings file would hold it (an
+// on/off value as 1 or 0). Throws CliError naming an unknown key or a bad value.
+SettingsOverride ParseOverride(std::string_view text);
+
+// The help of the program ("") or of one command.
+std::string HelpText(std::string_view topic);
+std::string VersionText();
+
+}  // namespace varnel::cli

@@ -1,0 +1,221 @@
+// varnel-cli compile: COMPILE of the window, with the batch run here by the
+// batch runner, its output on standard output and a summary at the end.
+#include <atomic>
+#include <ostream>
+#include <thread>
+
+#include "cli/cli_commands.h"
+#include "cli/cli_session.h"
+#include "compile/batch_runner.h"
+#include "compile/compile_watch.h"
+#include "platform/platform.h"
+
+#ifndef _WIN32
+#include <unistd.h>
+
+#include <csignal>
+#endif
+
+namespace varnel::cli {
+
+namespace {
+
+// Hands each of the runner's events to the watch first, then to the printer, so
+// the printer sees the step the watch has just started.
+class BothEvents : public BatchEvents {
+ public:
+  BothEvents(BatchEvents& first, BatchEvents& second) : first_(first), second_(second) {}
+  void LineStarted(int number, const BatchLine& line) override {
+    first_.LineStarted(number, line);
+    second_.LineStarted(number, line);
+  }
+  void Output(std::string_view chunk) override {
+    first_.Output(chunk);
+    second_.Output(chunk);
+  }
+  void LineFinished(const LineResult& result) override {
+    first_.LineFinished(result);
+    second_.LineFinished(result);
+  }
+  void BatchFinished(const BatchResult& result) override {
+    first_.BatchFinished(result);
+    second_.BatchFinished(result);
+  }
+
+ private:
+  BatchEvents& first_;
+  BatchEvents& second_;
+};
+
+const char* StateName(StepState state) {
+  switch (state) {
+    case StepState::kWaiting:
+      return "waiting";
+    case StepState::kRunning:
+      return "running";
+    case StepState::kDone:
+      return "done";
+    case StepState::kFailed:
+      return "failed";
+    case StepState::kSkipped:
+      return "skipped";
+  }
+  return "";
+}
+
+// The tools' output as it comes, "\r" and all, with a header line before each step.
+class RunPrinter : public BatchEvents {
+ public:
+  RunPrinter(std::ostream& out, const CompileWatch& watch) : out_(out), watch_(watch) {}
+
+  void LineStarted(int, const BatchLine&) override {
+    const int index = watch_.current();
+    if (index < 0) return;
+    const BatchStep& step = watch_.steps()[static_cast<std::size_t>(index)].step;
+    StartLine();
+    out_ << "==> [" << index + 1 << '/' << watch_.steps().size() << "] " << step.name << ": "
+         << step.text << '\n'
+         << std::flush;
+  }
+  void Output(std::string_view chunk) override {
+    if (chunk.empty()) return;
+    out_.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+    out_.flush();
+    at_line_start_ = chunk.back() == '\n';
+  }
+  void LineFinished(const LineResult&) override {}
+  void BatchFinished(const BatchResult&) override {}
+
+  void Summary() {
+    StartLine();
+    out_ << "==> Summary\n";
+    std::size_t width = 4;
+    for (const WatchedStep& s : watch_.steps()) width = std::max(width, s.step.name.size());
+    for (const WatchedStep& s : watch_.steps()) {
+      out_ << "  " << s.step.name << std::string(width - s.step.name.size() + 2, ' ')
+           << StateName(s.state);
+      if (s.state == StepState::kDone || s.state == StepState::kFailed)
+        out_ << std::string(9 - std::string_view(StateName(s.state)).size(), ' ') << "exit "
+             << s.exit_code << "  " << FormatDuration(s.ended - s.started);
+      out_ << '\n';
+    }
+    out_ << "  Errors: " << watch_.errors() << ", warnings: " << watch_.warnings() << '\n';
+    if (!watch_.leak_step().empty()) {
+      const std::string pointfile = watch_.Pointfile();
+      out_ << "  Leak found in " << watch_.leak_step()
+           << (pointfile.empty() ? std::string() : ", pointfile " + pointfile) << '\n';
+      out_ << "  " << watch_.LeakAdvice() << '\n';
+    }
+    out_ << "==> " << watch_.Status(BatchClock::now()) << '\n' << std::flush;
+  }
+
+ private:
+  void StartLine() {
+    if (!at_line_start_) out_ << '\n';
+    at_line_start_ = true;
+  }
+
+  std::ostream& out_;
+  const CompileWatch& watch_;
+  bool at_line_start_ = true;
+};
+
+#ifndef _WIN32
+// While a batch runs, Ctrl+C and termination stop it, so the tools end with the
+// program instead of running on unseen. The signal only writes to a pipe; a
+// thread reads it and calls Stop outside the signal handler.
+class InterruptStop {
+ public:
+  InterruptStop(BatchRunner& runner, bool active) {
+    if (!active || ::pipe(pipe_) != 0) return;
+    write_end_ = pipe_[1];
+    struct sigaction action = {};
+    action.sa_handler = [](int) {
+      const char byte = 's';
+      [[maybe_unused]] const auto written = ::write(write_end_, &byte, 1);
+    };
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGINT, &action, &old_int_);
+    ::sigaction(SIGTERM, &action, &old_term_);
+    thread_ = std::thread([this, &runner] {
+      char byte = 0;
+      while (::read(pipe_[0], &byte, 1) == 1 && byte == 's') runner.Stop();
+    });
+  }
+  ~InterruptStop() {
+    if (!thread_.joinable()) return;
+    ::sigaction(SIGINT, &old_int_, nullptr);
+    ::sigaction(SIGTERM, &old_term_, nullptr);
+    const char byte = 'q';
+    [[maybe_unused]] const auto written = ::write(pipe_[1], &byte, 1);
+    thread_.join();
+    ::close(pipe_[0]);
+    ::close(pipe_[1]);
+  }
+  InterruptStop(const InterruptStop&) = delete;
+  InterruptStop& operator=(const InterruptStop&) = delete;
+
+ private:
+  static inline std::atomic<int> write_end_{-1};
+  int pipe_[2] = {-1, -1};
+  struct sigaction old_int_ = {}, old_term_ = {};
+  std::thread thread_;
+};
+#else
+class InterruptStop {
+ public:
+  InterruptStop(BatchRunner&, bool) {}
+};
+#endif
+
+int RunBatch(const std::string& path, const std::string& folder, CliIo& io) {
+  const std::string text = platform::ReadFileBytes(path);
+  CompileWatch watch(PlanBatch(text, EnvironmentVariable));
+  RunPrinter printer(io.out, watch);
+  BothEvents events(watch, printer);
+  BatchRunner runner(events);
+  {
+    InterruptStop stop(runner, io.handle_signals);
+    runner.Run(text, {folder, {}});
+  }
+  printer.Summary();
+  return watch.Succeeded() ? kExitOk : kExitFailed;
+}
+
+}  // namespace
+
+int RunCompile(const CliCommand& command, const std::string& program_file, CliIo& io) {
+  Session s(io, false);
+  s.Start(program_file, command);
+  const std::string tools = s.ui.Text("edTools");
+  if (tools.empty())
+    throw CliError("no tools folder in the settings: files.tools is empty", kExitUsage);
+  if (!platform::DirectoryExists(tools))
+    throw CliError("the tools folder does not exist: " + tools + " (files.tools)", kExitUsage);
+
+  if (s.ui.Checked("btnGenBAT")) {
+    if (command.print) {
+      s.logic.GenerateBatch();
+      io.out << platform::JoinLines(s.ui.Items("memoBAT")) << std::flush;
+      return kExitOk;
+    }
+    // COMPILE as the window runs it: it writes the batch file and hands it over.
+    s.logic.btnCompileClick();
+    const RecordingShell::Launch& launch = s.shell.launches.at(0);
+    return RunBatch(launch.file, launch.folder, io);
+  }
+
+  // "Generate BAT File" off: the batch file that is there, as the user left it.
+  const std::string batch = s.logic.BatchFilePath();
+  if (!platform::FileExists(batch))
+    throw CliError(
+        "no batch file to run: " + batch + " (\"Generate BAT File\" is off: buttons.genbat=0)",
+        kExitUsage);
+  if (command.print) {
+    io.out << platform::ReadFileBytes(batch) << std::flush;
+    return kExitOk;
+  }
+  return RunBatch(batch, tools, io);
+}
+
+}  // namespace varnel::cli

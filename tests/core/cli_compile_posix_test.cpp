@@ -1,0 +1,221 @@
+// varnel-cli compile running the batch on POSIX: /bin/sh stand-in tools in place
+// of the compile tools, the batch the window writes, the tools' output as it comes,
+// the step headers, the summary and the exit status. The last test runs the real
+// program. On Windows scripts/test-windows.sh runs the same compile under wine.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+#include "cli_fixture.h"
+#include "platform/platform.h"
+#include "support/fake_env.h"
+#include "support/stand_in_tools.h"
+
+namespace {
+
+using varnel::testing::CliTest;
+using varnel::testing::FakeEnv;
+using varnel::testing::StandInLevel;
+
+bool Has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+// The output with every time ("0:03", "1:02:03") written as "m:ss", since a busy
+// machine may take a second on a step.
+std::string NoTimes(const std::string& text) {
+  static const std::regex kTime("\\b(\\d+:)?\\d+:\\d\\d\\b");
+  return std::regex_replace(text, kTime, "m:ss");
+}
+
+void WriteTool(const std::string& path, const std::string& script) {
+  std::ofstream(path, std::ios::binary) << "#!/bin/sh\n" << script;
+  ::chmod(path.c_str(), 0755);
+}
+
+// The stand-in level named by varnel.ini beside the program, with ZHLT off.
+class CliCompileTest : public CliTest {
+ protected:
+  CliCompileTest() {
+    settings = dir.Write("varnel.ini", "[files]\r\nmap=" + level.map + "\r\nbsp=" + level.bsp +
+                                           "\r\ntools=" + level.tools +
+                                           "\r\n[qrad]\r\nbounce=4\r\n[logging]\r\nRADLog=1\r\n");
+  }
+  const StandInLevel level{dir};
+  const std::string name = dir.path() + "my maps/arena";
+  std::string settings;
+};
+
+TEST_F(CliCompileTest, RunsTheWindowsBatchWithHeadersAndASummary) {
+  const std::string settings_bytes = dir.Read("varnel.ini");
+  auto run = Run({"compile"});
+  run.out = NoTimes(run.out);
+  EXPECT_EQ(run.exit, 0) << run.err << run.out;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(dir.Read("varnel.ini"), settings_bytes);
+
+  // The batch file is the window's, byte for byte.
+  const std::string batch = dir.Read("tools dir/varnel.bat");
+  FakeEnv window;
+  window.logic.FormShow({dir / "varnel"});
+  window.logic.btnCompileClick();
+  EXPECT_EQ(dir.Read("tools dir/varnel.bat"), batch);
+  EXPECT_TRUE(batch.starts_with("qcsg.exe  \"" + name + "\"\r\n")) << batch;
+
+  // Each step's header, then what its tool printed with the arguments it got;
+  // the RAD step's output went to its log.
+  const std::string parts[] = {
+      "==> [1/6] CSG: qcsg.exe  \"" + name + "\"\n",
+      "\nqcsg.exe " + name + "\n",
+      "==> [2/6] BSP: qbsp2.exe  \"" + name + "\"\n",
+      "\nqbsp2.exe " + name + "\n",
+      "==> [4/6] RAD: qrad.exe  -bounce 4 \"" + name + "\" > RADLog.txt\n",
+      "==> [6/6] COPY: COPY \"" + name + ".pts\" \"" + level.bsp + "\"\n",
+      "==> Summary\n"
+      "  CSG   done     exit 0  m:ss\n"
+      "  BSP   done     exit 0  m:ss\n"
+      "  VIS   done     exit 0  m:ss\n"
+      "  RAD   done     exit 0  m:ss\n"
+      "  COPY  done     exit 0  m:ss\n"
+      "  COPY  done     exit 0  m:ss\n"
+      "  Errors: 0, warnings: 0\n"
+      "==> Finished: 6 of 6 steps succeeded in m:ss\n",
+  };
+  std::size_t at = 0;
+  for (const std::string& part : parts) {
+    const std::size_t found = run.out.find(part, at);
+    ASSERT_NE(found, std::string::npos) << part << "\n---\n" << run.out;
+    at = found + part.size();
+  }
+  EXPECT_EQ(at, run.out.size());
+  EXPECT_FALSE(Has(run.out, "\nqrad.exe "));
+  EXPECT_EQ(dir.Read("tools dir/RADLog.txt"), "qrad.exe -bounce 4 " + name + "\n");
+  EXPECT_EQ(dir.Read("game maps/arena.bsp"), "qcsg.exe\nqbsp2.exe\nvis.exe\nqrad.exe\n");
+}
+
+TEST_F(CliCompileTest, TheExitStatusFollowsTheToolsAndTheLeak) {
+  struct Case {
+    const char* what;
+    std::string vis_script;  // what the stand-in VIS does
+    int exit;
+    std::vector<std::string> parts;
+  } const kCases[] = {
+      {"counters", "printf 'vis 10%%\\r20%%\\r100%%\\n'\n", 0, {"\nvis 10%\r20%\r100%\n"}},
+      {"a failing tool",
+       "echo 'Error: no portal file'\nexit 3\n",
+       1,
+       {"  VIS   failed   exit 3  m:ss\n", "  Errors: 1, warnings: 0\n",
+        "==> Failed: VIS exited with 3\n"}},
+      {"a leak",
+       "echo 'Warning: === LEAK in hull 0 ===' \necho 'Warning: odd face'\n",
+       1,
+       {"  VIS   done     exit 0", "  Errors: 0, warnings: 1\n",
+        "  Leak found in VIS, pointfile " + dir.path() + "my maps/arena.pts\n",
+        "  The level is not sealed: VIS found a hole to the void.",
+        "==> Leak found in VIS: the level is not sealed\n"}},
+  };
+  for (const auto& c : kCases) {
+    WriteTool(level.tools + "/vis.exe", c.vis_script);
+    auto run = Run({"compile", settings});
+    run.out = NoTimes(run.out);
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(run.exit, c.exit) << run.err;
+    for (const auto& part : c.parts) EXPECT_TRUE(Has(run.out, part)) << part << "\n" << run.out;
+    // Every step runs whatever an earlier one returned, as in the window's console.
+    EXPECT_TRUE(Has(run.out, "  COPY  done     exit 0")) << run.out;
+  }
+}
+
+TEST_F(CliCompileTest, WithGenerateOffTheBatchThatIsThereRuns) {
+  const std::string mine = "@echo off\r\necho my own batch in %CD%\r\nqcsg.exe -mine\r\n";
+  dir.Write("tools dir/varnel.bat", mine);
+  const auto run = Run({"compile", "--set", "buttons.genbat=0"});
+  EXPECT_EQ(run.exit, 0) << run.err << run.out;
+  EXPECT_EQ(dir.Read("tools dir/varnel.bat"), mine);
+  EXPECT_TRUE(Has(run.out, "==> [1/1] CSG: qcsg.exe -mine\nqcsg.exe -mine\n")) << run.out;
+}
+
+// The program itself, copied into a folder of its own with varnel.ini beside
+// it, started from another folder without a terminal.
+class CliProgramTest : public CliCompileTest {
+ protected:
+  CliProgramTest() {
+    std::filesystem::create_directories(dir / "bin");
+    std::filesystem::copy_file(VARNEL_CLI, dir / "bin/varnel-cli");
+    std::filesystem::copy_file(settings, dir / "bin/varnel.ini");
+  }
+  // Runs the program with the arguments (already quoted for /bin/sh); its
+  // standard output and error, and its exit status.
+  std::pair<int, std::string> Start(const std::string& arguments) {
+    const std::string command = "cd '" + dir.path() + "my maps' && '" + dir.path() +
+                                "bin/varnel-cli' " + arguments + " </dev/null 2>&1";
+    platform::SetCurrentDir(dir.path());
+    FILE* pipe = ::popen(command.c_str(), "r");
+    std::string out;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+      out.append(buffer, n);
+    const int status = ::pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+  }
+};
+
+TEST_F(CliProgramTest, CompilesTheStandInLevelFromEndToEnd) {
+  auto [exit, out] = Start("compile");
+  out = NoTimes(out);
+  EXPECT_EQ(exit, 0) << out;
+  EXPECT_TRUE(out.starts_with("==> [1/6] CSG: qcsg.exe")) << out;
+  EXPECT_TRUE(out.ends_with("==> Finished: 6 of 6 steps succeeded in m:ss\n")) << out;
+  EXPECT_EQ(dir.Read("game maps/arena.bsp"), "qcsg.exe\nqbsp2.exe\nvis.exe\nqrad.exe\n");
+  EXPECT_EQ(dir.Read("game maps/arena.pts"), "leak\n");
+  EXPECT_EQ(dir.Read("bin/varnel.ini"), dir.Read("varnel.ini"));
+}
+
+TEST_F(CliProgramTest, ExitStatusesOfThePrograms) {
+  WriteTool(level.tools + "/qbsp2.exe", "exit 1\n");
+  EXPECT_EQ(Start("compile").first, 1);
+  EXPECT_EQ(Start("compile --set qrad.bounze=1"),
+            std::make_pair(2, std::string("varnel-cli: unknown settings key: qrad.bounze (see "
+                                          "varnel-cli compile --help)\n")));
+  // Without a terminal, clear asks nobody and refuses.
+  EXPECT_EQ(Start("versions clear").first, 2);
+  EXPECT_EQ(Start("--version").second, "varnel-cli 0.1\n");
+}
+
+// Ctrl+C reaches varnel-cli only, since each tool runs in a process group of
+// its own: the program ends the running tool before it ends itself.
+TEST_F(CliProgramTest, AnInterruptEndsTheRunningTool) {
+  WriteTool(level.tools + "/vis.exe", "echo $$ > vis.tmp\nmv vis.tmp vis.pid\nexec sleep 30\n");
+  const std::string binary = dir / "bin/varnel-cli";
+  platform::SetCurrentDir(dir.path());
+  const std::string output = dir / "output.txt";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT, 0644);
+  char* argv[] = {const_cast<char*>(binary.c_str()), const_cast<char*>("compile"), nullptr};
+  pid_t pid = 0;
+  ASSERT_EQ(::posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv, environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+
+  ASSERT_TRUE(
+      varnel::testing::WaitFor([&] { return platform::FileExists(level.tools + "/vis.pid"); }));
+  const long long tool = std::stoll(dir.Read("tools dir/vis.pid"));
+  ::kill(pid, SIGINT);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+  EXPECT_TRUE(varnel::testing::WaitFor([&] { return !varnel::testing::IsRunning(tool); }));
+  const std::string out = NoTimes(dir.Read("output.txt"));
+  EXPECT_TRUE(Has(out, "  RAD   skipped\n")) << out;
+  EXPECT_TRUE(out.ends_with("==> Stopped\n")) << out;
+}
+
+}  // namespace

@@ -1,0 +1,48 @@
+// varnel-cli run in process: a program folder in a temporary folder, the
+// command's standard streams in strings.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/cli.h"
+#include "support/temp_dir.h"
+
+namespace varnel::testing {
+
+struct CliRun {
+  int exit = -1;
+  std::string out, err;
+};
+
+class CliTest : public ::testing::Test {
+ protected:
+  // varnel-cli ARGS..., with the program file in the test's folder.
+  CliRun Run(const std::vector<std::string>& args) { return RunWith(args, false, ""); }
+  // The same on a terminal, with the person's typed answers.
+  CliRun RunOnTerminal(const std::vector<std::string>& args, const std::string& typed) {
+    return RunWith(args, true, typed);
+  }
+
+  TempDir dir;
+  const std::string program = dir / "varnel-cli";
+
+ private:
+  CliRun RunWith(const std::vector<std::string>& args, bool terminal, const std::string& typed) {
+    std::vector<std::string> all{program};
+    all.insert(all.end(), args.begin(), args.end());
+    std::ostringstream out, err;
+    std::istringstream in(typed);
+    cli::CliIo io{out, err, in, terminal, false};
+    CliRun run;
+    run.exit = cli::RunCli(all, io);
+    run.out = out.str();
+    run.err = err.str();
+    return run;
+  }
+};
+
+}  // namespace varnel::testing
