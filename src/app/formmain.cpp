@@ -3,9 +3,11 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFocusEvent>
+#include <QFontDatabase>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLinearGradient>
@@ -13,12 +15,14 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
-#include <QStyle>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QValidator>
 #include <exception>
+#include <limits>
 
 #include "compile/catalogue.h"
 #include "compile/shell_launch.h"
@@ -80,26 +84,34 @@ QLineEdit* MakeEdit(QWidget* parent, std::string_view name) {
   return edit;
 }
 
-// A small picture for the editor buttons: the style's icon when it has one,
-// otherwise a drawn letter.
-QIcon Glyph(QWidget* w, QStyle::StandardPixmap standard, const QString& letter) {
-  if (standard != QStyle::SP_CustomBase) return w->style()->standardIcon(standard);
-  QPixmap pixmap(18, 18);
-  pixmap.fill(Qt::transparent);
+// The banner under the "Files" tab, drawn in the window's own faces: a face of
+// its own would cost a font search and glyphs of their own at every start.
+QPixmap Banner(const QFont& base) {
+  QPixmap pixmap(491, 27);
   QPainter painter(&pixmap);
-  QFont f = w->font();
-  f.setBold(true);
-  painter.setFont(f);
-  painter.drawText(pixmap.rect(), Qt::AlignCenter, letter);
-  return QIcon(pixmap);
+  QLinearGradient gradient(0, 0, 491, 0);
+  gradient.setColorAt(0, QColor(0, 0, 96));
+  gradient.setColorAt(1, QColor(90, 120, 200));
+  painter.fillRect(pixmap.rect(), gradient);
+  QFont title = base;
+  title.setBold(true);
+  title.setPointSize(12);
+  title.setLetterSpacing(QFont::AbsoluteSpacing, 4);
+  painter.setFont(title);
+  painter.setPen(Qt::white);
+  painter.drawText(pixmap.rect().adjusted(10, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                   QStringLiteral("VARNEL"));
+  painter.setFont(base);
+  painter.drawText(pixmap.rect().adjusted(0, 0, -10, 0), Qt::AlignVCenter | Qt::AlignRight,
+                   QStringLiteral("Half-Life level compiler"));
+  return pixmap;
 }
 
 struct EditorButton {
   const char* name;
   int x;
   const char* hint;
-  QStyle::StandardPixmap icon;
-  const char* letter;
+  const char* icon;
 };
 
 // Open, save, cut, copy and paste buttons of an editor, 25x25, at one top.
@@ -108,33 +120,9 @@ void MakeEditorButtons(QWidget* parent, const EditorButton (&buttons)[5], int to
     auto* b = MakeButton(parent, QString::fromLatin1(e.name), QString(),
                          QString::fromLatin1(e.hint), false);
     b->setAutoRaise(true);
-    b->setIcon(Glyph(b, e.icon, QString::fromLatin1(e.letter)));
+    b->setIcon(ButtonIcon(e.icon));
     b->setGeometry(e.x, top, 25, 25);
   }
-}
-
-QPixmap Banner() {
-  QPixmap pixmap(491, 27);
-  QPainter painter(&pixmap);
-  QLinearGradient gradient(0, 0, 491, 0);
-  gradient.setColorAt(0, QColor(0, 0, 96));
-  gradient.setColorAt(1, QColor(90, 120, 200));
-  painter.fillRect(pixmap.rect(), gradient);
-  QFont f(QStringLiteral("Sans Serif"));
-  f.setPixelSize(16);
-  f.setBold(true);
-  f.setLetterSpacing(QFont::AbsoluteSpacing, 4);
-  painter.setFont(f);
-  painter.setPen(Qt::white);
-  painter.drawText(pixmap.rect().adjusted(10, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                   QStringLiteral("VARNEL"));
-  f.setPixelSize(11);
-  f.setBold(false);
-  f.setLetterSpacing(QFont::AbsoluteSpacing, 0);
-  painter.setFont(f);
-  painter.drawText(pixmap.rect().adjusted(0, 0, -10, 0), Qt::AlignVCenter | Qt::AlignRight,
-                   QStringLiteral("Half-Life level compiler"));
-  return pixmap;
 }
 
 // Edits hold one line: a paste that brings line breaks keeps its first line.
@@ -153,11 +141,20 @@ class SingleLine : public QValidator {
 
 }  // namespace
 
+// A hint as rich text, so that a long tooltip wraps and no character of it is
+// taken for markup.
+QString HintText(const QString& hint) {
+  return Qt::convertFromPlainText(hint, Qt::WhiteSpaceNormal);
+}
+
 TformMain::TformMain(std::vector<std::string> args, FormHosts hosts) : args_(std::move(args)) {
   setObjectName(QStringLiteral("formMain"));
   BuildWindow();
   auto* single_line = new SingleLine(this);
-  for (QLineEdit* edit : findChildren<QLineEdit*>()) edit->setValidator(single_line);
+  for (QLineEdit* edit : findChildren<QLineEdit*>()) {
+    edit->setValidator(single_line);
+    edit->setMaxLength(std::numeric_limits<int>::max());  // no limit to cut a value
+  }
   controls_ = std::make_unique<WidgetControls>(this);
   varnel::ApplyFormDefaults(*controls_);
 
@@ -196,9 +193,17 @@ void TformMain::BuildWindow() {
   setFixedSize(632, 453);
   // The layout is fixed in pixels for an 8 pt face 11 pixels high: take the
   // narrow faces first so that every caption fits its place.
+  // Only installed faces are named: each missing one would cost a search for
+  // its stand-ins in every font the window uses.
+  const QStringList installed = QFontDatabase::families();
+  QStringList families;
+  for (const char* family :
+       {"MS Sans Serif", "Liberation Sans", "Arial", "DejaVu Sans Condensed"}) {
+    if (installed.contains(QString::fromLatin1(family)))
+      families.append(QString::fromLatin1(family));
+  }
   QFont f = font();
-  f.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
-                 QStringLiteral("Arial"), QStringLiteral("DejaVu Sans Condensed")});
+  if (!families.isEmpty()) f.setFamilies(families);
   f.setPixelSize(11);
   setFont(f);
 
@@ -272,7 +277,7 @@ void TformMain::BuildFilesTab(QWidget* tab) {
         panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         auto* image = new QLabel(panel);
         image->setObjectName(QStringLiteral("Image1"));
-        image->setPixmap(Banner());
+        image->setPixmap(Banner(font()));
         image->setAlignment(Qt::AlignCenter);
         image->setGeometry(0, 0, c.w, c.h);
         w = panel;
@@ -389,8 +394,8 @@ void TformMain::BuildParamsTabs(QWidget* params_a, QWidget* params_b) {
                                     QStringLiteral("Remove WAD"), false);
           add->setAutoRaise(true);
           remove->setAutoRaise(true);
-          add->setIcon(style()->standardIcon(QStyle::SP_FileDialogNewFolder));
-          remove->setIcon(style()->standardIcon(QStyle::SP_DialogDiscardButton));
+          add->setIcon(ButtonIcon("wad-add"));
+          remove->setIcon(ButtonIcon("wad-remove"));
           add->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
           remove->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
           grid->addWidget(include, 0, 0, 1, 2);
@@ -412,6 +417,15 @@ void TformMain::BuildParamsTabs(QWidget* params_a, QWidget* params_b) {
         case varnel::OptionKind::StageToggle:
           break;
       }
+    }
+  }
+  // Every option and the label naming it explain the option; the stage toggles
+  // work out their hint when it is shown (eventFilter).
+  for (const varnel::OptionRow& row : varnel::OptionCatalogue()) {
+    if (row.kind == varnel::OptionKind::StageToggle) continue;
+    const QString hint = HintText(QString::fromUtf8(varnel::OptionHint(row)));
+    for (std::string_view name : {row.control, row.label}) {
+      if (!name.empty()) findChild<QWidget*>(Name(name))->setToolTip(hint);
     }
   }
 }
@@ -441,11 +455,11 @@ void TformMain::BuildBatTab(QWidget* tab) {
   bar->setFixedHeight(33);
   column->addWidget(bar);
   const EditorButton kButtons[5] = {
-      {"btnBATOpen", 6, "Open BAT File", QStyle::SP_DialogOpenButton, ""},
-      {"SpeedButton12", 34, "Save BAT File", QStyle::SP_DialogSaveButton, ""},
-      {"btnCut", 72, "Cut Text", QStyle::SP_CustomBase, "X"},
-      {"btnCopy", 100, "Copy Text", QStyle::SP_CustomBase, "C"},
-      {"SpeedButton10", 128, "Paste Text", QStyle::SP_CustomBase, "V"},
+      {"btnBATOpen", 6, "Open BAT File", "open"},
+      {"SpeedButton12", 34, "Save BAT File", "save"},
+      {"btnCut", 72, "Cut Text", "cut"},
+      {"btnCopy", 100, "Copy Text", "copy"},
+      {"SpeedButton10", 128, "Paste Text", "paste"},
   };
   MakeEditorButtons(bar, kButtons, 4);
 }
@@ -459,11 +473,9 @@ void TformMain::BuildRadEditor(QWidget* tab) {
   memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   memo->setGeometry(8, 24, 280, 337);
   const EditorButton kButtons[5] = {
-      {"btnRADOpen", 14, "Open RAD File", QStyle::SP_DialogOpenButton, ""},
-      {"btnRADSave", 42, "Save RAD File", QStyle::SP_DialogSaveButton, ""},
-      {"btnRADCut", 80, "Cut Text", QStyle::SP_CustomBase, "X"},
-      {"btnRADCopy", 108, "Copy Text", QStyle::SP_CustomBase, "C"},
-      {"btnRADPaste", 136, "Paste Text", QStyle::SP_CustomBase, "V"},
+      {"btnRADOpen", 14, "Open RAD File", "open"}, {"btnRADSave", 42, "Save RAD File", "save"},
+      {"btnRADCut", 80, "Cut Text", "cut"},        {"btnRADCopy", 108, "Copy Text", "copy"},
+      {"btnRADPaste", 136, "Paste Text", "paste"},
   };
   MakeEditorButtons(group, kButtons, 368);
 }
@@ -511,6 +523,8 @@ void TformMain::Wire() {
     connect(controls_->as<QAbstractButton>(c.control), &QAbstractButton::clicked, this, c.handler);
   }
   controls_->widget("edMAP")->installEventFilter(this);
+  for (varnel::Stage stage : varnel::kStages)
+    controls_->widget(varnel::StageToggleName(stage))->installEventFilter(this);
   connect(controls_->as<QLineEdit>("edVCTimer"), &QLineEdit::textChanged, this,
           &TformMain::edVCTimerChange);
   connect(controls_->as<QListWidget>("listFile"), &QListWidget::itemDoubleClicked, this,
@@ -524,6 +538,16 @@ bool TformMain::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::FocusOut && watched == controls_->widget("edMAP")) {
     const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
     if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) edMAPExit();
+  }
+  // A stage toggle shows its stage's command line as it stands at this moment.
+  if (event->type() == QEvent::ToolTip) {
+    for (varnel::Stage stage : varnel::kStages) {
+      QWidget* toggle = controls_->widget(varnel::StageToggleName(stage));
+      if (watched != toggle) continue;
+      QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(),
+                         HintText(ToQ(logic_->StageHint(stage))), toggle);
+      return true;
+    }
   }
   return QWidget::eventFilter(watched, event);
 }

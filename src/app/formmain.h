@@ -21,6 +21,9 @@ struct FormHosts {
   varnel::ShellLauncher* shell = nullptr;
 };
 
+// A hint as the window shows it in a tooltip.
+QString HintText(const QString& hint);
+
 class TformMain : public QWidget {
   Q_OBJECT
  public:

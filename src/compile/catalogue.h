@@ -4,6 +4,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "core/form_logic.h"
@@ -30,6 +31,7 @@ struct OptionRow {
   std::string_view label;    // the label control that captions an edit, if any
   bool zhlt_only;            // drawn blue; emitted only while "ZHLT Support ON"
   std::string_view flag;     // the text it contributes (value flags end in a space)
+  std::string_view hint;     // what the tool does with it, in a sentence or two
 };
 
 // All rows: CSG, BSP, VIS, RAD, each in emission order, then the stage toggles.
@@ -38,6 +40,11 @@ std::span<const OptionRow> OptionCatalogue();
 std::span<const OptionRow> StageRows(Stage stage);
 // The row of a control, or nullptr.
 const OptionRow* FindOption(std::string_view control);
+
+// The hint a control shows: its row's text, and for the blue options that they
+// need the ZHLT tools. Stage toggles show their command line instead
+// (FormLogic::StageHint).
+std::string OptionHint(const OptionRow& row);
 
 // The stage's stage-toggle control and its default tool file name.
 std::string_view StageToggleName(Stage stage);

@@ -74,4 +74,12 @@ std::string FormLogic::CommandLine(Stage stage) const {
   return line;
 }
 
+std::string FormLogic::StageHint(Stage stage) const {
+  std::string hint = CommandLine(stage);
+  if (hint.empty()) hint = "No command line yet: name the MAP file and the tools folder.";
+  if (!ui_.Down(StageToggleName(stage)))
+    hint += "\nThe stage is off: COMPILE leaves this line out.";
+  return hint;
+}
+
 }  // namespace varnel

@@ -71,6 +71,8 @@ class FormLogic {
   std::string BatchFilePath() const;
   // COMPILE's first step: the batch editor's lines generated anew from the stages.
   void GenerateBatch();
+  // The hint of the stage's toggle: its command line as COMPILE would write it now.
+  std::string StageHint(Stage stage) const;
   void btnCompileClick();
   void btnHalfLifeClick();
 

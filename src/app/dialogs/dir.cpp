@@ -7,8 +7,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QStorageInfo>
-#include <QStyle>
 
+#include "desktop.h"
 #include "dialogs/dialog_frame.h"
 
 namespace {
@@ -76,8 +76,8 @@ void TformDir::setDirectory(const QString& path) {
   if (!info.isDir()) return;
   directory_ = QDir::cleanPath(info.absoluteFilePath());
   listDir_->clear();
-  const QIcon open_icon = style()->standardIcon(QStyle::SP_DirOpenIcon);
-  const QIcon closed_icon = style()->standardIcon(QStyle::SP_DirClosedIcon);
+  const QIcon open_icon = ButtonIcon("folder-open");
+  const QIcon closed_icon = ButtonIcon("folder-closed");
   const QStringList chain = FolderChain(directory_);
   int depth = 0;
   for (const QString& folder : chain) {

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <limits>
 
 #include "dialogs/dialog_frame.h"
 
@@ -29,6 +30,7 @@ TformSetName::TformSetName(QWidget* owner) : QDialog(owner) {
       Place(new QLabel(QStringLiteral("It is not necessary to enter the .STG extension"), this),
             "Label2", 6, 36);
   edName_ = Place(new QLineEdit(this), "edName", 6, 60, 301, 21);
+  edName_->setMaxLength(std::numeric_limits<int>::max());  // no limit to cut a name
   BitBtn1_ = Place(new QPushButton(QStringLiteral("OK"), this), "BitBtn1", 152, 100, 75, 25);
   BitBtn2_ = Place(new QPushButton(QStringLiteral("Cancel"), this), "BitBtn2", 232, 100, 75, 25);
 

@@ -1,0 +1,122 @@
+// What the window tells on hover: every option explains itself, and a stage
+// toggle shows its stage's command line as COMPILE would write it at that moment.
+// And no one-line field cuts a long value.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QHelpEvent>
+#include <QLineEdit>
+#include <QToolTip>
+#include <string>
+
+#include "compile/catalogue.h"
+#include "dialogs/setname.h"
+#include "platform/platform.h"
+#include "test_window.h"
+
+namespace {
+
+QString Q(std::string_view s) {
+  return QString::fromLatin1(s.data(), qsizetype(s.size()));
+}
+
+// The tooltip a hover over the widget brings up.
+QString HoverHint(QWidget* w) {
+  QToolTip::hideText();
+  QHelpEvent hover(QEvent::ToolTip, QPoint(2, 2), w->mapToGlobal(QPoint(2, 2)));
+  QApplication::sendEvent(w, &hover);
+  return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+
+TEST(HintsTest, EveryOptionExplainsItselfAndEveryStageToggleShowsItsLine) {
+  TestWindow window;
+  window.form->show();
+  for (const varnel::OptionRow& row : varnel::OptionCatalogue()) {
+    if (row.kind == varnel::OptionKind::StageToggle) continue;
+    SCOPED_TRACE(std::string(row.control));
+    for (std::string_view name : {row.control, row.label}) {
+      if (name.empty()) continue;
+      QWidget* w = window.form->findChild<QWidget*>(Q(name));
+      ASSERT_NE(w, nullptr) << name;
+      EXPECT_FALSE(HoverHint(w).isEmpty()) << name;
+    }
+  }
+
+  // Each case changes the window, then every stage toggle is hovered: the hint
+  // follows the change without any other event in between.
+  auto& ui = window.ui();
+  struct Case {
+    const char* what;
+    void (*change)(WidgetControls&);
+  };
+  const Case kCases[] = {
+      {"level and tools named",
+       [](WidgetControls& c) {
+         c.SetText("edMAP", "/maps/my castle.map");
+         c.SetText("edTools", "/tools");
+       }},
+      {"options set in every stage",
+       [](WidgetControls& c) {
+         for (const char* name : {"btnOnlyents", "btnNotjunc", "btnFast", "btnExtra"})
+           c.SetChecked(name, true);
+         c.SetText("edLights", "/maps/<lights> & more.rad");
+       }},
+      {"ZHLT on, logs on",
+       [](WidgetControls& c) {
+         for (const char* name : {"btnZHLT", "btnQCSGChart", "btnQBSPLow", "btnQVISNolog",
+                                  "btnQRADVerbose", "btnCSGLog", "btnRADLog"})
+           c.SetChecked(name, true);
+       }},
+  };
+  for (const Case& c : kCases) {
+    c.change(ui);
+    for (varnel::Stage stage : varnel::kStages) {
+      SCOPED_TRACE(std::string(c.what) + ", " + std::string(varnel::StageToggleName(stage)));
+      const std::string line = window.form->logic().CommandLine(stage);
+      ASSERT_FALSE(line.empty());
+      QWidget* toggle = ui.widget(varnel::StageToggleName(stage));
+      EXPECT_EQ(HoverHint(toggle), HintText(ToQ(line)));
+    }
+  }
+
+  // A stage that is off still shows its line, and says COMPILE leaves it out.
+  ui.SetDown("btnVIS", false);
+  const QString off = HoverHint(ui.widget("btnVIS"));
+  EXPECT_TRUE(off.startsWith(HintText(ToQ(window.form->logic().CommandLine(varnel::Stage::Vis)))
+                                 .chopped(4)));  // less the closing "</p>"
+  EXPECT_TRUE(off.contains(QStringLiteral("off"))) << off.toStdString();
+  // Without a level the toggle still has something to say.
+  ui.SetText("edMAP", "");
+  EXPECT_FALSE(HoverHint(ui.widget("btnQCSG")).isEmpty());
+  QToolTip::hideText();
+}
+
+// Qt cuts a one-line field at 32,767 characters unless told otherwise.
+TEST(HintsTest, OneLineFieldsHoldValuesOfAnyLength) {
+  const std::string long_value = "/maps/" + std::string(40000, 'x') + ".map";
+  TestWindow window;
+  // Typed into every field of the window and the name dialog.
+  TformSetName dialog(nullptr);
+  QList<QLineEdit*> edits = window.form->findChildren<QLineEdit*>();
+  edits.append(dialog.edName());
+  for (QLineEdit* edit : edits) {
+    SCOPED_TRACE(edit->objectName().toStdString());
+    edit->setText(Q(long_value));
+    edit->end(false);
+    edit->insert(QStringLiteral("y"));
+    EXPECT_EQ(edit->text().size(), qsizetype(long_value.size() + 1));
+  }
+
+  // Loaded from the settings file and saved back on close.
+  TestWindow loaded;
+  const std::string loaded_settings = loaded.ProgramDir() + "varnel.ini";
+  platform::WriteFileBytes(loaded_settings, "[files]\r\nmap=" + long_value + "\r\n");
+  loaded.form->show();
+  EXPECT_EQ(loaded.ui().Text("edMAP"), long_value);
+  loaded.form->close();
+  EXPECT_NE(platform::ReadFileBytes(loaded_settings).find("map=" + long_value + "\r\n"),
+            std::string::npos);
+}
+
+}  // namespace
