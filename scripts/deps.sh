@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages VARNEL needs to build, test and run, when missing.
 # fonts-dejavu-extra brings a condensed face, so captions fit the fixed layout.
+# desktop-file-utils and appstream validate the installed menu entry and AppStream
+# file; file and dpkg-dev are what cpack needs to work out the .deb's dependencies.
 # "deps.sh windows" installs what the Windows cross build and its run under wine
 # need instead: mingw-w64 (posix threads, which std::thread needs), wine (64-bit
 # only) and the GoogleTest sources, built for Windows with the tests.
@@ -13,7 +15,8 @@ if [ "${1:-}" = windows ]; then
   install_options=(--no-install-recommends)
 else
   packages=(build-essential cmake ninja-build qt6-base-dev libgtest-dev libgmock-dev
-            libbenchmark-dev xvfb xauth fonts-dejavu-extra)
+            libbenchmark-dev xvfb xauth fonts-dejavu-extra desktop-file-utils appstream file
+            dpkg-dev)
 fi
 missing=()
 for p in "${packages[@]}"; do

@@ -2,6 +2,7 @@
 #include <QMessageBox>
 #include <exception>
 
+#include "app_icon.h"
 #include "formmain.h"
 #include "platform/platform.h"
 
@@ -9,6 +10,7 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("VARNEL"));
   QApplication::setStyle(QStringLiteral("Fusion"));
+  SetApplicationIcon();
   try {
     std::vector<std::string> args{platform::ProgramFile()};
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/files_folder.h"
+
 namespace varnel::cli {
 
 // Exit statuses.
@@ -23,6 +25,9 @@ struct CliIo {
   bool terminal = false;
   // Ctrl+C and termination end a running compile's tools before the program ends.
   bool handle_signals = false;
+  // Whether the program's folder takes a new file; empty: the system's probe.
+  // Tests answer for a read-only program folder.
+  FolderProbe program_folder_probe = {};
 };
 
 // An error that ends the command: one line on standard error and the exit status.
@@ -36,8 +41,9 @@ class CliError : public std::runtime_error {
   int exit_code_;
 };
 
-// args[0] is the running program file; its folder holds the default settings
-// file, the WAD list, the stored settings and the versions, as for the window.
+// args[0] is the running program file. Its folder holds the default settings
+// file, the WAD list, the stored settings and the versions, as for the window;
+// when it takes no new file, the per-user folder holds them (FilesFolder).
 int RunCli(const std::vector<std::string>& args, CliIo& io);
 
 }  // namespace varnel::cli

@@ -200,13 +200,13 @@ step's exit code and time, errors, warnings, a leak and its pointfile). With
 folder runs unchanged. The settings file is never written.
 
   --print                  write the batch to standard output; run and write nothing
-  --preset NAME            load the stored settings NAME.stg (beside the program)
+  --preset NAME            load the stored settings NAME.stg in VARNEL's folder
                            over the settings first, as Load does in the window
   --set SECTION.KEY=VALUE  use VALUE for one key of the settings file in this run;
                            repeatable, applied after --preset. On/off keys take
                            1 or 0 (also on/off, yes/no, true/false). Relative paths
-                           are taken from the program's folder, as in the window.
-  SETTINGS                 the settings file; default: varnel.ini beside the program
+                           are taken from VARNEL's folder, as in the window.
+  SETTINGS                 the settings file; default: varnel.ini in VARNEL's folder
 
 Exit status: 0 when every step succeeded and no leak was found; 1 otherwise; 2
 for bad usage, a settings file that cannot be read, a missing tools folder or
@@ -218,7 +218,7 @@ Settings keys:)" +
     return R"(Usage: varnel-cli versions ACTION [--yes] [--set SECTION.KEY=VALUE]... [SETTINGS]
 
 Works on the versions of the level the settings name (files.map), kept in "vc"
-beside the program, with the window's rules. Every action but list needs
+in VARNEL's folder, with the window's rules. Every action but list needs
 "Version Control ON" (buttons.VCON).
 
 Actions:
@@ -232,7 +232,7 @@ Actions:
   --yes, -y                do not ask; without a terminal, rollback and clear
                            refuse unless it is given
   --set SECTION.KEY=VALUE  as for compile
-  SETTINGS                 the settings file; default: varnel.ini beside the program
+  SETTINGS                 the settings file; default: varnel.ini in VARNEL's folder
 
 Exit status: 0 on success; 1 when a file could not be copied or the question was
 declined; 2 for bad usage, a settings file that cannot be read, no level, or a
@@ -248,8 +248,11 @@ Commands:
   versions ACTION    list, update, rollback N, delete N or clear the level's versions
   help COMMAND       the help of one command (also: COMMAND --help)
 
-SETTINGS is a settings file written by VARNEL; without it, varnel.ini beside the
-program is used, with the WAD list, stored settings and versions there too.
+SETTINGS is a settings file written by VARNEL; without it, varnel.ini in VARNEL's
+folder is used, with the WAD list, stored settings and versions there too.
+VARNEL's folder is the program's folder; when that takes no new file (an
+installed program), $XDG_DATA_HOME/varnel (by default ~/.local/share/varnel), or
+%APPDATA%\VARNEL on Windows.
 
   --help, -h         this help
   --version          the program's version

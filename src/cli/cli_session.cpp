@@ -33,16 +33,14 @@ bool TerminalPrompts::ConfirmOkCancel(const std::string& text, const std::string
   return ok;
 }
 
-std::string DataProgramFile(const std::string& program_file) {
-  return program_file;
-}
-
 Session::Session(CliIo& io, bool assume_yes) : prompts(io, assume_yes) {
   logic.ReadOnlySettings = true;
+  // The start-up sequence picks the folder of VARNEL's files as for the window.
+  logic.ProgramFolderProbe = io.program_folder_probe;
 }
 
 void Session::Start(const std::string& program_file, const CliCommand& command) {
-  std::vector<std::string> args{DataProgramFile(program_file)};
+  std::vector<std::string> args{program_file};
   if (command.settings) {
     // A settings file named but missing is an error here; the window would fall
     // back to its default file, which would compile some other level.
@@ -77,7 +75,7 @@ void Session::LoadPreset(const std::string& name) {
   }
   if (index < 0)
     throw CliError("no stored settings named " + name + " (" +
-                       platform::IncludeTrailingDelimiter(logic.ProgramDir) + file + ")",
+                       platform::IncludeTrailingDelimiter(logic.FilesDir) + file + ")",
                    kExitUsage);
   ui.SetItemIndex("listSettings", index);
   logic.btnRetrieveClick();

@@ -70,10 +70,6 @@ class IdleTimer : public VersionTimer {
   int interval_ = 1000;
 };
 
-// The file the start-up sequence takes the program folder from: the folder that
-// holds the default settings file, the WAD list, the stored settings and "vc".
-std::string DataProgramFile(const std::string& program_file);
-
 class Session {
  public:
   Session(CliIo& io, bool assume_yes);

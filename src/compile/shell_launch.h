@@ -12,8 +12,8 @@
 namespace varnel {
 
 // Where the system has no batch shell of its own, a batch file runs in VARNEL's
-// compile console, "varnel-console" beside the running program file (or on the
-// PATH). Tests name another console and give it extra options.
+// compile console (see FindConsoleProgram). Tests name another console and give
+// it extra options.
 struct ShellLaunchOptions {
   std::string console_program;               // empty: the one beside the program
   std::vector<std::string> console_options;  // put before the batch file's path
@@ -23,6 +23,11 @@ struct ShellLaunchOptions {
 };
 
 std::unique_ptr<ShellLauncher> CreateShellLauncher(const ShellLaunchOptions& options = {});
+
+// The compile console for a program file: "varnel-console" beside it (a build
+// folder, a portable copy), else in ../libexec/varnel/ from its folder (an
+// installed program), else the first on the PATH; "" when there is none.
+std::string FindConsoleProgram(const std::string& program_file);
 
 // The launcher's result codes, in the manner of the Windows shell: above 32 means
 // the file was handed over.

@@ -45,8 +45,8 @@ class PosixShellLauncher : public ShellLauncher {
       if (console.empty())
         return Fail(kLaunchNoAssociation,
                     "Cannot run \"" + path +
-                        "\": the compile console varnel-console was found neither beside VARNEL "
-                        "nor on PATH.");
+                        "\": the compile console varnel-console was found neither beside VARNEL, "
+                        "nor in ../libexec/varnel/ from it, nor on PATH.");
       argv.push_back(console);
       argv.insert(argv.end(), options_.console_options.begin(), options_.console_options.end());
       argv.push_back(path);
@@ -74,9 +74,7 @@ class PosixShellLauncher : public ShellLauncher {
  private:
   std::string ConsoleProgram() const {
     if (!options_.console_program.empty()) return options_.console_program;
-    const std::string beside =
-        platform::ExtractFilePath(platform::ProgramFile()) + "varnel-console";
-    return IsExecutableFile(beside) ? beside : SearchPath("varnel-console");
+    return FindConsoleProgram(platform::ProgramFile());
   }
 
   int Fail(int code, const std::string& message) const {
@@ -88,6 +86,15 @@ class PosixShellLauncher : public ShellLauncher {
 };
 
 }  // namespace
+
+std::string FindConsoleProgram(const std::string& program_file) {
+  const std::string folder = platform::ExtractFilePath(program_file);
+  for (const char* place : {"varnel-console", "../libexec/varnel/varnel-console"}) {
+    const std::string candidate = platform::ExpandFileName(folder + place);
+    if (IsExecutableFile(candidate)) return candidate;
+  }
+  return SearchPath("varnel-console");
+}
 
 std::unique_ptr<ShellLauncher> CreateShellLauncher(const ShellLaunchOptions& options) {
   return std::make_unique<PosixShellLauncher>(options);

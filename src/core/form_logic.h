@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/controls.h"
+#include "core/files_folder.h"
 #include "core/interfaces.h"
 
 namespace varnel {
@@ -18,7 +19,8 @@ enum class Stage { Csg = 0, Bsp = 1, Vis = 2, Rad = 3 };
 
 // The values the start-up sequence works out from the command line.
 struct StartupValues {
-  std::string ProgramDir;    // ends in a separator
+  std::string ProgramDir;    // the running program's folder, ends in a separator
+  std::string FilesDir;      // FilesFolder(ProgramDir)
   std::string SettingsPath;  // the settings file in use
   bool AutoMode = false;
 };
@@ -29,18 +31,23 @@ struct SettingsOverride {
 };
 
 // args[0] is the running program file, args[1] and args[2] the first two arguments.
-StartupValues ComputeStartupValues(const std::vector<std::string>& args);
+// The probe tells whether the program's folder takes a new file (see FilesFolder).
+StartupValues ComputeStartupValues(const std::vector<std::string>& args,
+                                   const FolderProbe& takes_new_file = {});
 
 class FormLogic {
  public:
   FormLogic(Controls& ui, Prompts& prompts, Dialogs& dialogs, ShellLauncher& shell,
             VersionTimer& timer);
 
-  // Process-wide values, set by the start-up sequence.
-  std::string ProgramDir;
+  // Process-wide values, set by the start-up sequence. FilesDir is the folder of
+  // VARNEL's own files (the WAD list, stored settings, versions; see FilesFolder).
+  std::string FilesDir;
   std::string SettingsPath;
   bool AutoMode = false;
   std::array<std::string, 4> ToolNames;
+  // Whether the program's folder takes a new file; tests answer for a read-only folder.
+  FolderProbe ProgramFolderProbe;  // empty: the system's probe
 
   // A session without a window (varnel-cli) reads the settings file and the WAD
   // list but never writes them, and may name values that stand in for the
@@ -58,7 +65,7 @@ class FormLogic {
   // The start-up sequence; args as for ComputeStartupValues.
   void FormShow(const std::vector<std::string>& args);
   void FormDestroy();
-  std::string VersionFolder() const;  // ProgramDir + separator + "vc"
+  std::string VersionFolder() const;  // FilesDir + separator + "vc"
 
   // ---- Compile pipeline ----
   std::string MapBaseName() const;

@@ -19,9 +19,11 @@ std::string SlashRule(std::string text) {
 }
 }  // namespace
 
-StartupValues ComputeStartupValues(const std::vector<std::string>& args) {
+StartupValues ComputeStartupValues(const std::vector<std::string>& args,
+                                   const FolderProbe& takes_new_file) {
   StartupValues v;
   v.ProgramDir = platform::ExtractFilePath(Arg(args, 0));
+  v.FilesDir = FilesFolder(v.ProgramDir, takes_new_file);
   std::string first = Arg(args, 1);
 #ifdef _WIN32
   first = SlashRule(first);
@@ -30,10 +32,11 @@ StartupValues ComputeStartupValues(const std::vector<std::string>& args) {
   // and only otherwise is the slash rule applied.
   if (!platform::FileExists(first)) first = SlashRule(first);
 #endif
-  // Made absolute, because the start-up sequence moves to the program folder before
-  // the file is read.
+  // Made absolute, because the start-up sequence moves to the files folder before
+  // the file is read. A file named here is used where it stands, also when the
+  // default one lives in the per-user folder.
   v.SettingsPath =
-      platform::FileExists(first) ? platform::ExpandFileName(first) : v.ProgramDir + "varnel.ini";
+      platform::FileExists(first) ? platform::ExpandFileName(first) : v.FilesDir + "varnel.ini";
   v.AutoMode = Arg(args, 2) == "-auto";
   return v;
 }
@@ -45,20 +48,20 @@ FormLogic::FormLogic(Controls& ui, Prompts& prompts, Dialogs& dialogs, ShellLaun
 }
 
 std::string FormLogic::VersionFolder() const {
-  return ProgramDir + platform::kPathDelim + "vc";
+  return FilesDir + platform::kPathDelim + "vc";
 }
 
 void FormLogic::FormShow(const std::vector<std::string>& args) {
-  StartupValues v = ComputeStartupValues(args);
-  ProgramDir = v.ProgramDir;
+  StartupValues v = ComputeStartupValues(args, ProgramFolderProbe);
+  FilesDir = v.FilesDir;
   SettingsPath = v.SettingsPath;
   AutoMode = v.AutoMode;
 
   if (!platform::DirectoryExists(VersionFolder())) platform::CreateDir(VersionFolder());
 
-  // The stored-settings list reads the program folder, which also becomes the
+  // The stored-settings list reads the files folder, which also becomes the
   // current folder, so relative paths and the folder picker start there.
-  platform::SetCurrentDir(ProgramDir);
+  platform::SetCurrentDir(FilesDir);
   RefreshStoredSettingsList();
 
   for (Stage s : kStages) ToolNames[static_cast<std::size_t>(s)] = DefaultToolName(s);

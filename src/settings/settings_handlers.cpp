@@ -69,7 +69,7 @@ void FormLogic::SaveSettings(const std::string& path) {
   IniFile ini = LoadForUpdate(path);
   WriteKeys(ini, ui_, SettingsKeys());
   ini.Save(path);
-  platform::SaveLines(ProgramDir + platform::kPathDelim + std::string(kWadListFileName),
+  platform::SaveLines(FilesDir + platform::kPathDelim + std::string(kWadListFileName),
                       ui_.Items("listWAD"));
 }
 
@@ -101,7 +101,7 @@ void FormLogic::LoadSettings(const std::string& path) {
     ToolNames[i] = ini.ReadString(tools, kToolNameKeys[i], ToolNames[i]);
   }
 
-  const std::string wads = ProgramDir + platform::kPathDelim + std::string(kWadListFileName);
+  const std::string wads = FilesDir + platform::kPathDelim + std::string(kWadListFileName);
   ui_.SetItems("listWAD",
                platform::FileExists(wads) ? platform::LoadLines(wads) : std::vector<std::string>());
 
@@ -133,23 +133,23 @@ void FormLogic::LoadStoredSettings(const std::string& path) {
 }
 
 void FormLogic::RefreshStoredSettingsList() {
-  std::vector<std::string> names = platform::ListFiles(ProgramDir, "*.stg");
+  std::vector<std::string> names = platform::ListFiles(FilesDir, "*.stg");
   ui_.SetItems("listSettings", names);
   ui_.SetItemIndex("listSettings", names.empty() ? -1 : 0);
 }
 
 std::string FormLogic::StoredSettingsFileName() const {
   const std::optional<std::string> name = ui_.SelectedItem("listSettings");
-  return name ? platform::IncludeTrailingDelimiter(ProgramDir) + *name : std::string();
+  return name ? platform::IncludeTrailingDelimiter(FilesDir) + *name : std::string();
 }
 
 void FormLogic::btnStoreClick() {
   const std::optional<std::string> typed = dialogs_.AskStoredSettingsName();
   if (!typed || typed->empty()) return;
   // Only the name after the last separator: a stored setting always lands in the
-  // program folder.
+  // files folder.
   const std::string name = platform::ExtractFileName(*typed) + kStoredSettingsExt;
-  SaveStoredSettings(ProgramDir + platform::kPathDelim + name);
+  SaveStoredSettings(FilesDir + platform::kPathDelim + name);
 }
 
 void FormLogic::btnRetrieveClick() {

@@ -39,7 +39,7 @@ inline constexpr std::string_view kZhltToolsSection = "ztools";
 inline constexpr std::array<std::string_view, 4> kToolNameKeys = {"qcsgName", "qbsp2Name",
                                                                   "visName", "qradName"};
 
-// The WAD list file in the program folder.
+// The WAD list file in the files folder (FilesFolder).
 inline constexpr std::string_view kWadListFileName = "VARNEL_WADS.cgf";
 
 }  // namespace varnel

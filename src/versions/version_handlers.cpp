@@ -58,7 +58,7 @@ void FormLogic::RefreshVersionList() {
   ListedMapBase = MapBaseName();
   // A name of four characters or fewer has no folder of its own: the folder formed
   // would be "vc" itself, whose loose numbered files belong to no map. "." and ".."
-  // (from "..map", "...map") would name "vc" or the program folder.
+  // (from "..map", "...map") would name "vc" or the files folder.
   if (ListedMapBase.empty() || ListedMapBase == "." || ListedMapBase == "..") {
     ListedMapBase.clear();
     return;

@@ -53,7 +53,7 @@ TEST(BrowseButtons, ChoosingAMapRefreshesTheVersionListOnlyWithVersionControlOn)
   const std::string map = dir.Write("maps/castle.map", "working");
   for (bool version_control : {true, false}) {
     FakeEnv env;
-    env.logic.ProgramDir = dir.path();
+    env.logic.FilesDir = dir.path();
     env.ui.SetChecked("btnVC", version_control);
     env.ui.SetItems("listFile", {"previous001"});
     env.dialogs.answers.push_back(map);

@@ -9,7 +9,7 @@ namespace varnel::testing {
 
 struct SettingsEnv : FakeEnv {
   explicit SettingsEnv(const TempDir& dir) {
-    logic.ProgramDir = dir.path();
+    logic.FilesDir = dir.path();
     logic.SettingsPath = dir / "varnel.ini";
   }
 };

@@ -61,6 +61,36 @@ TEST(PosixShellLaunch, FailsQuietlyWithTheShellsCodes) {
   EXPECT_FALSE(platform::FileExists(dir / "ran"));
 }
 
+// The compile console is found beside the program (build folder, portable copy)
+// before the installed place ../libexec/varnel/, and only then on the PATH.
+TEST(FindConsoleProgram, BesideThenInstalledThenOnThePath) {
+  TempDir dir;
+  const auto executable = [&](const std::string& name) {
+    const std::string path = dir.Write(name, "#!/bin/sh\n");
+    ::chmod(path.c_str(), 0755);
+    return path;
+  };
+  const std::string on_path = executable("path/varnel-console");
+  dir.Write("plain/bin/varnel-console", "not executable");
+  executable("both/bin/varnel-console");
+  executable("both/libexec/varnel/varnel-console");
+  executable("installed/libexec/varnel/varnel-console");
+  const char* old_path = std::getenv("PATH");
+  const std::string saved = old_path ? old_path : "";
+  ::setenv("PATH", (dir / "path").c_str(), 1);
+  struct Case {
+    std::string program, console;
+  } const kCases[] = {
+      {dir / "both/bin/varnel", dir / "both/bin/varnel-console"},
+      {dir / "installed/bin/varnel", dir / "installed/libexec/varnel/varnel-console"},
+      {dir / "plain/bin/varnel", on_path},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(varnel::FindConsoleProgram(c.program), c.console);
+  ::setenv("PATH", "/nonexistent", 1);
+  EXPECT_EQ(varnel::FindConsoleProgram(dir / "plain/bin/varnel"), "");
+  ::setenv("PATH", saved.c_str(), 1);
+}
+
 // A Windows program, meant for wine and without its execute bit, still gets its
 // parameters.
 TEST(PosixShellLaunch, RunsAWindowsProgramThroughWineWithItsParameters) {
@@ -98,8 +128,8 @@ TEST(PosixShellLaunch, ReportsALaunchThatFails) {
       {dir / "game/gone.exe",
        "Cannot find \"" + (dir / "game/gone.exe") + "\": the file does not exist."},
       {batch, "Cannot run \"" + batch +
-                  "\": the compile console varnel-console was found neither beside VARNEL nor on "
-                  "PATH."},
+                  "\": the compile console varnel-console was found neither beside VARNEL, nor "
+                  "in ../libexec/varnel/ from it, nor on PATH."},
   };
   const std::string path = std::getenv("PATH");
   ::setenv("PATH", (dir / "empty").c_str(), 1);

@@ -18,7 +18,7 @@ namespace varnel::testing {
 class VersionsTest : public ::testing::Test {
  protected:
   VersionsTest() {
-    env.logic.ProgramDir = dir / "prog/";
+    env.logic.FilesDir = dir / "prog/";
     std::filesystem::create_directories(dir / "prog/vc");
     env.ui.SetText("edMAP", map);
   }

@@ -9,12 +9,14 @@
 #include <cstdio>
 #include <string>
 
+#include "app_icon.h"
 #include "console/console_window.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("VARNEL"));
   QApplication::setStyle(QStringLiteral("Fusion"));
+  SetApplicationIcon();
   bool exit_when_done = false;
   std::string batch;
   for (int i = 1; i < argc; ++i) {

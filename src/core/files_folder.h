@@ -1,0 +1,29 @@
+// The folder VARNEL keeps its own files in: the default settings file
+// varnel.ini, the WAD list VARNEL_WADS.cgf, the stored settings (*.stg) and the
+// version folder vc. The window and the command-line program both take it from here.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace varnel {
+
+// Tells whether a folder takes a new file. Empty stands for the system's probe,
+// which creates a file there and removes it again; tests answer for folders they
+// cannot make read-only.
+using FolderProbe = std::function<bool(const std::string& folder)>;
+
+// The program's folder when it takes a new file, so a portable copy keeps its
+// files beside it. Otherwise (a program installed where the user cannot write)
+// the per-user folder, created here. When the system names no per-user folder or
+// it cannot be created, the program's folder all the same: the operations that
+// write there then report their errors as before. The result ends in a separator
+// unless program_dir is empty and is used.
+// True for a program installed with its compile console in ../libexec/varnel/
+// (cmake --install, the .deb): its folder is a system folder such as /usr/bin.
+bool IsInstalledProgram(const std::string& program_dir);
+
+// An installed program always uses the per-user folder.
+std::string FilesFolder(const std::string& program_dir, const FolderProbe& takes_new_file = {});
+
+}  // namespace varnel
