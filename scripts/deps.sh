@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages VARNEL needs to build, test and run, when missing.
+# Installs the Debian packages VARNEL needs to build, test and run, when missing,
+# and any further packages named as arguments (scripts/fuzz.sh names clang's).
 # fonts-dejavu-extra brings a condensed face, so captions fit the fixed layout.
 # desktop-file-utils and appstream validate the installed menu entry and AppStream
 # file; file and dpkg-dev are what cpack needs to work out the .deb's dependencies.
@@ -16,7 +17,7 @@ if [ "${1:-}" = windows ]; then
 else
   packages=(build-essential cmake ninja-build qt6-base-dev libgtest-dev libgmock-dev
             libbenchmark-dev xvfb xauth fonts-dejavu-extra desktop-file-utils appstream file
-            dpkg-dev)
+            dpkg-dev "$@")
 fi
 missing=()
 for p in "${packages[@]}"; do

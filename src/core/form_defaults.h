@@ -15,6 +15,10 @@ inline constexpr int kDefaultTimerMinutes = 5;
 // The range of the minutes spinner.
 inline constexpr int kTimerMinMinutes = 1;
 inline constexpr int kTimerMaxMinutes = 60;
+// The timer's interval for the spinner's minutes.
+constexpr int MinutesToMilliseconds(int minutes) {
+  return minutes * 60000;
+}
 
 // Puts those values into a fresh set of controls.
 void ApplyFormDefaults(Controls& ui);

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/controls.h"
@@ -34,6 +35,9 @@ struct SettingsOverride {
 // The probe tells whether the program's folder takes a new file (see FilesFolder).
 StartupValues ComputeStartupValues(const std::vector<std::string>& args,
                                    const FolderProbe& takes_new_file = {});
+
+// The message Store shows for a name that gives no usable file name.
+std::string StoredSettingsNameRefused(const std::string& typed);
 
 class FormLogic {
  public:
@@ -103,6 +107,9 @@ class FormLogic {
   void RefreshVersionList();
   void EnableVersionControls();
   void CopyFileReporting(const std::string& source, const std::string& target);
+  // Copies each (source, target) pair, all or none; "Error copying file" for each
+  // copy that failed.
+  void TakeVersionWhole(const std::vector<std::pair<std::string, std::string>>& copies);
   void btnVCClick();
   void edMAPExit();
   void btnVCRefreshClick();

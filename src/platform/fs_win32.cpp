@@ -7,9 +7,13 @@
 #undef DeleteFile
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
+#include <optional>
+#include <utility>
 
 #include "platform/platform.h"
+#include "platform/temp_names.h"
 
 namespace platform {
 
@@ -17,6 +21,132 @@ namespace {
 DWORD Attributes(const std::string& path) {
   return path.empty() ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributesA(path.c_str());
 }
+
+// A handle, closed at the end of its scope.
+class Handle {
+ public:
+  explicit Handle(HANDLE h) : h_(h) {}
+  ~Handle() { Close(); }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  HANDLE get() const { return h_; }
+  bool ok() const { return h_ != INVALID_HANDLE_VALUE; }
+  bool Close() {
+    const HANDLE h = std::exchange(h_, INVALID_HANDLE_VALUE);
+    return h == INVALID_HANDLE_VALUE || ::CloseHandle(h) != 0;
+  }
+
+ private:
+  HANDLE h_;
+};
+
+// Opens a file on disk for reading; a pipe, console or other device is refused
+// before anything is read from it.
+HANDLE OpenDiskFile(const std::string& path) {
+  if (path.empty()) return INVALID_HANDLE_VALUE;
+  HANDLE h = ::CreateFileA(path.c_str(), GENERIC_READ,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return h;
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (::GetFileType(h) != FILE_TYPE_DISK || !::GetFileInformationByHandle(h, &info) ||
+      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    ::CloseHandle(h);
+    return INVALID_HANDLE_VALUE;
+  }
+  return h;
+}
+
+bool WriteAll(HANDLE h, const char* data, std::size_t size) {
+  while (size > 0) {
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 20));
+    DWORD written = 0;
+    if (!::WriteFile(h, data, chunk, &written, nullptr) || written == 0) return false;
+    data += written;
+    size -= written;
+  }
+  return true;
+}
+
+bool ProcessRuns(long long pid) {
+  if (pid <= 0 || pid > 0xFFFFFFFFLL) return false;
+  HANDLE h = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(pid));
+  if (!h) return ::GetLastError() == ERROR_ACCESS_DENIED;
+  DWORD code = 0;
+  const bool runs = ::GetExitCodeProcess(h, &code) && code == STILL_ACTIVE;
+  ::CloseHandle(h);
+  return runs;
+}
+
+// Removes the temporary files that saves of VARNEL's into this folder left behind
+// when they were ended: those of processes that no longer run. A save another
+// VARNEL is making at this moment keeps its file, and so do this process's own
+// copies that wait for their Commit.
+void RemoveLeftoverTemporaries(const std::string& folder) {
+  WIN32_FIND_DATAA data;
+  HANDLE h =
+      ::FindFirstFileA((IncludeTrailingDelimiter(folder) + "*.varnel-save-*").c_str(), &data);
+  if (h == INVALID_HANDLE_VALUE) return;
+  std::vector<std::string> leftovers;
+  do {
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+    const std::optional<long long> owner = detail::TemporaryOwner(data.cFileName);
+    if (!owner || *owner == ::GetCurrentProcessId() || ProcessRuns(*owner)) continue;
+    leftovers.emplace_back(data.cFileName);
+  } while (::FindNextFileA(h, &data));
+  ::FindClose(h);
+  for (const std::string& name : leftovers)
+    ::DeleteFileA((IncludeTrailingDelimiter(folder) + name).c_str());
+}
+
+std::string FolderOf(const std::string& path) {
+  const std::string folder = ExtractFilePath(path);
+  return folder.empty() ? std::string(".") : folder;
+}
+
+// False when path may not be replaced: a folder or device stands there, or a file
+// the user may not write. exists tells whether a file stands there.
+bool MayReplace(const std::string& path, bool& exists) {
+  const DWORD a = Attributes(path);
+  exists = a != INVALID_FILE_ATTRIBUTES;
+  if (!exists) {
+    const DWORD error = ::GetLastError();
+    return error == ERROR_FILE_NOT_FOUND;
+  }
+  return !(a & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) && CanWrite(path);
+}
+
+// Creates a new temporary file beside target, opened for writing.
+HANDLE CreateTemporary(const std::string& target, std::string& temp) {
+  static std::atomic<unsigned> serial{0};
+  RemoveLeftoverTemporaries(FolderOf(target));
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temp = detail::TemporaryName(target, ::GetCurrentProcessId(), ++serial);
+    HANDLE h = ::CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_FILE_EXISTS) return h;
+  }
+  return INVALID_HANDLE_VALUE;
+}
+
+// Writes an existing file where it stands. Its room is claimed first, so a full
+// disk stops the write before the old content is touched.
+bool WriteInPlace(const std::string& target, const std::string& bytes) {
+  Handle h(::CreateFileA(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!h.ok()) return false;
+  LARGE_INTEGER old_size{}, new_size{}, start{};
+  new_size.QuadPart = static_cast<LONGLONG>(bytes.size());
+  if (!::GetFileSizeEx(h.get(), &old_size)) return false;
+  if (new_size.QuadPart > old_size.QuadPart &&
+      (!::SetFilePointerEx(h.get(), new_size, nullptr, FILE_BEGIN) || !::SetEndOfFile(h.get())))
+    return false;
+  return ::SetFilePointerEx(h.get(), start, nullptr, FILE_BEGIN) &&
+         WriteAll(h.get(), bytes.data(), bytes.size()) && ::SetEndOfFile(h.get()) &&
+         ::FlushFileBuffers(h.get()) && h.Close();
+}
+
+constexpr DWORD kReplace = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
 }  // namespace
 
 std::string ExpandFileName(const std::string& path) {
@@ -27,7 +157,7 @@ std::string ExpandFileName(const std::string& path) {
 
 bool FileExists(const std::string& path) {
   DWORD a = Attributes(path);
-  return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+  return a != INVALID_FILE_ATTRIBUTES && !(a & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE));
 }
 
 bool DirectoryExists(const std::string& path) {
@@ -55,8 +185,97 @@ std::int64_t FileAge(const std::string& path) {
   return static_cast<std::int64_t>(t.QuadPart);
 }
 
+bool CanWrite(const std::string& path) {
+  const DWORD a = Attributes(path);
+  if (a == INVALID_FILE_ATTRIBUTES || (a & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
+    return false;
+  // The system answers for the running user: the file opens for writing or not.
+  Handle h(::CreateFileA(path.c_str(), GENERIC_WRITE,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  return h.ok();
+}
+
+void PendingFile::Discard() {
+  if (!temp_.empty()) ::DeleteFileA(temp_.c_str());
+  temp_.clear();
+}
+
+bool PendingFile::Commit() {
+  if (temp_.empty()) return false;
+  if (!::MoveFileExA(temp_.c_str(), target_.c_str(), kReplace)) {
+    Discard();
+    return false;
+  }
+  temp_.clear();
+  return true;
+}
+
+PendingFile PrepareCopy(const std::string& source, const std::string& target) {
+  bool exists = false;
+  if (!FileExists(source) || !MayReplace(target, exists)) return {};
+  // Copying a file onto itself would empty it; the system refuses it too.
+  char full_source[MAX_PATH * 4], full_target[MAX_PATH * 4];
+  if (exists && ::GetFullPathNameA(source.c_str(), sizeof full_source, full_source, nullptr) &&
+      ::GetFullPathNameA(target.c_str(), sizeof full_target, full_target, nullptr) &&
+      ::lstrcmpiA(full_source, full_target) == 0)
+    return {};
+  std::string temp;
+  {
+    Handle created(CreateTemporary(target, temp));
+    if (!created.ok()) return {};
+  }
+  PendingFile pending(temp, target);  // removes the temporary file unless it is committed
+  // The system's copy keeps the source's times. The copy is flushed while it can
+  // be written, and takes the source's attributes (read-only among them) last.
+  if (!::CopyFileA(source.c_str(), temp.c_str(), FALSE)) return {};
+  const DWORD attributes = ::GetFileAttributesA(source.c_str());
+  ::SetFileAttributesA(temp.c_str(), FILE_ATTRIBUTE_NORMAL);
+  Handle flush(::CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!flush.ok() || !::FlushFileBuffers(flush.get()) || !flush.Close()) return {};
+  if (attributes != INVALID_FILE_ATTRIBUTES)
+    ::SetFileAttributesA(
+        temp.c_str(),
+        attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
+  return pending;
+}
+
 bool CopyFile(const std::string& source, const std::string& target) {
-  return ::CopyFileA(source.c_str(), target.c_str(), FALSE) != 0;
+  return PrepareCopy(source, target).Commit();
+}
+
+std::string ReadFileBytes(const std::string& path) {
+  Handle in(OpenDiskFile(path));
+  if (!in.ok()) throw FileError("Cannot open file " + path);
+  std::string bytes;
+  char buffer[1 << 16];
+  for (;;) {
+    DWORD n = 0;
+    if (!::ReadFile(in.get(), buffer, sizeof buffer, &n, nullptr))
+      throw FileError("Cannot open file " + path);
+    if (n == 0) return bytes;
+    bytes.append(buffer, n);
+  }
+}
+
+void WriteFileBytes(const std::string& path, const std::string& bytes) {
+  const FileError cannot_create("Cannot create file " + path);
+  const FileError cannot_write("Unable to write to " + path);
+  bool exists = false;
+  if (!MayReplace(path, exists)) throw cannot_create;
+  std::string temp;
+  Handle out(CreateTemporary(path, temp));
+  if (!out.ok()) {
+    // A folder that takes no new files may still hold a writable file.
+    if (!exists) throw cannot_create;
+    if (!WriteInPlace(path, bytes)) throw cannot_write;
+    return;
+  }
+  PendingFile pending(temp, path);
+  if (!WriteAll(out.get(), bytes.data(), bytes.size()) || !::FlushFileBuffers(out.get()) ||
+      !out.Close() || !pending.Commit())
+    throw cannot_write;
 }
 
 std::string GetCurrentDir() {
@@ -83,10 +302,12 @@ std::vector<std::string> ListFiles(const std::string& folder, const std::string&
   if (h == INVALID_HANDLE_VALUE) return names;
   do {
     const DWORD skip = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
-    if (!(data.dwFileAttributes & skip)) names.emplace_back(data.cFileName);
+    // The mask is matched again: the system also matches it against short 8.3 names.
+    if (!(data.dwFileAttributes & skip) && MatchesMask(data.cFileName, mask))
+      names.emplace_back(data.cFileName);
   } while (::FindNextFileA(h, &data));
   ::FindClose(h);
-  std::sort(names.begin(), names.end());
+  std::sort(names.begin(), names.end(), NameLess);
   return names;
 }
 

@@ -1,9 +1,9 @@
 // The parts of the platform layer that are the same on every system.
 #include <algorithm>
-#include <fstream>
-#include <sstream>
+#include <utility>
 
 #include "platform/platform.h"
+#include "platform/temp_names.h"
 
 namespace platform {
 
@@ -37,11 +37,17 @@ std::string IncludeTrailingDelimiter(const std::string& path) {
   return path + kPathDelim;
 }
 
+namespace {
+char FoldCase(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+}  // namespace
+
 bool MatchesMask(const std::string& name, const std::string& mask) {
   // Iterative wildcard match with one back-tracking point for the last "*".
   std::size_t n = 0, m = 0, star = std::string::npos, mark = 0;
   while (n < name.size()) {
-    if (m < mask.size() && (mask[m] == '?' || mask[m] == name[n])) {
+    if (m < mask.size() && (mask[m] == '?' || FoldCase(mask[m]) == FoldCase(name[n]))) {
       ++n;
       ++m;
     } else if (m < mask.size() && mask[m] == '*') {
@@ -56,6 +62,17 @@ bool MatchesMask(const std::string& name, const std::string& mask) {
   }
   while (m < mask.size() && mask[m] == '*') ++m;
   return m == mask.size();
+}
+
+bool NameLess(const std::string& a, const std::string& b) {
+  const auto folded_less = [](char x, char y) {
+    return static_cast<unsigned char>(FoldCase(x)) < static_cast<unsigned char>(FoldCase(y));
+  };
+  if (std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), folded_less))
+    return true;
+  if (std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(), folded_less))
+    return false;
+  return a < b;  // names alike but for case: a fixed order all the same
 }
 
 std::string JoinLines(const std::vector<std::string>& lines) {
@@ -84,20 +101,23 @@ std::vector<std::string> SplitLines(const std::string& text) {
   return lines;
 }
 
-std::string ReadFileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!FileExists(path) || !in) throw FileError("Cannot open file " + path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+PendingFile::PendingFile(std::string temp, std::string target)
+    : temp_(std::move(temp)), target_(std::move(target)) {}
+
+PendingFile::PendingFile(PendingFile&& other) noexcept
+    : temp_(std::exchange(other.temp_, {})), target_(std::move(other.target_)) {}
+
+PendingFile& PendingFile::operator=(PendingFile&& other) noexcept {
+  if (this != &other) {
+    Discard();
+    temp_ = std::exchange(other.temp_, {});
+    target_ = std::move(other.target_);
+  }
+  return *this;
 }
 
-void WriteFileBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) throw FileError("Cannot create file " + path);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) throw FileError("Unable to write to " + path);
+PendingFile::~PendingFile() {
+  Discard();
 }
 
 std::vector<std::string> LoadLines(const std::string& path) {
@@ -109,10 +129,49 @@ void SaveLines(const std::string& path, const std::vector<std::string>& lines) {
 }
 
 std::string UpperCase(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-  });
+  std::transform(text.begin(), text.end(), text.begin(), FoldCase);
   return text;
 }
+
+namespace detail {
+
+namespace {
+constexpr std::string_view kTemporaryMark = ".varnel-save-";
+constexpr std::size_t kLongName = 200;
+
+bool AllDigits(std::string_view text) {
+  return !text.empty() && text.size() <= 18 &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+}  // namespace
+
+std::string TemporaryName(const std::string& target, long long process, unsigned serial) {
+  // The system's own separators: on POSIX a "\\" belongs to the file name.
+#ifdef _WIN32
+  const std::size_t slash = target.find_last_of("\\/:");
+#else
+  const std::size_t slash = target.rfind('/');
+#endif
+  const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
+  const bool long_name = target.size() - start > kLongName;
+  return (long_name ? target.substr(0, start) : target) + std::string(kTemporaryMark) +
+         std::to_string(process) + "-" + std::to_string(serial);
+}
+
+std::optional<long long> TemporaryOwner(std::string_view name) {
+  const std::size_t mark = name.rfind(kTemporaryMark);
+  if (mark == std::string_view::npos) return std::nullopt;
+  const std::string_view tail = name.substr(mark + kTemporaryMark.size());
+  const std::size_t dash = tail.find('-');
+  if (dash == std::string_view::npos) {
+    if (!AllDigits(tail)) return std::nullopt;
+    return 0;
+  }
+  const std::string_view process = tail.substr(0, dash);
+  if (!AllDigits(process) || !AllDigits(tail.substr(dash + 1))) return std::nullopt;
+  return std::stoll(std::string(process));
+}
+
+}  // namespace detail
 
 }  // namespace platform

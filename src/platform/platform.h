@@ -35,15 +35,52 @@ std::string ExpandFileName(const std::string& path);
 // The text with a separator added unless it already ends in one (or is empty).
 std::string IncludeTrailingDelimiter(const std::string& path);
 
-bool FileExists(const std::string& path);  // false for folders and for empty text
+// True for an existing regular file (a link counts as the file it names); false
+// for folders, pipes, devices and for empty text.
+bool FileExists(const std::string& path);
 bool DirectoryExists(const std::string& path);
 bool CreateDir(const std::string& path);  // one level only
 bool RemoveDir(const std::string& path);  // empty folders only
 bool DeleteFile(const std::string& path);
 // The last-write time as a number that grows with later times; 0 for a missing file.
 std::int64_t FileAge(const std::string& path);
-// Copies the whole file over target, keeping the source's last-write time.
-// False when it fails, also when target is the source file itself.
+// True when the running user may write the existing file at path, as the system
+// answers for that user. A file that nobody may write is read-only for every user,
+// the administrator too, as the read-only attribute is on Windows.
+bool CanWrite(const std::string& path);
+
+// A new content for a file, written under a temporary name beside the file and
+// flushed to disk. Commit puts it in the file's place in one step; left without
+// Commit, the temporary file is removed and the file keeps its old content.
+class PendingFile {
+ public:
+  PendingFile() = default;
+  PendingFile(std::string temp, std::string target);
+  PendingFile(PendingFile&& other) noexcept;
+  PendingFile& operator=(PendingFile&& other) noexcept;
+  PendingFile(const PendingFile&) = delete;
+  PendingFile& operator=(const PendingFile&) = delete;
+  ~PendingFile();
+
+  // True when the new content is written and waits for Commit.
+  bool Ready() const { return !temp_.empty(); }
+  // Replaces the file; false when that fails, the file then keeps its old content.
+  bool Commit();
+
+ private:
+  void Discard();
+  std::string temp_;
+  std::string target_;
+};
+
+// A whole copy of source, waiting to replace target: an empty PendingFile when
+// source is not a readable regular file, target is a folder, a pipe, a file the
+// user may not write or source itself, or the copy cannot be written in full.
+// The copy keeps the source's last-write time and permissions.
+PendingFile PrepareCopy(const std::string& source, const std::string& target);
+// Copies the whole file over target: target then holds the whole copy, or, when
+// the copy fails, its old content. False when it fails, also when target is the
+// source file itself.
 bool CopyFile(const std::string& source, const std::string& target);
 
 std::string GetCurrentDir();
@@ -53,13 +90,25 @@ bool SetCurrentDir(const std::string& path);
 std::string ProgramFile();
 
 // Names (without folder) of the plain, non-hidden files of a folder whose names
-// match a wildcard mask ("*" and "?"), sorted by name.
+// match a wildcard mask ("*" and "?"), sorted by name. Both ignore the case of
+// the letters a to z, as the Windows file system does.
 std::vector<std::string> ListFiles(const std::string& folder, const std::string& mask);
 bool MatchesMask(const std::string& name, const std::string& mask);
+// Orders names as ListFiles does: a to z as A to Z, then byte by byte.
+bool NameLess(const std::string& a, const std::string& b);
 
-// Whole-file reads and writes. Throw FileError with "Cannot open file %s" or
-// "Cannot create file %s".
+// Whole-file reads and writes. Only a regular file is read: a folder, a pipe or a
+// device is refused at once, with "Cannot open file %s", as a missing or
+// unreadable file is.
 std::string ReadFileBytes(const std::string& path);
+// Writes the bytes into a temporary file beside path, flushes it to disk and
+// renames it over path, so path holds its old content or the whole new one, also
+// when the disk is full or the program is ended during the save. Temporary files
+// that earlier saves left in that folder are removed first. Where the folder takes
+// no new files, an existing writable file is written where it stands, its room
+// claimed before its content is touched. Throws FileError with "Cannot create file
+// %s" when the file cannot be made (a missing folder, a read-only file, a folder,
+// pipe or device in its place) and "Unable to write to %s" when writing fails.
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 
 // Text lines: joined with CR LF after every line; split at CR LF, CR or LF,

@@ -1,9 +1,6 @@
 #include "settings/ini_file.h"
 
-#include <chrono>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 
 #include "platform/platform.h"
 
@@ -43,53 +40,6 @@ int DigitValue(char c, int base) {
   return d < base ? d : -1;
 }
 
-void WriteFileAtomically(const std::string& path, const std::string& bytes) {
-  namespace fs = std::filesystem;
-  const platform::FileError failure("Unable to write to " + path);
-  std::error_code ec;
-  fs::path target(path);
-  // A link keeps pointing at the file: the file it names is the one replaced.
-  if (fs::is_symlink(target, ec)) {
-    target = fs::canonical(target, ec);
-    if (ec) throw failure;
-  }
-  const fs::file_status status = fs::status(target, ec);
-  const bool exists = fs::exists(status);
-  if (exists && !fs::is_regular_file(status)) throw failure;
-  // A read-only file stays as it is, even where the folder would allow replacing it.
-  if (exists && (status.permissions() & fs::perms::owner_write) == fs::perms::none) throw failure;
-
-  // A name of the program's own beside the target, so no file of the user's is met.
-  fs::path temp = target;
-  temp +=
-      ".varnel-save-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) {
-      // A folder that takes no new files may still hold a writable settings file:
-      // that file is then written where it stands.
-      if (!exists) throw failure;
-      try {
-        platform::WriteFileBytes(target.string(), bytes);
-      } catch (const platform::FileError&) {
-        throw failure;
-      }
-      return;
-    }
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-      fs::remove(temp, ec);
-      throw failure;
-    }
-  }
-  if (exists) fs::permissions(temp, status.permissions(), ec);
-  fs::rename(temp, target, ec);
-  if (ec) {
-    fs::remove(temp, ec);
-    throw failure;
-  }
-}
 }  // namespace
 
 std::optional<int> ParseIniInteger(std::string_view text) {
@@ -251,7 +201,11 @@ std::string IniFile::Text() const {
 }
 
 void IniFile::Save(const std::string& path) const {
-  WriteFileAtomically(path, Text());
+  try {
+    platform::WriteFileBytes(path, Text());
+  } catch (const platform::FileError&) {
+    throw platform::FileError("Unable to write to " + path);
+  }
 }
 
 }  // namespace varnel

@@ -24,8 +24,9 @@ class IniFile {
   IniFile() = default;
   explicit IniFile(std::string_view text);
 
-  // The file at path, or an empty one when there is no such file. Throws
-  // platform::FileError when the file is there but cannot be read.
+  // The file at path, or an empty one when there is no such regular file (a folder,
+  // pipe or device counts as none). Throws platform::FileError when the file is
+  // there but cannot be read.
   static IniFile Load(const std::string& path);
 
   // The value of the first line that holds the key in a section of that name.
@@ -43,9 +44,9 @@ class IniFile {
   // The whole file as it now stands.
   std::string Text() const;
 
-  // Writes the file in one go: into a temporary file beside the target, which
-  // then replaces the target, so an interrupted save leaves the old file whole.
-  // Throws platform::FileError "Unable to write to <path>" when that cannot be done.
+  // Writes the file in one go (platform::WriteFileBytes): an interrupted save or a
+  // full disk leaves the old file whole. Throws platform::FileError "Unable to
+  // write to <path>" when that cannot be done.
   void Save(const std::string& path) const;
 
  private:

@@ -60,7 +60,19 @@ IniFile LoadWithOverrides(const std::string& path, const std::vector<SettingsOve
   for (const SettingsOverride& o : overrides) ini.WriteString(o.section, o.key, o.value);
   return ini;
 }
+
+// A name whose part after the last separator is empty or starts with a dot would
+// give a hidden file, which the list never shows and which cannot be loaded or
+// deleted.
+bool UsableStoredSettingsName(const std::string& name) {
+  return !name.empty() && name[0] != '.';
+}
 }  // namespace
+
+std::string StoredSettingsNameRefused(const std::string& typed) {
+  return "Cannot store settings as \"" + typed +
+         "\":\nthe name after any folder part must not be empty or begin with a dot.";
+}
 
 void FormLogic::SaveSettings(const std::string& path) {
   // A read-only session loads the same file again where the window saves and
@@ -84,9 +96,10 @@ void FormLogic::LoadSettings(const std::string& path) {
       const int minutes = std::clamp(ini.ReadInteger(k.section, k.key, kDefaultTimerMinutes),
                                      kTimerMinMinutes, kTimerMaxMinutes);
       ui_.SetPosition(k.control, minutes);
-      // The minutes field reports every load as a change, so the timer's interval
-      // always follows the loaded minutes (and never stays at its 1 s default).
-      edVCTimerChange();
+      // The count starts anew only when the minutes changed: a load that brings
+      // the same minutes (a click on "ZHLT Support ON", say) keeps the count
+      // running. The first load sets the interval from the timer's 1 s default.
+      if (timer_.Interval() != MinutesToMilliseconds(minutes)) edVCTimerChange();
     } else if (k.control == kVersionSwitch) {
       const bool before = ui_.Checked(k.control);
       ReadKey(ini, ui_, k);
@@ -148,8 +161,12 @@ void FormLogic::btnStoreClick() {
   if (!typed || typed->empty()) return;
   // Only the name after the last separator: a stored setting always lands in the
   // files folder.
-  const std::string name = platform::ExtractFileName(*typed) + kStoredSettingsExt;
-  SaveStoredSettings(FilesDir + platform::kPathDelim + name);
+  const std::string base = platform::ExtractFileName(*typed);
+  if (!UsableStoredSettingsName(base)) {
+    prompts_.ShowMessage(StoredSettingsNameRefused(*typed));
+    return;
+  }
+  SaveStoredSettings(FilesDir + platform::kPathDelim + base + kStoredSettingsExt);
 }
 
 void FormLogic::btnRetrieveClick() {

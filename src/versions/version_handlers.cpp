@@ -4,6 +4,7 @@
 #include <optional>
 #include <system_error>
 
+#include "core/form_defaults.h"
 #include "core/form_logic.h"
 #include "platform/platform.h"
 #include "versions/version_store.h"
@@ -11,8 +12,6 @@
 namespace varnel {
 
 namespace {
-
-constexpr int kMinutesToMilliseconds = 60000;
 
 constexpr const char* kRollbackQuestion =
     "ROLL-BACK will overwrite your\nMAP and RMF files\nAre you damn sure?";
@@ -99,6 +98,25 @@ void FormLogic::CopyFileReporting(const std::string& source, const std::string& 
     prompts_.ShowMessage("Error copying file");
 }
 
+void FormLogic::TakeVersionWhole(const std::vector<std::pair<std::string, std::string>>& copies) {
+  // Every copy is made in full under a temporary name first; only when all of them
+  // succeeded do they replace their targets. A failed copy thus leaves no version
+  // that looks good, and an overwritten version keeps its old files.
+  std::vector<platform::PendingFile> made;
+  int failed = 0;
+  for (const auto& [source, target] : copies) {
+    made.push_back(platform::PrepareCopy(source, platform::ExpandFileName(target)));
+    if (!made.back().Ready()) ++failed;
+  }
+  if (failed > 0) {
+    made.clear();  // removes the copies that were made
+  } else {
+    for (platform::PendingFile& file : made) failed += file.Commit() ? 0 : 1;
+  }
+  // Reported once the files are settled: a timer tick may run while a box is open.
+  for (int i = 0; i < failed; ++i) prompts_.ShowMessage("Error copying file");
+}
+
 void FormLogic::btnVCUpdateClick() {
   RefreshVersionList();
   if (!ListedMapBase.empty()) {
@@ -109,9 +127,11 @@ void FormLogic::btnVCUpdateClick() {
     int n = ui_.Checked("btnVCOverwrite") ? NextVersion - 1 : NextVersion;
     if (n == 0) n = 1;
     const std::string version = VersionName(ListedMapBase, n);
-    CopyFileReporting(WorkingFile(*this, ".map"), JoinPath(folder, version + ".map"));
+    std::vector<std::pair<std::string, std::string>> copies = {
+        {WorkingFile(*this, ".map"), JoinPath(folder, version + ".map")}};
     const std::string rmf = WorkingFile(*this, ".rmf");
-    if (platform::FileExists(rmf)) CopyFileReporting(rmf, JoinPath(folder, version + ".rmf"));
+    if (platform::FileExists(rmf)) copies.emplace_back(rmf, JoinPath(folder, version + ".rmf"));
+    TakeVersionWhole(copies);
   }
   RefreshVersionList();
 }
@@ -122,7 +142,7 @@ void FormLogic::btnVCAutoClick() {
 
 void FormLogic::edVCTimerChange() {
   timer_.SetEnabled(false);
-  timer_.SetInterval(ui_.Position("udVCTimer") * kMinutesToMilliseconds);
+  timer_.SetInterval(MinutesToMilliseconds(ui_.Position("udVCTimer")));
   if (ui_.Down("btnVCAuto")) timer_.SetEnabled(true);
 }
 

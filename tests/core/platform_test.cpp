@@ -120,6 +120,21 @@ TEST(Files, ReadAndWriteFailuresCarryTheErrorBoxText) {
   }
 }
 
+TEST(Files, MasksAndOrderIgnoreLetterCase) {
+  EXPECT_TRUE(platform::MatchesMask("CASTLE.STG", "*.stg"));
+  EXPECT_TRUE(platform::MatchesMask("castle.Stg", "*.STG"));
+  EXPECT_FALSE(platform::MatchesMask("castle.stgx", "*.stg"));
+  TempDir dir;
+  for (auto name : {"b.stg", "A.STG", "a.stg", "_x.stg", "Zeta.stg"}) dir.Write(name, "");
+#ifdef _WIN32
+  // Windows names ignore letter case: "a.stg" is the file "A.STG" again.
+  const std::vector<std::string> kListed = {"A.STG", "b.stg", "Zeta.stg", "_x.stg"};
+#else
+  const std::vector<std::string> kListed = {"A.STG", "a.stg", "b.stg", "Zeta.stg", "_x.stg"};
+#endif
+  EXPECT_EQ(platform::ListFiles(dir.path(), "*.stg"), kListed);
+}
+
 TEST(Text, UpperCaseTouchesOnlyAsciiLetters) {
   EXPECT_EQ(platform::UpperCase("town.wad \xE9z"), "TOWN.WAD \xE9Z");
 }

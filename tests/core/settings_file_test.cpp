@@ -72,7 +72,7 @@ TEST(SettingsFile, AFirstRunWritesEveryKeyInOrderAndAnEmptyWadList) {
   EXPECT_EQ(dir.Read("VARNEL_WADS.cgf"), "");
   // Nothing else was left in the folder, such as a temporary file.
   EXPECT_EQ(platform::ListFiles(dir.path(), "*"),
-            (std::vector<std::string>{"VARNEL_WADS.cgf", "varnel.ini"}));
+            (std::vector<std::string>{"varnel.ini", "VARNEL_WADS.cgf"}));
 }
 
 TEST(SettingsFile, TheKeyTableCoversEveryOptionControlOnce) {
@@ -257,6 +257,27 @@ TEST(SettingsFile, TheTimerIntervalFollowsTheLoadedMinutes) {
   dir.Write("varnel.ini", "[buttons]\r\nVCTimer=12\r\n");
   env.logic.LoadSettings(dir / "varnel.ini");
   EXPECT_EQ(env.timer.interval, 12 * 60000);
+}
+
+TEST(SettingsFile, ALoadRestartsTheVersionTimerOnlyWhenTheMinutesChanged) {
+  TempDir dir;
+  dir.Write("varnel.ini", "[buttons]\r\nVCON=1\r\nVCAuto=1\r\nVCTimer=7\r\n");
+  SettingsEnv env(dir);
+  env.logic.LoadSettings(env.logic.SettingsPath);
+  ASSERT_TRUE(env.timer.enabled);
+  const int starts = env.timer.starts;
+  // A click on "ZHLT Support ON" saves and loads the same minutes: the count runs on.
+  env.ui.SetChecked("btnZHLT", true);
+  env.logic.btnZHLTClick();
+  env.logic.LoadSettings(env.logic.SettingsPath);
+  EXPECT_EQ(env.timer.starts, starts);
+  EXPECT_EQ(env.timer.interval, 7 * 60000);
+  // Other minutes start the count anew with their interval.
+  dir.Write("varnel.ini", "[buttons]\r\nVCTimer=9\r\n");
+  env.logic.LoadSettings(env.logic.SettingsPath);
+  EXPECT_EQ(env.timer.starts, starts + 1);
+  EXPECT_EQ(env.timer.interval, 9 * 60000);
+  EXPECT_TRUE(env.timer.enabled);
 }
 
 TEST(SettingsFile, ALineBreakInAFieldCannotStartNewKeys) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "platform/platform.h"
 #include "settings_env.h"
@@ -169,6 +170,48 @@ TEST(StoredSettings, DelRemovesTheSelectedFileAndSelectsTheFirst) {
   EXPECT_FALSE(platform::FileExists(dir / "a.stg"));
   EXPECT_TRUE(env.ui.Items("listSettings").empty());
   EXPECT_EQ(env.ui.ItemIndex("listSettings"), -1);
+}
+
+TEST(StoredSettings, ANameGivingAHiddenOrEmptyFileNameIsRefused) {
+  struct Case {
+    std::string typed;
+    bool stored;
+  } const kCases[] = {
+      {"sub/", false},      {".x", false}, {"maps\\.hidden", false}, {"/", false}, {"..", false},
+      {"sub/castle", true}, {"x.", true},  {"castle .x", true},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.typed);
+    TempDir dir;
+    dir.Write("b.stg", "");
+    StoredEnv env(dir);
+    env.Store(c.typed);
+    if (c.stored) {
+      EXPECT_TRUE(env.prompts.messages.empty());
+      EXPECT_EQ(platform::ListFiles(dir.path(), "*.stg").size(), 2u);
+    } else {
+      EXPECT_EQ(env.prompts.messages, Names{varnel::StoredSettingsNameRefused(c.typed)});
+      // Nothing written, not even a hidden file; the list as it was.
+      EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                              std::filesystem::directory_iterator()),
+                1);
+      EXPECT_EQ(env.ui.Items("listSettings"), Names{"b.stg"});
+    }
+  }
+}
+
+TEST(StoredSettings, TheListIgnoresLetterCaseAsTheWindowsFileSystemDoes) {
+  TempDir dir;
+  for (auto name : {"Zeta.stg", "alpha.stg", "CASTLE.STG", "beta.Stg", "notes.txt"})
+    dir.Write(name, "[qcsg]\r\nglview=1\r\n");
+  StoredEnv env(dir);
+  EXPECT_EQ(env.ui.Items("listSettings"),
+            (Names{"alpha.stg", "beta.Stg", "CASTLE.STG", "Zeta.stg"}));
+  env.Select("CASTLE.STG");
+  env.logic.btnRetrieveClick();
+  EXPECT_TRUE(env.ui.Checked("btnGlview"));
+  env.logic.btnSetDelClick();
+  EXPECT_FALSE(platform::FileExists(dir / "CASTLE.STG"));
 }
 
 }  // namespace
