@@ -1,8 +1,11 @@
 // Hands a file to the Windows shell: its default action on the file (no verb),
 // which runs a batch file in a console of its own, runs a program or opens a
 // document with the program associated with its extension. Never waits.
-#include <shellapi.h>
+#define WIN32_LEAN_AND_MEAN
+#define NOMINMAX
 #include <windows.h>
+// shellapi.h relies on the types windows.h declares: it comes second.
+#include <shellapi.h>
 
 #include "compile/shell_launch.h"
 

@@ -226,11 +226,18 @@ PendingFile PrepareCopy(const std::string& source, const std::string& target) {
     if (!created.ok()) return {};
   }
   PendingFile pending(temp, target);  // removes the temporary file unless it is committed
-  // The system's copy keeps the source's times and attributes.
+  // The system's copy keeps the source's times. The copy is flushed while it can
+  // be written, and takes the source's attributes (read-only among them) last.
   if (!::CopyFileA(source.c_str(), temp.c_str(), FALSE)) return {};
+  const DWORD attributes = ::GetFileAttributesA(source.c_str());
+  ::SetFileAttributesA(temp.c_str(), FILE_ATTRIBUTE_NORMAL);
   Handle flush(::CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                              FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!flush.ok() || !::FlushFileBuffers(flush.get()) || !flush.Close()) return {};
+  if (attributes != INVALID_FILE_ATTRIBUTES)
+    ::SetFileAttributesA(
+        temp.c_str(),
+        attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
   return pending;
 }
 

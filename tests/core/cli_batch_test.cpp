@@ -70,7 +70,7 @@ TEST_F(CliBatchTest, PrintWritesTheWindowsBatchAndLeavesTheFilesAlone) {
       "hlcsg  -threads 2 -wadinclude \"halflife.wad\" -wadinclude \"my level.wad\""))
       << run.out;
   EXPECT_TRUE(Has(run.out, " -bounce 8")) << run.out;
-  EXPECT_TRUE(Has(run.out, "COPY \"" + dir.path() + "maps/arena.pts\" \"" + bsp + "\"\r\n"));
+  EXPECT_TRUE(Has(run.out, "COPY \"" + (dir / "maps/arena.pts") + "\" \"" + bsp + "\"\r\n"));
 }
 
 TEST_F(CliBatchTest, SetAndPresetChangeOnlyThisRun) {
@@ -118,8 +118,8 @@ TEST_F(CliBatchTest, TheDefaultSettingsFileIsTheOneBesideTheProgram) {
 TEST_F(CliBatchTest, WithGenerateOffTheBatchThatIsThereIsUsed) {
   const auto missing = Run({"compile", "--print", "--set", "buttons.genbat=0", settings});
   EXPECT_EQ(missing.exit, 2);
-  EXPECT_EQ(missing.err, "varnel-cli: no batch file to run: " + dir.path() +
-                             "tools/varnel.bat (\"Generate BAT File\" is off: buttons.genbat=0)\n");
+  EXPECT_EQ(missing.err, "varnel-cli: no batch file to run: " + (dir / "tools/varnel.bat") +
+                             " (\"Generate BAT File\" is off: buttons.genbat=0)\n");
 
   const std::string mine = "@echo off\r\nhlcsg -mine arena\n";
   dir.Write("tools/varnel.bat", mine);

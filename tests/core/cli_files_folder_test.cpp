@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <string>
 
 #include "cli_fixture.h"
 #include "platform/platform.h"
@@ -13,25 +15,55 @@ namespace {
 
 using varnel::testing::CliTest;
 
+// The variable that names the per-user folder's parent, and the folder below it.
+#ifdef _WIN32
+constexpr const char* kUserVariable = "APPDATA";
+constexpr const char* kUserSub = "data/VARNEL/";
+void SetVariable(const char* name, const std::string& value) {
+  ::_putenv_s(name, value.c_str());
+}
+void UnsetVariable(const char* name) {
+  ::_putenv_s(name, "");
+}
+#else
+constexpr const char* kUserVariable = "XDG_DATA_HOME";
+constexpr const char* kUserSub = "data/varnel/";
+void SetVariable(const char* name, const std::string& value) {
+  ::setenv(name, value.c_str(), 1);
+}
+void UnsetVariable(const char* name) {
+  ::unsetenv(name);
+}
+#endif
+
 class CliFilesFolderTest : public CliTest {
  protected:
   CliFilesFolderTest() {
     program_folder_probe = [](const std::string&) { return false; };
-    ::setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+    if (const char* old = std::getenv(kUserVariable)) saved_ = old;
+    SetVariable(kUserVariable, dir / "data");
     std::filesystem::create_directories(dir / "tools");
     // A stray settings file beside the program, which a read-only install leaves unused.
     dir.Write("varnel.ini", "[files]\r\nmap=" + (dir / "maps/beside.map") + "\r\n");
-    dir.Write("data/varnel/varnel.ini",
+    dir.Write(std::string(kUserSub) + "varnel.ini",
               "[files]\r\nmap=" + (dir / "maps/castle.map") + "\r\ntools=" + (dir / "tools") +
                   "\r\nbsp=" + (dir / "out") +
                   "\r\n[qcsg]\r\nwadinclude=1\r\n[buttons]\r\nVCON=1\r\nZHLT=1\r\n");
-    dir.Write("data/varnel/VARNEL_WADS.cgf", "castle.wad\r\n");
-    dir.Write("data/varnel/fast.stg", "[qcsg]\r\nwadinclude=1\r\n[vis]\r\nfast=1\r\n");
+    dir.Write(std::string(kUserSub) + "VARNEL_WADS.cgf", "castle.wad\r\n");
+    dir.Write(std::string(kUserSub) + "fast.stg", "[qcsg]\r\nwadinclude=1\r\n[vis]\r\nfast=1\r\n");
     dir.Write("maps/castle.map", "working map");
   }
-  ~CliFilesFolderTest() override { ::unsetenv("XDG_DATA_HOME"); }
+  ~CliFilesFolderTest() override {
+    if (saved_)
+      SetVariable(kUserVariable, *saved_);
+    else
+      UnsetVariable(kUserVariable);
+  }
 
-  const std::string user = dir / "data/varnel/";
+  const std::string user = dir / kUserSub;
+
+ private:
+  std::optional<std::string> saved_;
 };
 
 TEST_F(CliFilesFolderTest, CompileAndVersionsUseThePerUserFolder) {

@@ -123,7 +123,7 @@ TEST_F(CliVersionsTest, WhatTheVersionsCannotWorkOn) {
     std::vector<std::string> args;
     std::string error;
   } const kCases[] = {
-      {{"versions", "delete", "7"}, "no version 7 of castle (" + dir.path() + "vc/castle)"},
+      {{"versions", "delete", "7"}, "no version 7 of castle (" + (dir / "vc/castle") + ")"},
       {{"versions", "rollback", "3", "--yes"}, "no version 3 of castle"},
       {{"versions", "update", "--set", "buttons.VCON=0"},
        "Version Control ON is off in the settings (buttons.VCON); give --set buttons.VCON=1"},

@@ -10,6 +10,7 @@ namespace {
 
 using varnel::testing::FakeEnv;
 using varnel::testing::FakeShell;
+using varnel::testing::Native;
 using varnel::testing::TempDir;
 
 constexpr const char* kStageToggles[] = {"btnQCSG", "btnQBSP2", "btnVIS", "btnQRAD"};
@@ -57,7 +58,7 @@ TEST(Compile, WritesTheBatchFileAndLaunchesItInTheToolsFolder) {
     EXPECT_EQ(dir.Read("tools/varnel.bat"), c.file);
     EXPECT_EQ(platform::JoinLines(env.ui.Items("memoBAT")), c.file);
     EXPECT_EQ(env.shell.launches,
-              (std::vector<FakeShell::Launch>{{tools + "/varnel.bat", "", tools, 1}}));
+              (std::vector<FakeShell::Launch>{{Native(tools + "/varnel.bat"), "", tools, 1}}));
   }
 }
 
@@ -77,7 +78,7 @@ TEST(Compile, WithGenerateOffTheEditorsTextIsWrittenAsItStands) {
   EXPECT_EQ(dir.Read("varnel.bat"), "echo mine\r\n");
   EXPECT_EQ(env.ui.Items("memoBAT"), std::vector<std::string>{"echo mine"});
   ASSERT_EQ(env.shell.launches.size(), 2u);
-  EXPECT_EQ(env.shell.launches[1].file, dir.path() + "/varnel.bat");
+  EXPECT_EQ(env.shell.launches[1].file, Native(dir.path() + "/varnel.bat"));
 }
 
 TEST(Compile, AToolsFolderThatCannotHoldTheFileStopsBeforeTheLaunch) {
@@ -90,7 +91,7 @@ TEST(Compile, AToolsFolderThatCannotHoldTheFileStopsBeforeTheLaunch) {
     env.logic.btnCompileClick();
     ADD_FAILURE() << "no error";
   } catch (const platform::FileError& e) {
-    EXPECT_EQ(std::string(e.what()), "Cannot create file " + tools + "/varnel.bat");
+    EXPECT_EQ(std::string(e.what()), "Cannot create file " + Native(tools + "/varnel.bat"));
   }
   EXPECT_TRUE(env.shell.launches.empty());
   // The editor keeps what was generated.
@@ -155,7 +156,7 @@ TEST(AutoCompile, RunsAtStartWhenTheFourPathFieldsAreFilled) {
     env.ui.SetText("edHalfLife", c.game);
     env.logic.FormShow({dir / "varnel", dir / "missing.ini", c.auto_arg});
     EXPECT_EQ(env.shell.launches.size(), c.compiles ? 1u : 0u);
-    EXPECT_EQ(platform::FileExists(tools + "/varnel.bat"), c.compiles);
+    EXPECT_EQ(platform::FileExists(Native(tools + "/varnel.bat")), c.compiles);
   }
 }
 

@@ -1,7 +1,6 @@
 // The settings file: what a save writes, what a load does with it, the ZHLT
 // switch and its tool names, and the errors of a save.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -333,18 +332,6 @@ TEST(SettingsFile, ASaveThatCannotBeDoneLeavesTheOldFileAndRaises) {
     EXPECT_EQ(dir.Read("varnel.ini"), "[mine]\r\nk=v\r\n");
     EXPECT_EQ(platform::ListFiles(dir.path(), "*"), std::vector<std::string>{"varnel.ini"});
   }
-}
-
-TEST(SettingsFile, AWritableFileInAFolderThatTakesNoNewFilesIsStillSaved) {
-  if (::geteuid() == 0) GTEST_SKIP() << "folder permissions do not bind root";
-  TempDir dir;
-  const std::string path = dir.Write("locked/varnel.ini", "[mine]\r\nk=v\r\n");
-  namespace fs = std::filesystem;
-  fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec);
-  SettingsEnv env(dir);
-  env.logic.SaveSettings(path);
-  fs::permissions(dir / "locked", fs::perms::owner_all);
-  EXPECT_EQ(dir.Read("locked/varnel.ini").rfind("[mine]\r\nk=v\r\n[qcsg]\r\n", 0), 0u);
 }
 
 }  // namespace

@@ -24,7 +24,14 @@ TEST_F(VersionsTest, ListsTheStoredVersionsHighestFirst) {
     std::vector<std::string> files;
     std::vector<std::string> list;
     int next;
-  } const kCases[] = {
+  };
+  // Windows names ignore letter case, so there "castle004.MAP" is that version's file.
+#ifdef _WIN32
+  const std::vector<std::string> kWithOtherCase = {"castle006", "castle004"};
+#else
+  const std::vector<std::string> kWithOtherCase = {"castle006"};
+#endif
+  Case const kCases[] = {
       {"gaps",
        {"castle001.map", "castle002.map", "castle002.rmf", "castle005.map"},
        {"castle005", "castle002", "castle001"},
@@ -38,7 +45,7 @@ TEST_F(VersionsTest, ListsTheStoredVersionsHighestFirst) {
       {"only three-digit suffixes from 001 count",
        {"castle7.map", "castle1000.map", "castle000.map", "castle0001.map", "xcastle002.map",
         "castle003.map.bak", "castle004.MAP", "notes.txt", "castle006.map"},
-       {"castle006"},
+       kWithOtherCase,
        7},
       {"other maps' names", {"castle2001.map", "castl001.map", "castle010.map"}, {"castle010"}, 11},
       {"empty folder", {}, {}, 1},

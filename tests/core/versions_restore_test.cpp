@@ -9,6 +9,7 @@
 namespace {
 
 using varnel::testing::FakeShell;
+using varnel::testing::Native;
 using varnel::testing::VersionsTest;
 using Names = std::vector<std::string>;
 
@@ -165,9 +166,8 @@ TEST_F(RestoreTest, WorldcraftOpensTheLevelsRmfBesideTheMapField) {
   env.ui.SetChecked("btnVC", false);  // WORLDCRAFT does not depend on it
   env.logic.btnWorldcraftClick();
   const std::string folder = dir / "maps/";
-  EXPECT_EQ(
-      env.shell.launches,
-      (std::vector<FakeShell::Launch>{{folder + "/castle.rmf", "", folder, varnel::kShowNormal}}));
+  EXPECT_EQ(env.shell.launches, (std::vector<FakeShell::Launch>{{Native(folder + "/castle.rmf"), "",
+                                                                 folder, varnel::kShowNormal}}));
 
   // Only the .rmf counts: a missing map file beside it does not matter.
   env.shell.launches.clear();
@@ -192,9 +192,8 @@ TEST_F(RestoreTest, DoubleClickOpensTheVersionsRmfInTheStore) {
   Select("castle002");
   env.logic.listFileDblClick();
   const std::string folder = dir / "prog//vc/castle";
-  EXPECT_EQ(
-      env.shell.launches,
-      (std::vector<FakeShell::Launch>{{folder + "/castle002.rmf", "", folder, varnel::kShow}}));
+  EXPECT_EQ(env.shell.launches, (std::vector<FakeShell::Launch>{{Native(folder + "/castle002.rmf"),
+                                                                 "", folder, varnel::kShow}}));
 }
 
 }  // namespace

@@ -1,6 +1,11 @@
 #include "support/temp_dir.h"
 
+#ifdef _WIN32
+#include <process.h>
+#define getpid _getpid
+#else
 #include <unistd.h>
+#endif
 
 #include <atomic>
 #include <fstream>
@@ -8,26 +13,43 @@
 
 namespace varnel::testing {
 
+namespace {
+// Removes a folder with everything in it, also what a test left locked: folders
+// without write permission, read-only files and the current folder, which
+// Windows will not delete.
+void RemoveTree(const std::filesystem::path& folder) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  // Windows keeps the current folder: a test that went into this one leaves it.
+  const fs::path current = fs::current_path(ec);
+  if (!ec && current.native().starts_with(folder.native()))
+    fs::current_path(fs::temp_directory_path(ec), ec);
+  fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add, ec);
+  for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+  fs::remove_all(folder, ec);
+}
+}  // namespace
+
 TempDir::TempDir() {
   static std::atomic<int> counter{0};
   path_ = std::filesystem::temp_directory_path() /
           ("varnel-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-  std::filesystem::remove_all(path_);
+  // A folder of an earlier run with the same process number (wine hands them out
+  // again) goes first.
+  RemoveTree(path_);
   std::filesystem::create_directories(path_);
 }
 
 TempDir::~TempDir() {
-  std::error_code ec;
-  std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                               std::filesystem::perm_options::add, ec);
-  std::filesystem::remove_all(path_, ec);
+  RemoveTree(path_);
 }
 
 std::string TempDir::Write(const std::string& name, const std::string& bytes) const {
   std::filesystem::path file = path_ / name;
   std::filesystem::create_directories(file.parent_path());
   std::ofstream(file, std::ios::binary) << bytes;
-  return file.string();
+  return *this / name;
 }
 
 std::string TempDir::Read(const std::string& name) const {

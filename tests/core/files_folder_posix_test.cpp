@@ -1,5 +1,6 @@
-// The folder VARNEL keeps its own files in: the program's folder while it takes a
-// new file, the per-user folder otherwise; the window's start-up paths follow it.
+// The folder VARNEL keeps its own files in on POSIX: the program's folder while it
+// takes a new file, the per-user folder ($XDG_DATA_HOME or ~/.local/share)
+// otherwise; the window's start-up paths follow it.
 #include "core/files_folder.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
-// varnel-cli compile running the batch: stand-in tools in place of the compile
-// tools, the batch the window writes, the tools' output as it comes, the step
-// headers, the summary and the exit status. The last test runs the real program.
+// varnel-cli compile running the batch on POSIX: /bin/sh stand-in tools in place
+// of the compile tools, the batch the window writes, the tools' output as it comes,
+// the step headers, the summary and the exit status. The last test runs the real
+// program. On Windows scripts/test-windows.sh runs the same compile under wine.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
