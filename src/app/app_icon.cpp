@@ -2,11 +2,11 @@
 
 #include <QApplication>
 
+// The 48-pixel picture only: a window icon is drawn small, and the icon is read
+// at every start, where decoding the 256-pixel picture too cost a tenth of the
+// time to the window on screen. The menu takes the installed icon theme's files.
 QIcon VarnelIcon() {
-  QIcon icon;
-  for (const char* size : {"48x48", "256x256"})
-    icon.addFile(QStringLiteral(":/appicon/%1/varnel.png").arg(QLatin1String(size)));
-  return icon;
+  return QIcon(QStringLiteral(":/appicon/48x48/varnel.png"));
 }
 
 void SetApplicationIcon() {

@@ -3,14 +3,17 @@
 #include <exception>
 
 #include "app_icon.h"
+#include "font_warmup.h"
 #include "formmain.h"
 #include "platform/platform.h"
 
 int main(int argc, char* argv[]) {
+  std::thread fonts = WarmUpFonts();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("VARNEL"));
   QApplication::setStyle(QStringLiteral("Fusion"));
   SetApplicationIcon();
+  fonts.join();
   try {
     std::vector<std::string> args{platform::ProgramFile()};
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);

@@ -13,13 +13,13 @@
 
 namespace {
 
-bool HasBothSizes(const QIcon& icon) {
-  const QList<QSize> sizes = icon.availableSizes();
-  return sizes.contains(QSize(48, 48)) && sizes.contains(QSize(256, 256));
+// VARNEL's picture, at the size a window icon is drawn.
+bool IsVarnelsIcon(const QIcon& icon) {
+  return icon.availableSizes() == QList<QSize>{QSize(48, 48)};
 }
 
 TEST(AppIcon, EveryWindowShowsVarnelsIcon) {
-  ASSERT_TRUE(HasBothSizes(VarnelIcon())) << "the appicon resource is linked in";
+  ASSERT_TRUE(IsVarnelsIcon(VarnelIcon())) << "the appicon resource is linked in";
   const QIcon before = QApplication::windowIcon();
   SetApplicationIcon();
 
@@ -34,7 +34,7 @@ TEST(AppIcon, EveryWindowShowsVarnelsIcon) {
       {"compile console", &console},
   };
   for (const auto& [what, widget] : kWindows) {
-    EXPECT_TRUE(HasBothSizes(widget->windowIcon())) << what;
+    EXPECT_TRUE(IsVarnelsIcon(widget->windowIcon())) << what;
   }
   QApplication::setWindowIcon(before);
 }
