@@ -210,6 +210,11 @@ ProcessOutcome RunProcess(const ProcessRun& run) {
     return outcome;
   }
   owned.push_back(out_pipe[1]);
+#ifdef F_SETPIPE_SZ
+  // Room for a burst of output, so a tool that prints fast rarely waits for the
+  // reader to be scheduled (the system's limit may refuse it; the default stays).
+  ::fcntl(out_pipe[0], F_SETPIPE_SZ, 1 << 20);
+#endif
   const int null_fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
   owned.push_back(null_fd);
   int streams[3] = {null_fd, out_pipe[1], out_pipe[1]};
