@@ -11,6 +11,7 @@
 #include "platform/platform.h"
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -121,13 +122,13 @@ class RunPrinter : public BatchEvents {
 };
 
 #ifndef _WIN32
-// While a batch runs, Ctrl+C and termination stop it, so the tools end with the
+// While a batch runs, Ctrl+C, termination and a closed terminal stop it, so the tools end with the
 // program instead of running on unseen. The signal only writes to a pipe; a
 // thread reads it and calls Stop outside the signal handler.
 class InterruptStop {
  public:
   InterruptStop(BatchRunner& runner, bool active) {
-    if (!active || ::pipe(pipe_) != 0) return;
+    if (!active || ::pipe2(pipe_, O_CLOEXEC) != 0) return;
     write_end_ = pipe_[1];
     struct sigaction action = {};
     action.sa_handler = [](int) {
@@ -137,6 +138,7 @@ class InterruptStop {
     sigemptyset(&action.sa_mask);
     ::sigaction(SIGINT, &action, &old_int_);
     ::sigaction(SIGTERM, &action, &old_term_);
+    ::sigaction(SIGHUP, &action, &old_hup_);
     thread_ = std::thread([this, &runner] {
       char byte = 0;
       while (::read(pipe_[0], &byte, 1) == 1 && byte == 's') runner.Stop();
@@ -146,6 +148,7 @@ class InterruptStop {
     if (!thread_.joinable()) return;
     ::sigaction(SIGINT, &old_int_, nullptr);
     ::sigaction(SIGTERM, &old_term_, nullptr);
+    ::sigaction(SIGHUP, &old_hup_, nullptr);
     const char byte = 'q';
     [[maybe_unused]] const auto written = ::write(pipe_[1], &byte, 1);
     thread_.join();
@@ -158,7 +161,7 @@ class InterruptStop {
  private:
   static inline std::atomic<int> write_end_{-1};
   int pipe_[2] = {-1, -1};
-  struct sigaction old_int_ = {}, old_term_ = {};
+  struct sigaction old_int_ = {}, old_term_ = {}, old_hup_ = {};
   std::thread thread_;
 };
 #else

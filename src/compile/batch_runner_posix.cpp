@@ -75,7 +75,10 @@ BatchResult BatchRunner::Run(std::string_view batch_text, const BatchRunOptions&
   int number = 0;
   for (const auto& raw : SplitBatchLines(batch_text)) {
     ++number;
-    if (stop_) break;
+    if (stop_) {
+      result.stopped = true;
+      break;
+    }
     LineResult done;
     done.number = number;
     done.line = ParseBatchLine(ExpandBatchVariables(raw, variables));
@@ -143,6 +146,7 @@ BatchResult BatchRunner::Run(std::string_view batch_text, const BatchRunOptions&
           if (!outcome.started) message = outcome.error;
           done.exit_code = outcome.exit_code;
           done.stopped = outcome.stopped;
+          result.stopped = result.stopped || outcome.stopped;
           ok = outcome.started && outcome.exit_code == 0 && !outcome.stopped;
         }
         result.exit_code = done.exit_code;
@@ -166,7 +170,8 @@ BatchResult BatchRunner::Run(std::string_view batch_text, const BatchRunOptions&
     done.ended = BatchClock::now();
     events_.LineFinished(done);
   }
-  result.stopped = stop_.exchange(false);
+  // A Stop that came after the last line cut nothing short: the run finished.
+  stop_ = false;
   events_.BatchFinished(result);
   return result;
 }

@@ -265,6 +265,14 @@ BatchResult BatchRunner::Run(std::string_view batch_text, const BatchRunOptions&
   bool stopped = false;
   char buffer[4096];
   for (;;) {
+    // Looked at on every pass: a tool that prints without pause is stopped too.
+    if (stop_ && !stopped) {
+      stopped = true;
+      if (job.get())
+        ::TerminateJobObject(job.get(), 1);
+      else
+        ::TerminateProcess(process_handle.get(), 1);
+    }
     DWORD available = 0;
     if (!::PeekNamedPipe(read_end.get(), nullptr, 0, nullptr, &available, nullptr)) break;
     if (available > 0) {
@@ -274,13 +282,6 @@ BatchResult BatchRunner::Run(std::string_view batch_text, const BatchRunOptions&
         break;
       reader.Take(std::string_view(buffer, got));
       continue;
-    }
-    if (stop_ && !stopped) {
-      stopped = true;
-      if (job.get())
-        ::TerminateJobObject(job.get(), 1);
-      else
-        ::TerminateProcess(process_handle.get(), 1);
     }
     ::Sleep(15);  // nothing to read yet
   }
@@ -292,7 +293,8 @@ BatchResult BatchRunner::Run(std::string_view batch_text, const BatchRunOptions&
   reader.End(static_cast<int>(exit_code), stopped);
   result.exit_code = static_cast<int>(exit_code);
   result.failed_lines = reader.failed();
-  result.stopped = stop_.exchange(false) || stopped;
+  stop_ = false;  // a Stop after the interpreter ended cut nothing short
+  result.stopped = stopped;
   result.any_failed = result.failed_lines > 0 || result.exit_code != 0 || result.stopped;
   events_.BatchFinished(result);
   return result;

@@ -88,6 +88,22 @@ std::string SearchPath(const std::string& name) {
   return {};
 }
 
+// In a child between fork and exec (async-signal-safe calls only): the signals
+// as a new program expects them, and no descriptor of VARNEL's above the three
+// streams handed on to the program (a log file, a console's pipe).
+void ResetChildState() {
+  sigset_t none;
+  ::sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  for (int sig : {SIGPIPE, SIGCHLD, SIGINT, SIGQUIT, SIGTERM, SIGHUP})
+    ::sigaction(sig, &dfl, nullptr);
+#ifdef CLOSE_RANGE_CLOEXEC
+  ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
+#endif
+}
+
 // Starts argv[0] with its arguments in `folder` (the current folder when empty),
 // detached: a short-lived middle process starts the program in a session of its
 // own and ends at once, so the program is never VARNEL's child, outlives it and
@@ -117,13 +133,7 @@ int StartDetached(const std::vector<std::string>& argv, const std::string& folde
     ::setsid();
     const pid_t program = ::fork();
     if (program != 0) ::_exit(program < 0 ? 1 : 0);
-    sigset_t none;
-    ::sigemptyset(&none);
-    ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    struct sigaction dfl {};
-    dfl.sa_handler = SIG_DFL;
-    for (int sig : {SIGPIPE, SIGCHLD, SIGINT, SIGQUIT, SIGTERM, SIGHUP})
-      ::sigaction(sig, &dfl, nullptr);
+    ResetChildState();
     if (null_fd >= 0) ::dup2(null_fd, STDIN_FILENO);
     int error = 0;
     if (dir && ::chdir(dir) != 0) {
@@ -259,13 +269,7 @@ ProcessOutcome RunProcess(const ProcessRun& run) {
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::setpgid(0, 0);
-    sigset_t none;
-    ::sigemptyset(&none);
-    ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    struct sigaction dfl {};
-    dfl.sa_handler = SIG_DFL;
-    for (int sig : {SIGPIPE, SIGCHLD, SIGINT, SIGQUIT, SIGTERM, SIGHUP})
-      ::sigaction(sig, &dfl, nullptr);
+    ResetChildState();
     // Copies above 2 first, so that no stream overwrites another's source.
     int high[3];
     for (int k = 0; k < 3; ++k)

@@ -16,15 +16,19 @@ namespace varnel {
 namespace {
 
 // A file meant to run rather than to be opened: a Windows or Linux program, a
-// script, a file with its execute bit or a Windows program's extension.
+// script, a Windows program's extension, or a file without extension that has
+// its execute bit. The execute bit alone does not make a document a program: on
+// a Windows partition or from a zip every file has it, ".rmf" files too.
 bool IsProgramFile(const std::string& path) {
   char magic[4] = {};
   std::ifstream file(path, std::ios::binary);
   file.read(magic, 4);
   const std::string_view head(magic, static_cast<std::size_t>(file.gcount()));
-  const std::string upper = platform::UpperCase(platform::ExtractFileName(path));
+  const std::string name = platform::UpperCase(platform::ExtractFileName(path));
+  const bool no_extension = name.find('.') == std::string::npos;
   return head.starts_with("MZ") || head.starts_with("\177ELF") || head.starts_with("#!") ||
-         IsExecutableFile(path) || upper.ends_with(".EXE") || upper.ends_with(".COM");
+         name.ends_with(".EXE") || name.ends_with(".COM") ||
+         (no_extension && IsExecutableFile(path));
 }
 
 class PosixShellLauncher : public ShellLauncher {

@@ -285,6 +285,33 @@ TEST(BatchRunner, StopEndsTheToolAndItsChildren) {
   EXPECT_TRUE(WaitFor([&] { return !varnel::testing::IsRunning(child); }));
 }
 
+// A tool gets the three streams and nothing else of the runner's process: no log
+// file or pipe of VARNEL's stays open in it, and a Stop that comes once the last
+// line has ended does not turn a finished run into a stopped one.
+TEST(BatchRunner, AToolInheritsOnlyItsStreamsAndALateStopChangesNothing) {
+  TempDir dir;
+  Script(dir, "fds", "ls /proc/$$/fd\n");
+  std::FILE* held = std::tmpfile();  // as the console's output log holds one
+  ASSERT_NE(held, nullptr);
+  struct StopAfterTheLastLine : Recorder {
+    varnel::BatchRunner* runner = nullptr;
+    void LineFinished(const varnel::LineResult& line) override {
+      Recorder::LineFinished(line);
+      runner->Stop();
+    }
+  } recorder;
+  varnel::BatchRunner runner(recorder);
+  recorder.runner = &runner;
+  const auto result = runner.Run("@fds", {dir.path(), {}});
+  std::fclose(held);
+  // The shell's own descriptor for its script may be listed as well.
+  std::vector<std::string> fds = platform::SplitLines(recorder.output);
+  std::erase_if(fds, [](const std::string& fd) { return std::stoi(fd) > 9; });
+  EXPECT_EQ(fds, (Args{"0", "1", "2"}));
+  EXPECT_FALSE(result.stopped);
+  EXPECT_FALSE(result.any_failed);
+}
+
 TEST(BatchRunner, ABatchFileThatCannotBeReadIsReported) {
   TempDir dir;
   for (const std::string& path : {dir / "gone.bat", dir.path()}) {

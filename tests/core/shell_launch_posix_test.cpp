@@ -1,7 +1,5 @@
 // The system's launcher on POSIX: real launches of programs and of a batch in the
 // console.
-#include "compile/shell_launch.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -12,6 +10,7 @@
 #include <filesystem>
 
 #include "compile/batch_script.h"
+#include "compile/shell_launch.h"
 #include "platform/platform.h"
 #include "support/fake_env.h"
 #include "support/stand_in_tools.h"
@@ -111,6 +110,28 @@ TEST(PosixShellLaunch, RunsAWindowsProgramThroughWineWithItsParameters) {
   ::setenv("PATH", path.c_str(), 1);
   ASSERT_TRUE(WaitFor([&] { return platform::FileExists(dir / "wine.txt"); }));
   EXPECT_EQ(platform::SplitLines(dir.Read("wine.txt")), (Args{game, "-dev", "+map", "my level"}));
+}
+
+// A document opens in the desktop's program for it even with its execute bit, as
+// every file on a Windows partition has: a level's ".rmf" is never run.
+TEST(PosixShellLaunch, ADocumentWithItsExecuteBitIsOpenedNotRun) {
+  TempDir dir;
+  const std::string rmf = dir.Write("maps/castle.rmf", "RMF\x01 a level");
+  ::chmod(rmf.c_str(), 0755);
+  const std::string opener =
+      dir.Write("bin/xdg-open",
+                "#!/bin/sh\nPATH=/usr/bin:/bin\nprintf '%s\\n' \"$@\" > ../open.tmp\n"
+                "mv ../open.tmp ../open.txt\n");
+  ::chmod(opener.c_str(), 0755);
+  const std::string path = std::getenv("PATH");
+  ::setenv("PATH", (dir / "bin").c_str(), 1);
+  auto shell = varnel::CreateShellLauncher();
+
+  EXPECT_EQ(shell->ShellLaunch(rmf, "", dir / "maps", 1), varnel::kLaunchStarted);
+
+  ::setenv("PATH", path.c_str(), 1);
+  ASSERT_TRUE(WaitFor([&] { return platform::FileExists(dir / "open.txt"); }));
+  EXPECT_EQ(platform::SplitLines(dir.Read("open.txt")), Args{rmf});
 }
 
 // A launch that cannot be carried out says so once, naming the file and the reason.
