@@ -152,7 +152,6 @@ class BatchRunner {
  private:
   BatchEvents& events_;
   std::atomic<bool> stop_{false};
-  std::atomic<long long> group_{0};  // process group of the running program
 };
 
 }  // namespace varnel

@@ -142,7 +142,7 @@ BatchResult BatchRunner::Run(std::string_view batch_text, const BatchRunOptions&
           done.exit_code = 1;
         } else {
           const ProcessOutcome outcome =
-              RunProcess({start.argv, folder, line.redirections, output, &stop_, &group_});
+              RunProcess({start.argv, folder, line.redirections, output, &stop_});
           if (!outcome.started) message = outcome.error;
           done.exit_code = outcome.exit_code;
           done.stopped = outcome.stopped;

@@ -1,7 +1,8 @@
 // Starting programs for the batch runner and the system launcher: how a program
 // named in a batch line is found, how a program file is started (a Windows
 // program through wine), and running one to its end with its output passed on
-// as it comes. Each system supplies these in its own *_posix.cpp or *_win32.cpp.
+// as it comes. POSIX systems supply these in program_start_posix.cpp; on Windows the
+// command interpreter starts every program of a batch.
 #pragma once
 
 #include <atomic>
@@ -48,7 +49,6 @@ struct ProcessRun {
   std::vector<Redirection> redirections;         // file paths relative to `folder`
   std::function<void(std::string_view)> output;  // merged output, in chunks
   const std::atomic<bool>* stop = nullptr;       // set: end the program's process group
-  std::atomic<long long>* group = nullptr;       // the running program's group, 0 between
 };
 
 struct ProcessOutcome {

@@ -296,7 +296,6 @@ ProcessOutcome RunProcess(const ProcessRun& run) {
     return outcome;
   }
   ::setpgid(pid, pid);  // also here, so the group exists before any signal is sent
-  if (run.group) run.group->store(pid);
 
   // The report pipe closes on a successful exec; a failure sends its error first.
   int error = 0;
@@ -309,7 +308,6 @@ ProcessOutcome RunProcess(const ProcessRun& run) {
     int status;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    if (run.group) run.group->store(0);
     ::close(out_pipe[0]);
     outcome.error = "Cannot run \"" + run.argv[0] + "\": " + std::strerror(error) + "\n";
     return outcome;
@@ -378,7 +376,6 @@ ProcessOutcome RunProcess(const ProcessRun& run) {
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
-  if (run.group) run.group->store(0);
   outcome.stopped = terminated;
   outcome.exit_code = WIFEXITED(status)     ? WEXITSTATUS(status)
                       : WIFSIGNALED(status) ? 128 + WTERMSIG(status)

@@ -1,11 +1,29 @@
 #include "console/output_log.h"
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 
 #include "platform/platform.h"
+#include "platform/temp_names.h"
+
+#ifdef _WIN32
+#include <process.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace varnel {
+
+namespace {
+long long CurrentProcessId() {
+#ifdef _WIN32
+  return _getpid();
+#else
+  return ::getpid();
+#endif
+}
+}  // namespace
 
 OutputLog::OutputLog(std::size_t memory_limit) : memory_limit_(memory_limit) {}
 
@@ -53,7 +71,12 @@ std::string OutputLog::Read(std::uint64_t from, std::uint64_t to) const {
 }
 
 void OutputLog::SaveTo(const std::string& path, std::string_view tail) const {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  // Written beside the chosen file and put in its place only when whole, so a
+  // full disk never leaves a file the user saved before cut short.
+  static std::atomic<unsigned> serial{0};
+  const std::string temp = platform::detail::TemporaryName(path, CurrentProcessId(), ++serial);
+  platform::PendingFile pending(temp, path);  // removes the temporary file unless committed
+  std::ofstream out(temp, std::ios::binary | std::ios::trunc);
   constexpr std::uint64_t kPiece = std::uint64_t{4} << 20;
   for (std::uint64_t at = 0; out && at < size(); at += kPiece) {
     const std::string piece = Read(at, at + kPiece);
@@ -61,7 +84,7 @@ void OutputLog::SaveTo(const std::string& path, std::string_view tail) const {
   }
   out.write(tail.data(), static_cast<std::streamsize>(tail.size()));
   out.close();
-  if (!out) throw platform::FileError("Cannot create file " + path);
+  if (!out || !pending.Commit()) throw platform::FileError("Cannot create file " + path);
 }
 
 }  // namespace varnel

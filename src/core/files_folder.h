@@ -13,16 +13,16 @@ namespace varnel {
 // cannot make read-only.
 using FolderProbe = std::function<bool(const std::string& folder)>;
 
+// True for a program installed with its compile console in ../libexec/varnel/
+// (cmake --install, the .deb): its folder is a system folder such as /usr/bin.
+bool IsInstalledProgram(const std::string& program_dir);
+
 // The program's folder when it takes a new file, so a portable copy keeps its
 // files beside it. Otherwise (a program installed where the user cannot write)
 // the per-user folder, created here. When the system names no per-user folder or
 // it cannot be created, the program's folder all the same: the operations that
 // write there then report their errors as before. The result ends in a separator
 // unless program_dir is empty and is used.
-// True for a program installed with its compile console in ../libexec/varnel/
-// (cmake --install, the .deb): its folder is a system folder such as /usr/bin.
-bool IsInstalledProgram(const std::string& program_dir);
-
 // An installed program always uses the per-user folder.
 std::string FilesFolder(const std::string& program_dir, const FolderProbe& takes_new_file = {});
 
