@@ -75,9 +75,10 @@ HANDLE CreateKillJob() {
   return job;
 }
 
-BatchResult ReportUnreadable(BatchEvents& events, std::atomic<bool>& stop,
-                             const std::string& path) {
-  events.Output("Cannot open file " + path + "\n");
+// A batch that could not be run at all: the message, and a failed result.
+BatchResult FailBeforeRunning(BatchEvents& events, std::atomic<bool>& stop,
+                              const std::string& message) {
+  if (!message.empty()) events.Output(message);
   BatchResult result;
   result.exit_code = 1;
   result.any_failed = true;
@@ -211,13 +212,7 @@ BatchResult BatchRunner::Run(std::string_view batch_text, const BatchRunOptions&
   try {
     platform::WriteFileBytes(path, batch.text);
   } catch (const platform::FileError& e) {
-    events_.Output(std::string(e.what()) + "\n");
-    BatchResult result;
-    result.exit_code = 1;
-    result.any_failed = true;
-    result.stopped = stop_.exchange(false);
-    events_.BatchFinished(result);
-    return result;
+    return FailBeforeRunning(events_, stop_, std::string(e.what()) + "\n");
   }
 
   // One pipe for standard output and error; input is the null device.
@@ -242,18 +237,14 @@ BatchResult BatchRunner::Run(std::string_view batch_text, const BatchRunOptions&
                        ::CreateProcessA(interpreter.c_str(), command.data(), nullptr, nullptr, TRUE,
                                         CREATE_SUSPENDED | CREATE_NO_WINDOW, nullptr,
                                         folder.c_str(), &startup, &process);
-  BatchResult result;
   if (!started) {
-    if (!stop_)
-      events_.Output("The command interpreter " + interpreter + " cannot be started in " + folder +
-                     "\n");
     platform::DeleteFile(path);
-    result.exit_code = 1;
-    result.any_failed = true;
-    result.stopped = stop_.exchange(false);
-    events_.BatchFinished(result);
-    return result;
+    return FailBeforeRunning(events_, stop_,
+                             stop_ ? std::string()
+                                   : "The command interpreter " + interpreter +
+                                         " cannot be started in " + folder + "\n");
   }
+  BatchResult result;
   OwnedHandle process_handle(process.hProcess), thread(process.hThread);
   // Without the job (a system that refuses nested jobs), Stop ends the interpreter only.
   OwnedHandle job(CreateKillJob());
@@ -303,11 +294,12 @@ BatchResult BatchRunner::Run(std::string_view batch_text, const BatchRunOptions&
 BatchResult BatchRunner::RunFile(const std::string& path, const BatchRunOptions& options) {
   std::string text;
   std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) return ReportUnreadable(events_, stop_, path);
+  if (!std::filesystem::is_regular_file(path, error))
+    return FailBeforeRunning(events_, stop_, "Cannot open file " + path + "\n");
   try {
     text = platform::ReadFileBytes(path);
   } catch (const platform::FileError&) {
-    return ReportUnreadable(events_, stop_, path);
+    return FailBeforeRunning(events_, stop_, "Cannot open file " + path + "\n");
   }
   return Run(text, options);
 }

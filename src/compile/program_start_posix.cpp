@@ -104,6 +104,21 @@ void ResetChildState() {
 #endif
 }
 
+// In a child, after ResetChildState: moves to `dir` (when given) and runs the
+// program; when either fails, sends the error number through the report pipe,
+// whose closing on exec tells the parent that the program runs.
+[[noreturn]] void ExecOrReport(char* const* args, const char* dir, int report) {
+  int error = 0;
+  if (dir && ::chdir(dir) != 0) {
+    error = errno;
+  } else {
+    ::execv(args[0], args);
+    error = errno;
+  }
+  WriteAll(report, &error, sizeof error);
+  ::_exit(127);
+}
+
 // Starts argv[0] with its arguments in `folder` (the current folder when empty),
 // detached: a short-lived middle process starts the program in a session of its
 // own and ends at once, so the program is never VARNEL's child, outlives it and
@@ -135,15 +150,7 @@ int StartDetached(const std::vector<std::string>& argv, const std::string& folde
     if (program != 0) ::_exit(program < 0 ? 1 : 0);
     ResetChildState();
     if (null_fd >= 0) ::dup2(null_fd, STDIN_FILENO);
-    int error = 0;
-    if (dir && ::chdir(dir) != 0) {
-      error = errno;
-    } else {
-      ::execv(args[0], args.data());
-      error = errno;
-    }
-    WriteAll(report[1], &error, sizeof error);
-    ::_exit(127);
+    ExecOrReport(args.data(), dir, report[1]);
   }
 
   ::close(report[1]);
@@ -277,15 +284,7 @@ ProcessOutcome RunProcess(const ProcessRun& run) {
     for (int k = 0; k < 3; ++k) {
       if (high[k] >= 0) ::dup2(high[k], k);
     }
-    int error = 0;
-    if (dir && ::chdir(dir) != 0) {
-      error = errno;
-    } else {
-      ::execv(args[0], args.data());
-      error = errno;
-    }
-    WriteAll(report[1], &error, sizeof error);
-    ::_exit(127);
+    ExecOrReport(args.data(), dir, report[1]);
   }
   ::close(report[1]);
   CloseAll(owned);
