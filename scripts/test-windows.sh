@@ -58,6 +58,7 @@ core_tests() {
     return 1
   fi
   grep -E '^\[(==========|  PASSED  |  SKIPPED )\]' "$log" | tail -n 3
+  passed=$((passed + $(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\?\.$/\1/p' "$log")))
 }
 
 # Runs one check of step 2 and reports it; a failed one fails the step.
@@ -66,9 +67,11 @@ check() {
   shift
   if "$@"; then
     echo "  ok: $what"
+    passed=$((passed + 1))
   else
     echo "  FAILED: $what"
     cli_failed=1
+    failures=$((failures + 1))
   fi
 }
 
@@ -153,11 +156,13 @@ cli_compile() {
   fi
 }
 
-core_tests || failed=1
-cli_compile || failed=1
+passed=0 failures=0
+core_tests || { failed=1; failures=$((failures + 1)); }
+cli_compile || { failed=1; [ "$failures" -gt 0 ] || failures=1; }
 wineserver --wait || true
 
 echo "Windows step: $((SECONDS - started)) s"
+echo "Windows: $passed passed, $failures failed"
 if [ "$failed" -ne 0 ]; then
   echo "Windows step FAILED"
   exit 1
