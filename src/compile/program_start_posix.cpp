@@ -119,6 +119,18 @@ void ResetChildState() {
   ::_exit(127);
 }
 
+// In the parent: the error number a child sent through its report pipe, or 0 when
+// the pipe closed without one (the exec succeeded). Closes the pipe.
+int ReadExecReport(int report) {
+  int error = 0;
+  ssize_t got;
+  do {
+    got = ::read(report, &error, sizeof error);
+  } while (got < 0 && errno == EINTR);
+  ::close(report);
+  return got == static_cast<ssize_t>(sizeof error) ? error : 0;
+}
+
 // Starts argv[0] with its arguments in `folder` (the current folder when empty),
 // detached: a short-lived middle process starts the program in a session of its
 // own and ends at once, so the program is never VARNEL's child, outlives it and
@@ -158,14 +170,7 @@ int StartDetached(const std::vector<std::string>& argv, const std::string& folde
   int status = 0;
   while (::waitpid(middle, &status, 0) < 0 && errno == EINTR) {
   }
-  // The report pipe closes on a successful exec; a failure sends its error first.
-  int error = 0;
-  ssize_t n;
-  do {
-    n = ::read(report[0], &error, sizeof error);
-  } while (n < 0 && errno == EINTR);
-  ::close(report[0]);
-  if (n != static_cast<ssize_t>(sizeof error)) error = 0;
+  int error = ReadExecReport(report[0]);
   if (error == 0 && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) error = EAGAIN;
   return error;
 }
@@ -296,14 +301,8 @@ ProcessOutcome RunProcess(const ProcessRun& run) {
   }
   ::setpgid(pid, pid);  // also here, so the group exists before any signal is sent
 
-  // The report pipe closes on a successful exec; a failure sends its error first.
-  int error = 0;
-  ssize_t got;
-  do {
-    got = ::read(report[0], &error, sizeof error);
-  } while (got < 0 && errno == EINTR);
-  ::close(report[0]);
-  if (got == static_cast<ssize_t>(sizeof error)) {
+  const int error = ReadExecReport(report[0]);
+  if (error != 0) {
     int status;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }

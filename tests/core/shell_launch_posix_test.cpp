@@ -22,6 +22,16 @@ using varnel::testing::TempDir;
 using varnel::testing::WaitFor;
 using Args = std::vector<std::string>;
 
+// A stand-in for a desktop program in dir/bin (put on PATH by the test): it
+// writes its arguments, one a line, to dir/NAME.txt, whole once there.
+void StandInRecorder(const TempDir& dir, const std::string& name) {
+  const std::string out = dir / name;
+  const std::string script =
+      dir.Write("bin/" + name, "#!/bin/sh\nPATH=/usr/bin:/bin\nprintf '%s\\n' \"$@\" > '" + out +
+                                   ".tmp'\nmv '" + out + ".tmp' '" + out + ".txt'\n");
+  ::chmod(script.c_str(), 0755);
+}
+
 TEST(PosixShellLaunch, RunsAProgramDetachedInItsFolderWithSplitArguments) {
   TempDir dir;
   std::filesystem::create_directories(dir / "work dir");
@@ -95,11 +105,7 @@ TEST(FindConsoleProgram, BesideThenInstalledThenOnThePath) {
 TEST(PosixShellLaunch, RunsAWindowsProgramThroughWineWithItsParameters) {
   TempDir dir;
   const std::string game = dir.Write("game dir/hl.exe", "MZ a Windows program");
-  const std::string wine =
-      dir.Write("bin/wine",
-                "#!/bin/sh\nPATH=/usr/bin:/bin\nprintf '%s\\n' \"$@\" > ../wine.tmp\n"
-                "mv ../wine.tmp ../wine.txt\n");
-  ::chmod(wine.c_str(), 0755);
+  StandInRecorder(dir, "wine");
   const std::string path = std::getenv("PATH");
   ::setenv("PATH", (dir / "bin").c_str(), 1);
   auto shell = varnel::CreateShellLauncher();
@@ -118,11 +124,7 @@ TEST(PosixShellLaunch, ADocumentWithItsExecuteBitIsOpenedNotRun) {
   TempDir dir;
   const std::string rmf = dir.Write("maps/castle.rmf", "RMF\x01 a level");
   ::chmod(rmf.c_str(), 0755);
-  const std::string opener =
-      dir.Write("bin/xdg-open",
-                "#!/bin/sh\nPATH=/usr/bin:/bin\nprintf '%s\\n' \"$@\" > ../open.tmp\n"
-                "mv ../open.tmp ../open.txt\n");
-  ::chmod(opener.c_str(), 0755);
+  StandInRecorder(dir, "xdg-open");
   const std::string path = std::getenv("PATH");
   ::setenv("PATH", (dir / "bin").c_str(), 1);
   auto shell = varnel::CreateShellLauncher();
@@ -130,8 +132,8 @@ TEST(PosixShellLaunch, ADocumentWithItsExecuteBitIsOpenedNotRun) {
   EXPECT_EQ(shell->ShellLaunch(rmf, "", dir / "maps", 1), varnel::kLaunchStarted);
 
   ::setenv("PATH", path.c_str(), 1);
-  ASSERT_TRUE(WaitFor([&] { return platform::FileExists(dir / "open.txt"); }));
-  EXPECT_EQ(platform::SplitLines(dir.Read("open.txt")), Args{rmf});
+  ASSERT_TRUE(WaitFor([&] { return platform::FileExists(dir / "xdg-open.txt"); }));
+  EXPECT_EQ(platform::SplitLines(dir.Read("xdg-open.txt")), Args{rmf});
 }
 
 // A launch that cannot be carried out says so once, naming the file and the reason.
