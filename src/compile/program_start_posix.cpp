@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -65,6 +66,122 @@ void CloseAll(std::vector<int>& fds) {
   }
   fds.clear();
 }
+
+// The pipe a program's output comes through, read without ever waiting on it:
+// VARNEL reads what is there, then naps. A reader that waits on the pipe must be
+// woken by every write, which costs a tool that prints fast more than its
+// printing; a napping reader costs it nothing, as long as the pipe never fills.
+// The naps are short while output streams in and grow while the program is quiet.
+class OutputPipe {
+ public:
+  OutputPipe() = default;
+  OutputPipe(const OutputPipe&) = delete;
+  OutputPipe& operator=(const OutputPipe&) = delete;
+  ~OutputPipe() {
+    CloseWriteEnd();
+    if (read_ >= 0) ::close(read_);
+  }
+
+  bool Open() {
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) return false;
+    read_ = ends[0];
+    write_ = ends[1];
+#ifdef F_SETPIPE_SZ
+    // Room for a burst of output (the system's limit may refuse it).
+    ::fcntl(read_, F_SETPIPE_SZ, 1 << 20);
+    const int size = ::fcntl(read_, F_GETPIPE_SZ);
+    if (size > 0) capacity_ = size;
+#endif
+    ::fcntl(read_, F_SETFL, ::fcntl(read_, F_GETFL) | O_NONBLOCK);
+    return true;
+  }
+
+  int write_end() const {
+    return write_;
+  }
+  void CloseWriteEnd() {
+    if (write_ >= 0) ::close(write_);
+    write_ = -1;
+  }
+
+  // Passes on what is in the pipe now (at most a pipeful, so that a tool that
+  // never pauses still lets the caller look at it), and sets the next nap by how
+  // much it was.
+  void Take(const std::function<void(std::string_view)>& output) {
+    std::size_t got = 0;
+    while (open_ && got < capacity_) {
+      const ssize_t n = ::read(read_, buffer_, sizeof buffer_);
+      if (n > 0) {
+        got += static_cast<std::size_t>(n);
+        output(std::string_view(buffer_, static_cast<std::size_t>(n)));
+      } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+        open_ = false;  // every writer closed it
+      } else if (errno == EAGAIN) {
+        break;
+      }
+    }
+    using std::chrono::microseconds;
+    if (got > capacity_ / 4)
+      nap_ = std::max(nap_ / 2, microseconds(50));
+    else if (got > 0)
+      nap_ = std::min(std::max(nap_, microseconds(200)), microseconds(1000));
+    else
+      nap_ = std::min(nap_ * 2, microseconds(20000));
+  }
+
+  std::chrono::microseconds nap() const {
+    return nap_;
+  }
+
+ private:
+  int read_ = -1;
+  int write_ = -1;
+  bool open_ = true;
+  std::size_t capacity_ = 65536;
+  std::chrono::microseconds nap_{200};
+  char buffer_[65536];
+};
+
+// Whether a started program has ended, and a nap that ends early when it does: on
+// a process descriptor where the system has them, plain elsewhere.
+class ExitWatch {
+ public:
+  explicit ExitWatch(pid_t pid) : pid_(pid) {
+#ifdef SYS_pidfd_open
+    pidfd_ = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+#endif
+  }
+  ExitWatch(const ExitWatch&) = delete;
+  ExitWatch& operator=(const ExitWatch&) = delete;
+  ~ExitWatch() {
+    if (pidfd_ >= 0) ::close(pidfd_);
+  }
+
+  // Leaves the program to be reaped.
+  bool Exited() const {
+    siginfo_t info{};
+    return ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == pid_;
+  }
+
+  void Nap(std::chrono::microseconds nap) const {
+#ifdef __linux__
+    if (pidfd_ >= 0) {
+      pollfd p{pidfd_, POLLIN, 0};
+      const timespec limit{static_cast<time_t>(nap.count() / 1000000),
+                           static_cast<long>(nap.count() % 1000000) * 1000};
+      ::ppoll(&p, 1, &limit, nullptr);
+      return;
+    }
+#endif
+    std::this_thread::sleep_for(nap);
+  }
+
+ private:
+  pid_t pid_;
+  int pidfd_ = -1;
+};
 
 }  // namespace
 
@@ -226,20 +343,14 @@ ProgramStart FindBatchProgram(const std::string& name, const std::vector<std::st
 ProcessOutcome RunProcess(const ProcessRun& run) {
   ProcessOutcome outcome;
   std::vector<int> owned;  // closed in the parent once the program has started
-  int out_pipe[2];
-  if (::pipe2(out_pipe, O_CLOEXEC) != 0) {
+  OutputPipe capture;
+  if (!capture.Open()) {
     outcome.error = std::string("Cannot run the program: ") + std::strerror(errno) + "\n";
     return outcome;
   }
-  owned.push_back(out_pipe[1]);
-#ifdef F_SETPIPE_SZ
-  // Room for a burst of output, so a tool that prints fast rarely waits for the
-  // reader to be scheduled (the system's limit may refuse it; the default stays).
-  ::fcntl(out_pipe[0], F_SETPIPE_SZ, 1 << 20);
-#endif
   const int null_fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
   owned.push_back(null_fd);
-  int streams[3] = {null_fd, out_pipe[1], out_pipe[1]};
+  int streams[3] = {null_fd, capture.write_end(), capture.write_end()};
   // The redirection files are opened here, so that a file that cannot be opened
   // is reported and the program is not run, as the interpreter does.
   for (const auto& r : run.redirections) {
@@ -257,7 +368,6 @@ ProcessOutcome RunProcess(const ProcessRun& run) {
     if (fd < 0) {
       outcome.error = "The file \"" + path + "\" cannot be opened: " + std::strerror(errno) + "\n";
       CloseAll(owned);
-      ::close(out_pipe[0]);
       return outcome;
     }
     owned.push_back(fd);
@@ -274,7 +384,6 @@ ProcessOutcome RunProcess(const ProcessRun& run) {
   if (::pipe2(report, O_CLOEXEC) != 0) {
     outcome.error = std::string("Cannot run the program: ") + std::strerror(errno) + "\n";
     CloseAll(owned);
-    ::close(out_pipe[0]);
     return outcome;
   }
 
@@ -293,10 +402,10 @@ ProcessOutcome RunProcess(const ProcessRun& run) {
   }
   ::close(report[1]);
   CloseAll(owned);
+  capture.CloseWriteEnd();
   if (pid < 0) {
     outcome.error = std::string("Cannot run the program: ") + std::strerror(errno) + "\n";
     ::close(report[0]);
-    ::close(out_pipe[0]);
     return outcome;
   }
   ::setpgid(pid, pid);  // also here, so the group exists before any signal is sent
@@ -306,23 +415,17 @@ ProcessOutcome RunProcess(const ProcessRun& run) {
     int status;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    ::close(out_pipe[0]);
     outcome.error = "Cannot run \"" + run.argv[0] + "\": " + std::strerror(error) + "\n";
     return outcome;
   }
   outcome.started = true;
 
   using Clock = std::chrono::steady_clock;
-  const int in = out_pipe[0];
-  char buffer[65536];
-  bool open = true;
-  bool exited = false;
+  ExitWatch exit_watch(pid);
   bool terminated = false;
   bool killed = false;
   Clock::time_point kill_at;
-  Clock::time_point next_check = Clock::now();
-  auto nap = std::chrono::microseconds(20);
-  while (!exited) {
+  for (;;) {
     if (run.stop && *run.stop && !terminated) {
       ::killpg(pid, SIGTERM);
       terminated = true;
@@ -332,42 +435,13 @@ ProcessOutcome RunProcess(const ProcessRun& run) {
       ::killpg(pid, SIGKILL);
       killed = true;
     }
-    if (open) {
-      pollfd p{in, POLLIN, 0};
-      const int ready = ::poll(&p, 1, 50);
-      if (ready > 0) {
-        const ssize_t n = ::read(in, buffer, sizeof buffer);
-        if (n > 0) {
-          run.output(std::string_view(buffer, static_cast<std::size_t>(n)));
-        } else if (n == 0 || errno != EINTR) {
-          open = false;
-        }
-      }
-    }
-    // The program may have ended while a process it left behind holds the pipe,
-    // or may still run with its output closed: look at it now and then.
-    const auto now = Clock::now();
-    if (!open || now >= next_check) {
-      siginfo_t info{};
-      exited = ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
-               info.si_pid == pid;
-      next_check = now + std::chrono::milliseconds(50);
-      if (!exited && !open) {
-        std::this_thread::sleep_for(nap);
-        nap = std::min(nap * 2, std::chrono::microseconds(20000));
-      }
-    }
+    // Looked at before the output is taken, so that everything the program wrote
+    // before it ended is taken, without waiting for whatever it left running.
+    const bool exited = exit_watch.Exited();
+    capture.Take(run.output);
+    if (exited) break;
+    exit_watch.Nap(capture.nap());
   }
-  // What the program wrote before it ended is in the pipe; take it without
-  // waiting for whatever it left running.
-  if (open) {
-    ::fcntl(in, F_SETFL, ::fcntl(in, F_GETFL) | O_NONBLOCK);
-    ssize_t n;
-    while ((n = ::read(in, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)) {
-      if (n > 0) run.output(std::string_view(buffer, static_cast<std::size_t>(n)));
-    }
-  }
-  ::close(in);
   // Stopped: nothing of the group outlives the stop. The leader is not yet
   // reaped, so its group id still names this group alone.
   if (terminated) ::killpg(pid, SIGKILL);

@@ -285,6 +285,32 @@ TEST(BatchRunner, StopEndsTheToolAndItsChildren) {
   EXPECT_TRUE(WaitFor([&] { return !varnel::testing::IsRunning(child); }));
 }
 
+// A tool that prints as fast as it can: its output arrives whole and in order,
+// and one that never pauses can still be stopped.
+TEST(BatchRunner, TakesAFastToolsOutputWholeAndStopsOneThatNeverPauses) {
+  TempDir dir;
+  Recorder counted;
+  RunBatch(counted, "@seq 1 400000", dir.path());
+  std::string expected;
+  for (int i = 1; i <= 400000; ++i) expected += std::to_string(i) + "\n";
+  EXPECT_TRUE(counted.output == expected) << counted.output.size() << " bytes";
+
+  struct StopAfterAWhile : Recorder {
+    varnel::BatchRunner* runner = nullptr;
+    std::size_t bytes = 0;
+    void Output(std::string_view chunk) override {
+      bytes += chunk.size();
+      if (bytes > (std::size_t{8} << 20)) runner->Stop();
+    }
+  } endless;
+  varnel::BatchRunner runner(endless);
+  endless.runner = &runner;
+  const auto result = runner.Run("@yes\r\n@echo after\r\n", {dir.path(), {}});
+  EXPECT_TRUE(result.stopped);
+  ASSERT_EQ(endless.lines.size(), 1u);
+  EXPECT_TRUE(endless.lines[0].stopped);
+}
+
 // A tool gets the three streams and nothing else of the runner's process: no log
 // file or pipe of VARNEL's stays open in it, and a Stop that comes once the last
 // line has ended does not turn a finished run into a stopped one.

@@ -6,6 +6,7 @@
 // --exit-when-done ends the program when the run ends instead of leaving the
 // window open for reading.
 #include <QApplication>
+#include <QTimer>
 #include <cstdio>
 #include <string>
 
@@ -35,6 +36,8 @@ int main(int argc, char* argv[]) {
     QObject::connect(&window, &ConsoleWindow::finished, &app, &QApplication::quit,
                      Qt::QueuedConnection);
   window.show();
-  window.Start();
+  // The run starts once the window is on screen: setting up and drawing the
+  // window first keeps that work out of the first tool's way.
+  QTimer::singleShot(0, &window, &ConsoleWindow::Start);
   return app.exec();
 }
