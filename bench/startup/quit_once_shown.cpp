@@ -9,6 +9,11 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_DUMP_STATS_AT(name)
+#endif
 
 namespace {
 
@@ -30,6 +35,9 @@ class QuitOnceShown : public QObject {
       shown_ = true;
       // Queued: runs once this paint has reached the screen.
       QTimer::singleShot(0, this, [] {
+        // Under callgrind, the instructions until now are written out on their
+        // own: a count of the start-up that does not vary with the machine's load.
+        CALLGRIND_DUMP_STATS_AT("shown");
         std::printf("shown\n");
         std::fflush(stdout);
       });
