@@ -1,5 +1,6 @@
 #include "formmain.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFocusEvent>
@@ -17,12 +18,15 @@
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTextDocument>
+#include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <QValidator>
+#include <algorithm>
 #include <exception>
 #include <limits>
+#include <stdexcept>
 
 #include "compile/catalogue.h"
 #include "compile/shell_launch.h"
@@ -147,15 +151,49 @@ QString HintText(const QString& hint) {
   return Qt::convertFromPlainText(hint, Qt::WhiteSpaceNormal);
 }
 
+// Each button of the window and the handler its click runs.
+const TformMain::Click TformMain::kClicks[] = {
+    {"btnClose", &TformMain::btnCloseClick},
+    {"btnMAP", &TformMain::btnMAPClick},
+    {"btnBSPDir", &TformMain::btnBSPDirClick},
+    {"btnToolsDir", &TformMain::btnToolsDirClick},
+    {"btnHalfLifeExe", &TformMain::btnHalfLifeExeClick},
+    {"btnLights", &TformMain::btnLightsClick},
+    {"btnBATOpen", &TformMain::btnBATOpenClick},
+    {"SpeedButton12", &TformMain::SpeedButton12Click},
+    {"btnCut", &TformMain::btnCutClick},
+    {"btnCopy", &TformMain::btnCopyClick},
+    {"SpeedButton10", &TformMain::SpeedButton10Click},
+    {"btnRADOpen", &TformMain::btnRADOpenClick},
+    {"btnRADSave", &TformMain::btnRADSaveClick},
+    {"btnRADCut", &TformMain::btnRADCutClick},
+    {"btnRADCopy", &TformMain::btnRADCopyClick},
+    {"btnRADPaste", &TformMain::btnRADPasteClick},
+    {"btnCompile", &TformMain::btnCompileClick},
+    {"btnHalfLife", &TformMain::btnHalfLifeClick},
+    {"btnZHLT", &TformMain::btnZHLTClick},
+    {"btnStore", &TformMain::btnStoreClick},
+    {"btnRetrieve", &TformMain::btnRetrieveClick},
+    {"btnSetDel", &TformMain::btnSetDelClick},
+    {"btnWADAdd", &TformMain::btnWADAddClick},
+    {"btnWADDel", &TformMain::btnWADDelClick},
+    {"btnVC", &TformMain::btnVCClick},
+    {"btnVCRefresh", &TformMain::btnVCRefreshClick},
+    {"btnVCUpdate", &TformMain::btnVCUpdateClick},
+    {"btnVCAuto", &TformMain::btnVCAutoClick},
+    {"btnVCRollback", &TformMain::btnVCRollbackClick},
+    {"btnVCDelete", &TformMain::btnVCDeleteClick},
+    {"btnVCClear", &TformMain::btnVCClearClick},
+    {"btnWorldcraft", &TformMain::btnWorldcraftClick},
+};
+
 TformMain::TformMain(std::vector<std::string> args, FormHosts hosts) : args_(std::move(args)) {
   setObjectName(QStringLiteral("formMain"));
   BuildWindow();
-  auto* single_line = new SingleLine(this);
-  for (QLineEdit* edit : findChildren<QLineEdit*>()) {
-    edit->setValidator(single_line);
-    edit->setMaxLength(std::numeric_limits<int>::max());  // no limit to cut a value
-  }
+  single_line_ = new SingleLine(this);
+  PrepareEdits(this);
   controls_ = std::make_unique<WidgetControls>(this);
+  controls_->BuildLater([this] { BuildLaterPages(); });
   varnel::ApplyFormDefaults(*controls_);
 
   own_prompts_ = std::make_unique<QtPrompts>(this);
@@ -175,6 +213,37 @@ TformMain::TformMain(std::vector<std::string> args, FormHosts hosts) : args_(std
 }
 
 TformMain::~TformMain() = default;
+
+void TformMain::PrepareEdits(QWidget* root) {
+  for (QLineEdit* edit : root->findChildren<QLineEdit*>()) {
+    edit->setValidator(single_line_);
+    edit->setMaxLength(std::numeric_limits<int>::max());  // no limit to cut a value
+  }
+}
+
+void TformMain::BuildLaterPages() {
+  if (later_built_) return;
+  later_built_ = true;
+  BuildParamsTabs(later_pages_[0], later_pages_[1]);
+  BuildRadEditor(later_pages_[1]);
+  BuildBatTab(later_pages_[2]);
+  const std::vector<QWidget*> pages(std::begin(later_pages_), std::end(later_pages_));
+  for (QWidget* page : pages) {
+    // A page on screen already (turned to before it was built) shows what was
+    // put on it only when told to.
+    if (page->isVisible()) {
+      for (QWidget* w : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) w->show();
+    }
+    PrepareEdits(page);
+    // Laid out and styled now, as the first page was when the window was shown.
+    page->ensurePolished();
+    for (QWidget* w : page->findChildren<QWidget*>()) w->ensurePolished();
+  }
+  controls_->Adopt(pages);
+  wired_ += WireClicks(pages);
+  if (wired_ != std::size(kClicks))
+    throw std::logic_error("a button to wire is missing from the window");
+}
 
 template <class F>
 void TformMain::Guard(F&& handler) {
@@ -205,6 +274,9 @@ void TformMain::BuildWindow() {
   QFont f = font();
   if (!families.isEmpty()) f.setFamilies(families);
   f.setPixelSize(11);
+  // The application's face too: widgets set up text in it before they take
+  // the window's, and a second face costs a font search and glyphs of its own.
+  QApplication::setFont(f);
   setFont(f);
 
   auto* page_panel = new QFrame(this);
@@ -229,10 +301,12 @@ void TformMain::BuildWindow() {
     pages->addTab(tabs[i], QString::fromLatin1(kTabs[i].caption));
   }
   BuildFilesTab(tabs[0]);
-  BuildParamsTabs(tabs[1], tabs[2]);
-  BuildRadEditor(tabs[2]);
-  BuildBatTab(tabs[3]);
   pages->setCurrentIndex(0);
+  // The other pages are built once the window is on screen (see paintEvent), or
+  // as soon as one of them is turned to or a control of theirs is needed.
+  std::copy(tabs + 1, tabs + 4, later_pages_);
+  connect(pages, &QTabWidget::currentChanged, this,
+          [this] { Guard([this] { BuildLaterPages(); }); });
 }
 
 void TformMain::BuildFilesTab(QWidget* tab) {
@@ -480,48 +554,22 @@ void TformMain::BuildRadEditor(QWidget* tab) {
   MakeEditorButtons(group, kButtons, 368);
 }
 
-void TformMain::Wire() {
-  struct Click {
-    const char* control;
-    void (TformMain::*handler)();
-  };
-  const Click kClicks[] = {
-      {"btnClose", &TformMain::btnCloseClick},
-      {"btnMAP", &TformMain::btnMAPClick},
-      {"btnBSPDir", &TformMain::btnBSPDirClick},
-      {"btnToolsDir", &TformMain::btnToolsDirClick},
-      {"btnHalfLifeExe", &TformMain::btnHalfLifeExeClick},
-      {"btnLights", &TformMain::btnLightsClick},
-      {"btnBATOpen", &TformMain::btnBATOpenClick},
-      {"SpeedButton12", &TformMain::SpeedButton12Click},
-      {"btnCut", &TformMain::btnCutClick},
-      {"btnCopy", &TformMain::btnCopyClick},
-      {"SpeedButton10", &TformMain::SpeedButton10Click},
-      {"btnRADOpen", &TformMain::btnRADOpenClick},
-      {"btnRADSave", &TformMain::btnRADSaveClick},
-      {"btnRADCut", &TformMain::btnRADCutClick},
-      {"btnRADCopy", &TformMain::btnRADCopyClick},
-      {"btnRADPaste", &TformMain::btnRADPasteClick},
-      {"btnCompile", &TformMain::btnCompileClick},
-      {"btnHalfLife", &TformMain::btnHalfLifeClick},
-      {"btnZHLT", &TformMain::btnZHLTClick},
-      {"btnStore", &TformMain::btnStoreClick},
-      {"btnRetrieve", &TformMain::btnRetrieveClick},
-      {"btnSetDel", &TformMain::btnSetDelClick},
-      {"btnWADAdd", &TformMain::btnWADAddClick},
-      {"btnWADDel", &TformMain::btnWADDelClick},
-      {"btnVC", &TformMain::btnVCClick},
-      {"btnVCRefresh", &TformMain::btnVCRefreshClick},
-      {"btnVCUpdate", &TformMain::btnVCUpdateClick},
-      {"btnVCAuto", &TformMain::btnVCAutoClick},
-      {"btnVCRollback", &TformMain::btnVCRollbackClick},
-      {"btnVCDelete", &TformMain::btnVCDeleteClick},
-      {"btnVCClear", &TformMain::btnVCClearClick},
-      {"btnWorldcraft", &TformMain::btnWorldcraftClick},
-  };
+// Connects the buttons found below the roots; returns how many.
+std::size_t TformMain::WireClicks(const std::vector<QWidget*>& roots) {
+  std::size_t wired = 0;
   for (const Click& c : kClicks) {
-    connect(controls_->as<QAbstractButton>(c.control), &QAbstractButton::clicked, this, c.handler);
+    for (QWidget* root : roots) {
+      if (auto* b = root->findChild<QAbstractButton*>(QString::fromLatin1(c.control))) {
+        connect(b, &QAbstractButton::clicked, this, c.handler);
+        ++wired;
+      }
+    }
   }
+  return wired;
+}
+
+void TformMain::Wire() {
+  wired_ = WireClicks({this});
   controls_->widget("edMAP")->installEventFilter(this);
   for (varnel::Stage stage : varnel::kStages)
     controls_->widget(varnel::StageToggleName(stage))->installEventFilter(this);
@@ -550,6 +598,16 @@ bool TformMain::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   return QWidget::eventFilter(watched, event);
+}
+
+void TformMain::paintEvent(QPaintEvent* event) {
+  QWidget::paintEvent(event);
+  // The window is on screen: the pages behind the first follow, before the user
+  // can reach them.
+  if (!later_built_ && !later_queued_) {
+    later_queued_ = true;
+    QTimer::singleShot(0, this, [this] { Guard([this] { BuildLaterPages(); }); });
+  }
 }
 
 void TformMain::showEvent(QShowEvent* event) {

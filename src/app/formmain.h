@@ -9,6 +9,7 @@
 
 #include "core/form_logic.h"
 
+class QValidator;
 class QtDialogs;
 class QtPrompts;
 class QtVersionTimer;
@@ -32,6 +33,9 @@ class TformMain : public QWidget {
   ~TformMain() override;
 
   varnel::FormLogic& logic() { return *logic_; }
+  // Builds the pages behind the first now, when they are not built yet. The
+  // window builds them by itself once it is on screen.
+  void BuildLaterPages();
   WidgetControls& controls() { return *controls_; }
   QtVersionTimer& versionTimer() { return *timer_; }
 
@@ -76,6 +80,7 @@ class TformMain : public QWidget {
   void listFileDblClick();
 
  protected:
+  void paintEvent(QPaintEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -86,7 +91,14 @@ class TformMain : public QWidget {
   void BuildParamsTabs(QWidget* params_a, QWidget* params_b);
   void BuildBatTab(QWidget* tab);
   void BuildRadEditor(QWidget* tab);
+  void PrepareEdits(QWidget* root);
   void Wire();
+  struct Click {
+    const char* control;
+    void (TformMain::*handler)();
+  };
+  static const Click kClicks[];
+  std::size_t WireClicks(const std::vector<QWidget*>& roots);
   // Runs a handler; an error it raises is shown in the error box and the
   // program goes on.
   template <class F>
@@ -100,6 +112,11 @@ class TformMain : public QWidget {
   std::unique_ptr<WidgetControls> controls_;
   varnel::Prompts* prompts_ = nullptr;
   std::unique_ptr<varnel::FormLogic> logic_;
+  QWidget* later_pages_[3] = {};  // Params A, Params B, .BAT
+  bool later_built_ = false;
+  bool later_queued_ = false;
+  std::size_t wired_ = 0;
+  QValidator* single_line_ = nullptr;
   bool shown_ = false;
   bool destroyed_ = false;
 };

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "app_icon.h"
+#include "app_style.h"
 #include "font_warmup.h"
 #include "formmain.h"
 #include "platform/platform.h"
@@ -11,13 +12,14 @@ int main(int argc, char* argv[]) {
   std::thread fonts = WarmUpFonts();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("VARNEL"));
-  QApplication::setStyle(QStringLiteral("Fusion"));
-  SetApplicationIcon();
+  SetApplicationStyle();
+  std::future<QImage> icon = ReadIconLater();
   fonts.join();
   try {
     std::vector<std::string> args{platform::ProgramFile()};
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
     TformMain window(std::move(args));
+    SetApplicationIcon(std::move(icon));
     window.show();
     app.exec();
   } catch (const std::exception& e) {

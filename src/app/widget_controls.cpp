@@ -87,50 +87,106 @@ std::string FromQ(const QString& text) {
 
 WidgetControls::WidgetControls(QWidget* root) {
   widgets_.insert(root->objectName(), root);
+  Index(root);
+}
+
+void WidgetControls::Index(QWidget* root) {
   for (QWidget* w : root->findChildren<QWidget*>()) {
     if (!w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_")))
       widgets_.insert(w->objectName(), w);
   }
 }
 
+void WidgetControls::BuildLater(std::function<void()> build) {
+  build_later_ = std::move(build);
+}
+
+void WidgetControls::Adopt(const std::vector<QWidget*>& pages) {
+  build_later_ = nullptr;
+  for (QWidget* page : pages) Index(page);
+  auto kept = std::move(kept_);
+  kept_.clear();
+  for (const auto& [name, k] : kept) {
+    if (k.checked) SetChecked(name, *k.checked);
+    if (k.text) SetText(name, *k.text);
+    if (k.position) SetPosition(name, *k.position);
+    if (k.items) SetItems(name, *k.items);
+    if (k.index) SetItemIndex(name, *k.index);
+    if (k.enabled) SetEnabled(name, *k.enabled);
+    if (!widgets_.contains(QString::fromStdString(name)))
+      throw std::logic_error("no control named " + name);
+  }
+}
+
+WidgetControls::Kept* WidgetControls::KeptFor(std::string_view name) const {
+  if (!build_later_ ||
+      widgets_.contains(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()))))
+    return nullptr;
+  auto it = kept_.find(name);
+  if (it == kept_.end()) it = kept_.emplace(std::string(name), Kept{}).first;
+  return &it->second;
+}
+
 QWidget* WidgetControls::widget(std::string_view name) const {
-  QWidget* w =
-      widgets_.value(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
+  const QString key = QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+  QWidget* w = widgets_.value(key);
+  if (!w && build_later_) {
+    const auto build = std::move(build_later_);
+    build_later_ = nullptr;
+    build();
+    w = widgets_.value(key);
+  }
   if (!w) throw std::logic_error("no control named " + std::string(name));
   return w;
 }
 
 bool WidgetControls::Checked(std::string_view name) const {
+  if (const Kept* k = KeptFor(name)) return k->checked.value_or(false);
   return as<QAbstractButton>(name)->isChecked();
 }
 
 void WidgetControls::SetChecked(std::string_view name, bool value) {
+  if (Kept* k = KeptFor(name)) {
+    k->checked = value;
+    return;
+  }
   auto* b = as<QAbstractButton>(name);
   QSignalBlocker block(b);
   b->setChecked(value);
 }
 
 std::string WidgetControls::Text(std::string_view name) const {
+  if (const Kept* k = KeptFor(name)) return k->text.value_or(std::string());
   return FromQ(as<QLineEdit>(name)->text());
 }
 
 void WidgetControls::SetText(std::string_view name, const std::string& text) {
+  if (Kept* k = KeptFor(name)) {
+    k->text = text;
+    return;
+  }
   auto* e = as<QLineEdit>(name);
   QSignalBlocker block(e);
   e->setText(ToQ(text));
 }
 
 int WidgetControls::Position(std::string_view name) const {
+  if (const Kept* k = KeptFor(name)) return k->position.value_or(0);
   return as<UpDown>(name)->position();
 }
 
 void WidgetControls::SetPosition(std::string_view name, int value) {
+  if (Kept* k = KeptFor(name)) {
+    k->position = value;
+    return;
+  }
   auto* u = as<UpDown>(name);
   QSignalBlocker block(u->associate());
   u->setPosition(value);
 }
 
 std::vector<std::string> WidgetControls::Items(std::string_view name) const {
+  if (const Kept* k = KeptFor(name)) return k->items.value_or(std::vector<std::string>());
   std::vector<std::string> items;
   QWidget* w = widget(name);
   if (auto* list = qobject_cast<QListWidget*>(w)) {
@@ -148,6 +204,12 @@ std::vector<std::string> WidgetControls::Items(std::string_view name) const {
 }
 
 void WidgetControls::SetItems(std::string_view name, const std::vector<std::string>& items) {
+  if (Kept* k = KeptFor(name)) {
+    k->items = items;
+    // A new list has nothing selected.
+    k->index.reset();
+    return;
+  }
   QWidget* w = widget(name);
   if (auto* list = qobject_cast<QListWidget*>(w)) {
     QSignalBlocker block(list);
@@ -163,12 +225,18 @@ void WidgetControls::SetItems(std::string_view name, const std::vector<std::stri
 }
 
 int WidgetControls::ItemIndex(std::string_view name) const {
+  if (const Kept* k = KeptFor(name)) return k->index.value_or(-1);
   auto* list = as<QListWidget>(name);
   const auto selected = list->selectedItems();
   return selected.isEmpty() ? -1 : list->row(selected.front());
 }
 
 void WidgetControls::SetItemIndex(std::string_view name, int index) {
+  if (Kept* k = KeptFor(name)) {
+    const int count = static_cast<int>(k->items ? k->items->size() : 0);
+    k->index = index >= 0 && index < count ? index : -1;
+    return;
+  }
   auto* list = as<QListWidget>(name);
   if (index < 0 || index >= list->count()) {
     list->clearSelection();
@@ -179,9 +247,14 @@ void WidgetControls::SetItemIndex(std::string_view name, int index) {
 }
 
 bool WidgetControls::Enabled(std::string_view name) const {
+  if (const Kept* k = KeptFor(name)) return k->enabled.value_or(true);
   return widget(name)->isEnabled();
 }
 
 void WidgetControls::SetEnabled(std::string_view name, bool value) {
+  if (Kept* k = KeptFor(name)) {
+    k->enabled = value;
+    return;
+  }
   widget(name)->setEnabled(value);
 }

@@ -3,15 +3,28 @@
 
 #include <QHash>
 #include <QWidget>
+#include <functional>
+#include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "core/controls.h"
 
 class WidgetControls : public varnel::Controls {
  public:
-  // Indexes every named widget below root; call once all widgets exist.
+  // Indexes every named widget below root.
   explicit WidgetControls(QWidget* root);
+
+  // Pages of the window still to be built. Until they are, a value set for a
+  // control not found is kept, and read back from there; asking for such a
+  // control's widget builds them at once. `build` builds them and calls Adopt.
+  void BuildLater(std::function<void()> build);
+  // Indexes the named widgets below a page built later and hands them the
+  // values kept for them (throws std::logic_error for a value kept for a name
+  // that no widget has, or of another kind).
+  void Adopt(const std::vector<QWidget*>& pages);
 
   bool Checked(std::string_view name) const override;
   void SetChecked(std::string_view name, bool value) override;
@@ -35,7 +48,23 @@ class WidgetControls : public varnel::Controls {
   }
 
  private:
+  // The values set for a control of a page not yet built.
+  struct Kept {
+    std::optional<bool> checked;
+    std::optional<std::string> text;
+    std::optional<int> position;
+    std::optional<std::vector<std::string>> items;
+    std::optional<int> index;
+    std::optional<bool> enabled;
+  };
+  // The values kept for a name, while pages are still to come and no widget has
+  // the name; null otherwise.
+  Kept* KeptFor(std::string_view name) const;
+  void Index(QWidget* root);
+
   QHash<QString, QWidget*> widgets_;
+  mutable std::function<void()> build_later_;
+  mutable std::map<std::string, Kept, std::less<>> kept_;
 };
 
 QString ToQ(const std::string& text);

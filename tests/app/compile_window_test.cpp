@@ -32,9 +32,11 @@ QString Q(const std::string& s) {
 }
 
 void Type(TformMain& form, const char* field, const std::string& text) {
+  form.BuildLaterPages();
   form.findChild<QLineEdit*>(QString::fromLatin1(field))->setText(Q(text));
 }
 void Click(TformMain& form, const char* button) {
+  form.BuildLaterPages();
   form.findChild<QAbstractButton*>(QString::fromLatin1(button))->click();
 }
 

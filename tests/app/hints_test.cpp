@@ -32,6 +32,7 @@ QString HoverHint(QWidget* w) {
 TEST(HintsTest, EveryOptionExplainsItselfAndEveryStageToggleShowsItsLine) {
   TestWindow window;
   window.form->show();
+  window.form->BuildLaterPages();
   for (const varnel::OptionRow& row : varnel::OptionCatalogue()) {
     if (row.kind == varnel::OptionKind::StageToggle) continue;
     SCOPED_TRACE(std::string(row.control));
@@ -98,6 +99,7 @@ TEST(HintsTest, OneLineFieldsHoldValuesOfAnyLength) {
   TestWindow window;
   // Typed into every field of the window and the name dialog.
   TformSetName dialog(nullptr);
+  window.form->BuildLaterPages();
   QList<QLineEdit*> edits = window.form->findChildren<QLineEdit*>();
   edits.append(dialog.edName());
   for (QLineEdit* edit : edits) {

@@ -94,6 +94,7 @@ TEST(FolderPicker, OkReturnsTheOpenFolderNotTheHighlightedOne) {
 TEST(EditorClipboard, CutCopyAndPasteWorkOnTheSelection) {
   TestWindow window;
   TformMain& form = *window.form;
+  form.BuildLaterPages();
   struct Editor {
     const char* memo;
     const char* cut;
@@ -141,8 +142,10 @@ TEST(EditorLines, LinesAndBytesSurviveTheWindow) {
   EXPECT_TRUE(ui.Items("memoBAT").empty());
   ui.SetText("edMAP", "C:\\cart\xE9s\\castle.map");
   EXPECT_EQ(ui.Text("edMAP"), "C:\\cart\xE9s\\castle.map");
-  ui.SetItems("listWAD", {"d\xE9" "cor.wad"});
-  EXPECT_EQ(ui.Items("listWAD"), std::vector<std::string>{"d\xE9" "cor.wad"});
+  ui.SetItems("listWAD", {"d\xE9"
+                          "cor.wad"});
+  EXPECT_EQ(ui.Items("listWAD"), std::vector<std::string>{"d\xE9"
+                                                          "cor.wad"});
 
   // Typed text ending in a line break is one line, as it would be in the file.
   window.W<QPlainTextEdit>("memoBAT")->setPlainText(QStringLiteral("echo\n"));

@@ -21,8 +21,11 @@ struct TestWindow {
   }
   std::string ProgramFile() const { return dir.filePath(QStringLiteral("varnel")).toStdString(); }
   std::string ProgramDir() const { return dir.path().toStdString() + "/"; }
+  // A widget of the window; the pages the window builds once it is on screen
+  // are built first.
   template <class T = QWidget>
   T* W(const char* name) const {
+    form->BuildLaterPages();
     return form->findChild<T*>(QString::fromLatin1(name));
   }
   WidgetControls& ui() const { return form->controls(); }

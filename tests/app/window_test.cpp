@@ -4,11 +4,14 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -28,6 +31,7 @@ class WindowTest : public ::testing::Test {
  protected:
   template <class T = QWidget>
   T* W(std::string_view name) {
+    form->BuildLaterPages();
     return form->findChild<T*>(Q(name));
   }
   TestWindow window;
@@ -171,6 +175,58 @@ TEST_F(WindowTest, CloseButtonClosesTheWindowAndStartUpRunsOnce) {
   EXPECT_FALSE(QDir(dir.filePath(QStringLiteral("vc"))).exists());  // and only once
   W<QToolButton>("btnClose")->click();
   EXPECT_FALSE(form->isVisible());
+}
+
+// The pages behind the first are built once the window is on screen: what is
+// set for their controls before then is kept and reaches the widgets, their
+// buttons work, and a control of theirs asked for by name builds them at once.
+TEST(LaterPages, FollowTheFirstPictureWithTheValuesSetBefore) {
+  const varnel::OptionRow* value = nullptr;
+  const varnel::OptionRow* check = nullptr;
+  for (const varnel::OptionRow& row : varnel::OptionCatalogue()) {
+    if (!value && row.kind == varnel::OptionKind::Value) value = &row;
+    if (!check && row.kind == varnel::OptionKind::Switch) check = &row;
+  }
+  ASSERT_TRUE(value && check);
+  TestWindow window;
+  TformMain& form = *window.form;
+  auto& ui = window.ui();
+  form.show();
+  ASSERT_EQ(form.findChild<QWidget*>(QStringLiteral("listWAD")), nullptr);
+  ui.SetText(value->control, "7");
+  ui.SetChecked(check->control, true);
+  ui.SetItems("listWAD", {"a.wad", "b.wad"});
+  ui.SetItemIndex("listWAD", 1);
+  EXPECT_EQ(ui.Text(value->control), "7");
+  EXPECT_EQ(ui.ItemIndex("listWAD"), 1);
+
+  const QDeadlineTimer deadline(10000);
+  while (!form.findChild<QWidget*>(QStringLiteral("listWAD")) && !deadline.hasExpired())
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  auto* list = form.findChild<QListWidget*>(QStringLiteral("listWAD"));
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(form.findChild<QLineEdit*>(Q(value->control))->text(), QStringLiteral("7"));
+  EXPECT_TRUE(form.findChild<QCheckBox*>(Q(check->control))->isChecked());
+  EXPECT_EQ(list->count(), 2);
+  EXPECT_EQ(list->currentRow(), 1);
+  form.findChild<QToolButton*>(QStringLiteral("btnWADDel"))->click();
+  EXPECT_EQ(ui.Items("listWAD"), std::vector<std::string>{"a.wad"});
+  EXPECT_TRUE(window.prompts.errors.empty());
+
+  // Turned to before the window built it, a page shows its controls.
+  TestWindow turned;
+  turned.form->show();
+  turned.form->findChild<QTabWidget*>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
+  ASSERT_NE(turned.form->findChild<QWidget*>(Q(value->control)), nullptr);
+  EXPECT_TRUE(turned.form->findChild<QWidget*>(Q(value->control))->isVisible());
+
+  TestWindow asked;
+  EXPECT_NE(qobject_cast<QPlainTextEdit*>(asked.ui().widget("memoRAD")), nullptr);
+  EXPECT_NE(asked.form->findChild<QWidget*>(QStringLiteral("memoBAT")), nullptr);
+
+  TestWindow mistaken;
+  mistaken.ui().SetText("edNoSuchField", "x");
+  EXPECT_THROW(mistaken.form->BuildLaterPages(), std::logic_error);
 }
 
 }  // namespace

@@ -11,12 +11,13 @@
 #include <string>
 
 #include "app_icon.h"
+#include "app_style.h"
 #include "console/console_window.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("VARNEL"));
-  QApplication::setStyle(QStringLiteral("Fusion"));
+  SetApplicationStyle();
   SetApplicationIcon();
   bool exit_when_done = false;
   std::string batch;
