@@ -65,11 +65,11 @@ Measured Run(const std::vector<std::string>& argv, const std::string& folder,
   return m;
 }
 
-// The best of five runs: the least disturbed by the rest of the machine.
+// The best of nine runs: the least disturbed by the rest of the machine.
 Measured Best(const std::vector<std::string>& argv, const std::string& folder,
               const std::string& out, const std::string& time_file) {
   Measured best;
-  for (int i = 0; i < 5; ++i) {
+  for (int i = 0; i < 9; ++i) {
     const Measured m = Run(argv, folder, out, time_file);
     if (i == 0 || m.tool_seconds < best.tool_seconds) best = m;
   }
