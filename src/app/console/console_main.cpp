@@ -6,6 +6,7 @@
 // --exit-when-done ends the program when the run ends instead of leaving the
 // window open for reading.
 #include <QApplication>
+#include <QEvent>
 #include <QTimer>
 #include <cstdio>
 #include <string>
@@ -13,6 +14,35 @@
 #include "app_icon.h"
 #include "app_style.h"
 #include "console/console_window.h"
+
+namespace {
+
+class StartOnceDrawn : public QObject {
+ public:
+  explicit StartOnceDrawn(ConsoleWindow* window) : window_(window) {
+    window->installEventFilter(this);
+    QTimer::singleShot(1000, this, [this] { StartOnce(); });
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == window_ && event->type() == QEvent::Paint)
+      QTimer::singleShot(0, this, [this] { StartOnce(); });
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  void StartOnce() {
+    if (started_) return;
+    started_ = true;
+    window_->removeEventFilter(this);
+    window_->Start();
+  }
+  ConsoleWindow* window_;
+  bool started_ = false;
+};
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
@@ -36,9 +66,10 @@ int main(int argc, char* argv[]) {
   if (exit_when_done)
     QObject::connect(&window, &ConsoleWindow::finished, &app, &QApplication::quit,
                      Qt::QueuedConnection);
+  // The run starts once the window has drawn itself: setting up and drawing
+  // the window first keeps that work out of the first tool's way. A window that
+  // is never drawn (started minimised, say) starts it after a second.
+  StartOnceDrawn start(&window);
   window.show();
-  // The run starts once the window is on screen: setting up and drawing the
-  // window first keeps that work out of the first tool's way.
-  QTimer::singleShot(0, &window, &ConsoleWindow::Start);
   return app.exec();
 }
