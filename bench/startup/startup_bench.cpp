@@ -116,5 +116,11 @@ int main(int argc, char* argv[]) {
   std::printf("VARNEL / bare window: start-up %.2fx (processor %.2fx), memory %.2fx\n",
               Median(varnel.ms) / Median(bare.ms), Median(varnel.cpu_ms) / Median(bare.cpu_ms),
               static_cast<double>(Median(varnel.rss)) / static_cast<double>(Median(bare.rss)));
+  if (std::string(std::getenv("QT_QPA_PLATFORM")) == "offscreen")
+    std::printf(
+        "(offscreen: no display, so the bare window costs next to nothing; the start-up that\n"
+        " counts is on a display: xvfb-run -a -s \"-screen 0 1024x768x24\" env "
+        "QT_QPA_PLATFORM=xcb %s)\n",
+        argv[0]);
   return 0;
 }
