@@ -239,8 +239,8 @@ void TformMain::BuildLaterPages() {
     page->ensurePolished();
     for (QWidget* w : page->findChildren<QWidget*>()) w->ensurePolished();
   }
-  controls_->Adopt(pages);
   wired_ += WireClicks(pages);
+  controls_->Adopt(pages);
   if (wired_ != std::size(kClicks))
     throw std::logic_error("a button to wire is missing from the window");
 }

@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
+#include <QTextDocument>
 #include <stdexcept>
 
 #include "updown.h"
@@ -106,16 +107,22 @@ void WidgetControls::Adopt(const std::vector<QWidget*>& pages) {
   for (QWidget* page : pages) Index(page);
   auto kept = std::move(kept_);
   kept_.clear();
+  // Every value that has its widget is handed over before a name that has none
+  // (a mistake in the code) is reported.
+  std::string unknown;
   for (const auto& [name, k] : kept) {
+    if (!widgets_.contains(QString::fromStdString(name))) {
+      unknown += (unknown.empty() ? "" : ", ") + name;
+      continue;
+    }
     if (k.checked) SetChecked(name, *k.checked);
     if (k.text) SetText(name, *k.text);
     if (k.position) SetPosition(name, *k.position);
     if (k.items) SetItems(name, *k.items);
     if (k.index) SetItemIndex(name, *k.index);
     if (k.enabled) SetEnabled(name, *k.enabled);
-    if (!widgets_.contains(QString::fromStdString(name)))
-      throw std::logic_error("no control named " + name);
   }
+  if (!unknown.empty()) throw std::logic_error("no control named " + unknown);
 }
 
 WidgetControls::Kept* WidgetControls::KeptFor(std::string_view name) const {
@@ -193,8 +200,10 @@ std::vector<std::string> WidgetControls::Items(std::string_view name) const {
     for (int i = 0; i < list->count(); ++i) items.push_back(FromQ(list->item(i)->text()));
   } else if (auto* editor = qobject_cast<QPlainTextEdit*>(w)) {
     // Every line of the editor is one item; a line end at the very end of the
-    // text adds no empty item, as in a text file.
-    QStringList lines = editor->toPlainText().split(QLatin1Char('\n'));
+    // text adds no empty item, as in a text file. The raw text, between its
+    // paragraph separators, keeps every character as it was set or typed (the
+    // plain text would turn a no-break space into a space).
+    QStringList lines = editor->document()->toRawText().split(QChar::ParagraphSeparator);
     if (lines.back().isEmpty()) lines.removeLast();
     for (const QString& line : lines) items.push_back(FromQ(line));
   } else {

@@ -133,9 +133,17 @@ TEST(EditorClipboard, CutCopyAndPasteWorkOnTheSelection) {
 
 TEST(EditorLines, LinesAndBytesSurviveTheWindow) {
   TestWindow window;
+  window.form->BuildLaterPages();
   WidgetControls& ui = window.ui();
-  // An empty line before the end, 8-bit code-page bytes and UTF-8 text.
-  const std::vector<std::string> lines = {"a", "", "caf\xE9 \x81\xFF", "gr\xC3\xBC\xC3\x9F", ""};
+  // An empty line before the end, 8-bit code-page bytes, UTF-8 text, a no-break
+  // space and a line separator character.
+  const std::vector<std::string> lines = {"a",
+                                          "",
+                                          "caf\xE9 \x81\xFF",
+                                          "gr\xC3\xBC\xC3\x9F",
+                                          "no\xC2\xA0"
+                                          "break \xE2\x80\xA8",
+                                          ""};
   ui.SetItems("memoBAT", lines);
   EXPECT_EQ(ui.Items("memoBAT"), lines);
   ui.SetItems("memoBAT", {});

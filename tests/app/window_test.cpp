@@ -224,9 +224,16 @@ TEST(LaterPages, FollowTheFirstPictureWithTheValuesSetBefore) {
   EXPECT_NE(qobject_cast<QPlainTextEdit*>(asked.ui().widget("memoRAD")), nullptr);
   EXPECT_NE(asked.form->findChild<QWidget*>(QStringLiteral("memoBAT")), nullptr);
 
+  // A value kept under a name no control has is reported, and costs nothing
+  // else: the other values are handed over and the buttons work.
   TestWindow mistaken;
   mistaken.ui().SetText("edNoSuchField", "x");
+  mistaken.ui().SetItems("listWAD", {"a.wad"});
   EXPECT_THROW(mistaken.form->BuildLaterPages(), std::logic_error);
+  EXPECT_EQ(mistaken.form->findChild<QListWidget*>(QStringLiteral("listWAD"))->count(), 1);
+  mistaken.ui().SetItemIndex("listWAD", 0);
+  mistaken.form->findChild<QToolButton*>(QStringLiteral("btnWADDel"))->click();
+  EXPECT_TRUE(mistaken.ui().Items("listWAD").empty());
 }
 
 }  // namespace
