@@ -32,6 +32,7 @@
 #include "compile/shell_launch.h"
 #include "core/form_defaults.h"
 #include "desktop.h"
+#include "first_picture.h"
 #include "form_layout.h"
 #include "updown.h"
 #include "widget_controls.h"
@@ -302,9 +303,11 @@ void TformMain::BuildWindow() {
   }
   BuildFilesTab(tabs[0]);
   pages->setCurrentIndex(0);
-  // The other pages are built once the window is on screen (see paintEvent), or
-  // as soon as one of them is turned to or a control of theirs is needed.
+  // The other pages are built once the window is on screen, before the user can
+  // reach them, or as soon as one of them is turned to or a control of theirs is
+  // needed.
   std::copy(tabs + 1, tabs + 4, later_pages_);
+  AfterFirstPicture(this, [this] { Guard([this] { BuildLaterPages(); }); });
   connect(pages, &QTabWidget::currentChanged, this,
           [this] { Guard([this] { BuildLaterPages(); }); });
 }
@@ -598,16 +601,6 @@ bool TformMain::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   return QWidget::eventFilter(watched, event);
-}
-
-void TformMain::paintEvent(QPaintEvent* event) {
-  QWidget::paintEvent(event);
-  // The window is on screen: the pages behind the first follow, before the user
-  // can reach them.
-  if (!later_built_ && !later_queued_) {
-    later_queued_ = true;
-    QTimer::singleShot(0, this, [this] { Guard([this] { BuildLaterPages(); }); });
-  }
 }
 
 void TformMain::showEvent(QShowEvent* event) {

@@ -80,7 +80,6 @@ class TformMain : public QWidget {
   void listFileDblClick();
 
  protected:
-  void paintEvent(QPaintEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -114,7 +113,6 @@ class TformMain : public QWidget {
   std::unique_ptr<varnel::FormLogic> logic_;
   QWidget* later_pages_[3] = {};  // Params A, Params B, .BAT
   bool later_built_ = false;
-  bool later_queued_ = false;
   std::size_t wired_ = 0;
   QValidator* single_line_ = nullptr;
   bool shown_ = false;

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "formmain.h"
@@ -24,9 +25,10 @@ struct TestWindow {
   // A widget of the window; the pages the window builds once it is on screen
   // are built first.
   template <class T = QWidget>
-  T* W(const char* name) const {
+  T* W(std::string_view name) const {
     form->BuildLaterPages();
-    return form->findChild<T*>(QString::fromLatin1(name));
+    return form->findChild<T*>(
+        QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
   }
   WidgetControls& ui() const { return form->controls(); }
 

@@ -31,8 +31,7 @@ class WindowTest : public ::testing::Test {
  protected:
   template <class T = QWidget>
   T* W(std::string_view name) {
-    form->BuildLaterPages();
-    return form->findChild<T*>(Q(name));
+    return window.W<T>(name);
   }
   TestWindow window;
   QTemporaryDir& dir = window.dir;

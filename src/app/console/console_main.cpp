@@ -6,43 +6,13 @@
 // --exit-when-done ends the program when the run ends instead of leaving the
 // window open for reading.
 #include <QApplication>
-#include <QEvent>
-#include <QTimer>
 #include <cstdio>
 #include <string>
 
 #include "app_icon.h"
 #include "app_style.h"
 #include "console/console_window.h"
-
-namespace {
-
-class StartOnceDrawn : public QObject {
- public:
-  explicit StartOnceDrawn(ConsoleWindow* window) : window_(window) {
-    window->installEventFilter(this);
-    QTimer::singleShot(1000, this, [this] { StartOnce(); });
-  }
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == window_ && event->type() == QEvent::Paint)
-      QTimer::singleShot(0, this, [this] { StartOnce(); });
-    return QObject::eventFilter(watched, event);
-  }
-
- private:
-  void StartOnce() {
-    if (started_) return;
-    started_ = true;
-    window_->removeEventFilter(this);
-    window_->Start();
-  }
-  ConsoleWindow* window_;
-  bool started_ = false;
-};
-
-}  // namespace
+#include "first_picture.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
@@ -69,7 +39,8 @@ int main(int argc, char* argv[]) {
   // The run starts once the window has drawn itself: setting up and drawing
   // the window first keeps that work out of the first tool's way. A window that
   // is never drawn (started minimised, say) starts it after a second.
-  StartOnceDrawn start(&window);
+  AfterFirstPicture(
+      &window, [&window] { window.Start(); }, std::chrono::seconds(1));
   window.show();
   return app.exec();
 }
