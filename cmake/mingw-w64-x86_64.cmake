@@ -16,9 +16,16 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# The programs run under wine or on another machine without the mingw run-time
-# DLLs beside them: link the GCC and C++ run-times into each program.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+# VARNEL_QT_WINDOWS names a Qt for Windows (scripts/qt-windows.sh builds one). Its
+# DLLs use the mingw run-time DLLs, so programs built against it use them too and
+# ship them beside themselves. Without Qt, each program carries its run-time and
+# runs anywhere on its own.
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES VARNEL_QT_WINDOWS)
+if(VARNEL_QT_WINDOWS)
+  list(APPEND CMAKE_FIND_ROOT_PATH ${VARNEL_QT_WINDOWS})
+else()
+  set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+endif()
 
 # Tests found by gtest_discover_tests run through wine when it is there.
 find_program(_wine NAMES wine wine64)

@@ -193,8 +193,13 @@ int RunCompile(const CliCommand& command, const std::string& program_file, CliIo
   const std::string tools = s.ui.Text("edTools");
   if (tools.empty())
     throw CliError("no tools folder in the settings: files.tools is empty", kExitUsage);
-  if (!platform::DirectoryExists(tools))
-    throw CliError("the tools folder does not exist: " + tools + " (files.tools)", kExitUsage);
+  if (!platform::DirectoryExists(tools)) {
+    // Printing runs nothing, so a batch made for another machine can still be read.
+    if (!command.print || !s.ui.Checked("btnGenBAT"))
+      throw CliError("the tools folder does not exist: " + tools + " (files.tools)", kExitUsage);
+    io.err << "varnel-cli: warning: the tools folder does not exist: " << tools
+           << " (files.tools)\n";
+  }
 
   if (s.ui.Checked("btnGenBAT")) {
     if (command.print) {

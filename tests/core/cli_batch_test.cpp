@@ -73,6 +73,16 @@ TEST_F(CliBatchTest, PrintWritesTheWindowsBatchAndLeavesTheFilesAlone) {
   EXPECT_TRUE(Has(run.out, "COPY \"" + (dir / "maps/arena.pts") + "\" \"" + bsp + "\"\r\n"));
 }
 
+TEST_F(CliBatchTest, PrintShowsABatchMadeForAToolsFolderOnAnotherMachine) {
+  const std::string gone = dir.path() + "gone";
+  const auto run = Run({"compile", "--print", "--set", "files.tools=" + gone, settings});
+  EXPECT_EQ(run.exit, 0) << run.err;
+  EXPECT_EQ(run.err, "varnel-cli: warning: the tools folder does not exist: " + gone +
+                         " (files.tools)\n");
+  EXPECT_TRUE(run.out.starts_with("hlcsg ")) << run.out;
+  EXPECT_FALSE(platform::FileExists(gone));
+}
+
 TEST_F(CliBatchTest, SetAndPresetChangeOnlyThisRun) {
   struct Case {
     std::vector<std::string> options;
