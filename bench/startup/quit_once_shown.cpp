@@ -9,6 +9,12 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+// psapi.h relies on the types windows.h declares: it comes second.
+#include <psapi.h>
+#endif
 #if __has_include(<valgrind/callgrind.h>)
 #include <valgrind/callgrind.h>
 #else
@@ -17,8 +23,14 @@
 
 namespace {
 
-// The resident set of this process in kB, from /proc/self/status.
+// The resident set of this process in kB: on Windows its working set, elsewhere
+// from /proc/self/status.
 long ResidentKb() {
+#ifdef _WIN32
+  PROCESS_MEMORY_COUNTERS counters{};
+  if (!::GetProcessMemoryInfo(::GetCurrentProcess(), &counters, sizeof counters)) return -1;
+  return static_cast<long>(counters.WorkingSetSize / 1024);
+#endif
   QFile status(QStringLiteral("/proc/self/status"));
   if (!status.open(QIODevice::ReadOnly)) return -1;
   for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {

@@ -17,4 +17,10 @@ bool IsBatchFile(const std::string& path);
 // double quote, where each pair gives one backslash and an odd one escapes it.
 std::vector<std::string> SplitCommandLine(const std::string& text);
 
+// The arguments as one command line that SplitCommandLine (and every Windows
+// program) splits back into the same arguments: an argument that is empty or
+// holds a space, tab or double quote is quoted, with its double quotes and the
+// backslashes before them escaped.
+std::string JoinCommandLine(const std::vector<std::string>& arguments);
+
 }  // namespace varnel

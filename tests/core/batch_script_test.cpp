@@ -29,6 +29,19 @@ TEST(SplitCommandLine, FollowsTheWindowsRules) {
   for (const auto& c : kCases) EXPECT_EQ(varnel::SplitCommandLine(c.text), c.args) << c.text;
 }
 
+TEST(JoinCommandLine, IsSplitBackIntoTheSameArguments) {
+  const Args kArgs[] = {
+      {"C:\\Program Files\\VARNEL\\varnel-console.exe", "C:\\maps\\varnel.bat"},
+      {"plain", "", "two words", "tab\there"},
+      {"say \"hi\"", "a\\\"b", "ends\\", "ends in space\\", "\\\\server\\share\\"},
+  };
+  for (const Args& args : kArgs) {
+    const std::string line = varnel::JoinCommandLine(args);
+    EXPECT_EQ(varnel::SplitCommandLine(line), args) << line;
+  }
+  EXPECT_EQ(varnel::JoinCommandLine({"a", "b c", ""}), "a \"b c\" \"\"");
+}
+
 TEST(IsBatchFile, TakesBatAndCmdInAnyCase) {
   for (const char* name : {"varnel.bat", "/t/RUN.BAT", "x.Cmd", "/a.b/c.cMD"})
     EXPECT_TRUE(varnel::IsBatchFile(name)) << name;

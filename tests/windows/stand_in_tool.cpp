@@ -5,7 +5,8 @@
 // also writes the ".pts". It also writes each argument, as the C run-time split
 // the command line, in brackets on a line of "<name>.args" in its current folder,
 // so a test sees exactly what the tool received. The tool named in the variable
-// VARNEL_STAND_IN_FAIL exits with 1.
+// VARNEL_STAND_IN_FAIL exits with 1; the one named in VARNEL_STAND_IN_HANG writes
+// its process id to "<name>.pid" and waits until it is ended.
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
@@ -29,6 +30,11 @@ int main(int argc, char* argv[]) {
     args << "[" << argv[i] << "]\n";
   }
   std::cout << line << "\n" << std::flush;
+  const char* hang = std::getenv("VARNEL_STAND_IN_HANG");
+  if (hang && name == hang) {
+    std::ofstream(name + ".pid", std::ios::binary) << ::GetCurrentProcessId();
+    ::Sleep(INFINITE);
+  }
   if (argc < 2) return 0;
   const std::string last = argv[argc - 1];
   std::ofstream(last + ".bsp", std::ios::binary | std::ios::app) << name << "\n";

@@ -1,0 +1,105 @@
+// The compile console on Windows: the batch runs in the command interpreter with
+// the stand-in tool under the four tools' names; each step's state, the output,
+// the counts, and Stop ending the whole tree of processes.
+#define WIN32_LEAN_AND_MEAN
+#define NOMINMAX
+#include <windows.h>
+#undef CopyFile
+#undef DeleteFile
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "console/console_window.h"
+#include "platform/platform.h"
+#include "support/stand_in_tools.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using varnel::testing::TempDir;
+
+// The stand-in tools in a fresh folder, which the batch runs in.
+struct WindowsConsoleRun {
+  TempDir dir;
+  std::unique_ptr<ConsoleWindow> console;
+
+  WindowsConsoleRun() {
+    for (const char* tool : {"qcsg.exe", "qbsp2.exe", "vis.exe", "qrad.exe"})
+      std::filesystem::copy_file(VARNEL_STAND_IN_TOOL, dir / tool);
+    platform::SetCurrentDir(dir.path());
+  }
+  ~WindowsConsoleRun() {
+    console.reset();
+    _putenv("VARNEL_STAND_IN_FAIL=");
+    _putenv("VARNEL_STAND_IN_HANG=");
+  }
+  ConsoleWindow& Start(const std::string& batch) {
+    console = std::make_unique<ConsoleWindow>(dir.Write("varnel.bat", batch));
+    console->resize(900, 500);
+    console->show();
+    console->Start();
+    return *console;
+  }
+  bool Until(const std::function<bool()>& condition) {
+    return varnel::testing::WaitFor([&] {
+      QApplication::processEvents();
+      console->Refresh();
+      return condition();
+    });
+  }
+  QString StepState(int step) {
+    return console->findChild<QTreeWidget*>(QStringLiteral("listSteps"))
+        ->topLevelItem(step + 1)
+        ->text(1);
+  }
+};
+
+TEST(ConsoleWindowWindows, RunsEachStepInTheInterpreterAndShowsItsState) {
+  WindowsConsoleRun run;
+  _putenv("VARNEL_STAND_IN_FAIL=vis.exe");
+  ConsoleWindow& console = run.Start(
+      "@echo off\r\nqcsg.exe \"my arena\"\r\nqbsp2.exe \"my arena\"\r\nvis.exe \"my arena\"\r\n"
+      "qrad.exe \"my arena\"\r\nCOPY \"my arena.bsp\" game\r\n");
+  ASSERT_TRUE(run.Until([&] { return !console.running(); }));
+  EXPECT_EQ(console.status(), QStringLiteral("Failed: VIS exited with 1"));
+  EXPECT_TRUE(run.StepState(0).startsWith(QStringLiteral("done (0)")));
+  EXPECT_TRUE(run.StepState(1).startsWith(QStringLiteral("done (0)")));
+  EXPECT_TRUE(run.StepState(2).startsWith(QStringLiteral("failed (1)")));
+  EXPECT_TRUE(run.StepState(3).startsWith(QStringLiteral("done (0)")));
+  EXPECT_TRUE(run.StepState(4).startsWith(QStringLiteral("done (0)")));
+  // The tools' own lines, without the runner's step markers.
+  const QString output = console.output();
+  EXPECT_TRUE(output.contains(QStringLiteral("qcsg.exe my arena\n"))) << output.toStdString();
+  EXPECT_TRUE(output.contains(QStringLiteral("qrad.exe my arena\n"))) << output.toStdString();
+  EXPECT_FALSE(output.contains(QStringLiteral("varnel-step"))) << output.toStdString();
+  EXPECT_EQ(run.dir.Read("game"), "qcsg.exe\nqbsp2.exe\nvis.exe\nqrad.exe\n");
+}
+
+TEST(ConsoleWindowWindows, StopEndsTheToolTheInterpreterStarted) {
+  WindowsConsoleRun run;
+  _putenv("VARNEL_STAND_IN_HANG=qbsp2.exe");
+  ConsoleWindow& console = run.Start("@qcsg.exe arena\r\n@qbsp2.exe arena\r\n@vis.exe arena\r\n");
+  ASSERT_TRUE(run.Until([&] { return platform::FileExists(run.dir / "qbsp2.exe.pid"); }));
+  ASSERT_TRUE(run.Until([&] { return run.StepState(1).startsWith(QStringLiteral("running")); }));
+  const DWORD pid = static_cast<DWORD>(std::stoul(run.dir.Read("qbsp2.exe.pid")));
+  HANDLE tool = ::OpenProcess(SYNCHRONIZE, FALSE, pid);
+  ASSERT_NE(tool, nullptr);
+  console.findChild<QPushButton*>(QStringLiteral("btnStop"))->click();
+  ASSERT_TRUE(run.Until([&] { return !console.running(); }));
+  EXPECT_EQ(console.status(), QStringLiteral("Stopped"));
+  EXPECT_TRUE(run.StepState(1).startsWith(QStringLiteral("stopped")));
+  EXPECT_EQ(run.StepState(2), QStringLiteral("skipped"));
+  EXPECT_EQ(::WaitForSingleObject(tool, 5000), WAIT_OBJECT_0);
+  ::CloseHandle(tool);
+}
+
+}  // namespace
