@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTreeWidget>
@@ -102,7 +101,7 @@ TEST(ConsoleWindowSteps, StatesHighlightingCountsAndNextError) {
   QStringList visited;
   for (int i = 0; i < 3; ++i) {
     next->click();
-    visited << run.view()->textCursor().selectedText();
+    visited << run.view()->selectedText();
   }
   EXPECT_EQ(visited, (QStringList{QStringLiteral("Error: brush 3 has no faces"),
                                   QStringLiteral("Error: cannot open arena.prt"),
