@@ -45,25 +45,32 @@ ConsoleFeed::~ConsoleFeed() {
 }
 
 void ConsoleFeed::LineStarted(int number, const BatchLine& line) {
-  Queue(Event{Event::kLineStarted, number, line, {}, {}, {}});
+  Queue(Event{Event::kLineStarted, number, line, 0, {}, {}});
 }
 
 void ConsoleFeed::Output(std::string_view chunk) {
-  Queue(Event{Event::kOutput, 0, {}, std::string(chunk), {}, {}});
+  if (chunk.empty()) return;
+  std::lock_guard lock(queue_mutex_);
+  // The bytes wait in the backlog, in memory or on disk, never for this feed's
+  // thread: output that follows output only lengthens the event before it.
+  backlog_.Write(chunk);
+  if (!queue_.empty() && queue_.back().kind == Event::kOutput)
+    queue_.back().bytes += chunk.size();
+  else
+    queue_.push_back(Event{Event::kOutput, 0, {}, chunk.size(), {}, {}});
+  queue_changed_.notify_all();
 }
 
 void ConsoleFeed::LineFinished(const LineResult& result) {
-  Queue(Event{Event::kLineFinished, 0, {}, {}, result, {}});
+  Queue(Event{Event::kLineFinished, 0, {}, 0, result, {}});
 }
 
 void ConsoleFeed::BatchFinished(const BatchResult& result) {
-  Queue(Event{Event::kBatchFinished, 0, {}, {}, {}, result});
+  Queue(Event{Event::kBatchFinished, 0, {}, 0, {}, result});
 }
 
 void ConsoleFeed::Queue(Event event) {
-  std::unique_lock lock(queue_mutex_);
-  queue_changed_.wait(lock, [&] { return queued_bytes_ < kQueueBytes || quit_; });
-  queued_bytes_ += event.output.size();
+  std::lock_guard lock(queue_mutex_);
   queue_.push_back(std::move(event));
   queue_changed_.notify_all();
 }
@@ -71,23 +78,33 @@ void ConsoleFeed::Queue(Event event) {
 void ConsoleFeed::Work() {
   // The runner's reading and the tools come first; this work may lag behind.
   platform::LowerThisThreadsPriority();
+  std::string piece;  // kept, with its room, from one piece of output to the next
   for (;;) {
-    std::deque<Event> events;
+    Event event;
     {
       std::unique_lock lock(queue_mutex_);
-      busy_ = false;
-      queue_changed_.notify_all();  // Flush may be waiting for this
-      queue_changed_.wait(lock, [&] { return !queue_.empty() || quit_; });
+      if (queue_.empty()) {
+        busy_ = false;
+        queue_changed_.notify_all();  // Flush may be waiting for this
+        queue_changed_.wait(lock, [&] { return !queue_.empty() || quit_; });
+      }
       if (quit_) return;
-      events.swap(queue_);
-      queued_bytes_ = 0;
       busy_ = true;
+      Event& front = queue_.front();
+      if (front.kind == Event::kOutput) {
+        // A piece at a time, so the window never waits long for the lock below.
+        event.kind = Event::kOutput;
+        const std::size_t size = std::min(front.bytes, kPiece);
+        backlog_.Take(size, piece);
+        front.bytes -= size;
+        if (front.bytes == 0) queue_.pop_front();
+      } else {
+        event = std::move(front);
+        queue_.pop_front();
+      }
     }
-    queue_changed_.notify_all();  // room in the queue again
-    for (Event& event : events) {
-      std::lock_guard lock(mutex_);  // per event: the window waits one chunk at most
-      Apply(event);
-    }
+    std::lock_guard lock(mutex_);
+    Apply(event, piece);
   }
 }
 
@@ -96,7 +113,7 @@ void ConsoleFeed::Flush() {
   queue_changed_.wait(lock, [&] { return (queue_.empty() && !busy_) || quit_; });
 }
 
-void ConsoleFeed::Apply(Event& event) {
+void ConsoleFeed::Apply(Event& event, std::string_view output) {
   // A step's part begins and ends at a line's start: the line a step leaves
   // unfinished is ended when it ends.
   switch (event.kind) {
@@ -107,7 +124,7 @@ void ConsoleFeed::Apply(Event& event) {
             Range{index_.lines(), index_.lines(), true};
       break;
     case Event::kOutput:
-      watch_.Output(event.output);
+      watch_.Output(output);
       break;
     case Event::kLineFinished: {
       const int step = watch_.current();

@@ -6,9 +6,10 @@
 //
 // The events only queue what they carry and return, so the runner goes back to
 // reading the tool's output at once; a thread of the feed's own works through
-// the queue at a lower priority. Only when a tool outruns that thread by
-// kQueueBytes does the runner wait, which bounds the memory. Every member may be
-// called from any thread.
+// the queue at a lower priority. The output waits in a Backlog, which keeps what
+// that thread has not reached on disk past a bound in memory: however far a tool
+// outruns the thread, the runner never waits for it. Every member may be called
+// from any thread.
 #pragma once
 
 #include <condition_variable>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "compile/compile_watch.h"
+#include "console/backlog.h"
 #include "console/line_index.h"
 #include "console/output_log.h"
 
@@ -54,8 +56,8 @@ struct OutputSpan {
 
 class ConsoleFeed : public BatchEvents {
  public:
-  // The most output bytes waiting to be worked through.
-  static constexpr std::size_t kQueueBytes = std::size_t{16} << 20;
+  // The most output bytes worked through at once.
+  static constexpr std::size_t kPiece = std::size_t{1} << 20;
 
   explicit ConsoleFeed(std::vector<BatchStep> plan, std::size_t log_memory = std::size_t{8} << 20);
   ~ConsoleFeed() override;
@@ -95,16 +97,16 @@ class ConsoleFeed : public BatchEvents {
   };
 
   struct Event {
-    enum Kind { kLineStarted, kOutput, kLineFinished, kBatchFinished } kind;
+    enum Kind { kLineStarted, kOutput, kLineFinished, kBatchFinished } kind = kOutput;
     int number = 0;
     BatchLine line;
-    std::string output;
+    std::size_t bytes = 0;  // kOutput: its bytes in the backlog
     LineResult result;
     BatchResult batch;
   };
   void Queue(Event event);
   void Work();
-  void Apply(Event& event);
+  void Apply(Event& event, std::string_view output);  // output: kOutput's bytes
   Range RangeOf(int step) const;
   // The first line in [from, to) whose kind is one of `marks`.
   std::optional<std::uint64_t> FindMarked(std::uint64_t from, std::uint64_t to,
@@ -117,7 +119,7 @@ class ConsoleFeed : public BatchEvents {
   std::mutex queue_mutex_;
   std::condition_variable queue_changed_;
   std::deque<Event> queue_;
-  std::size_t queued_bytes_ = 0;
+  Backlog backlog_;
   bool busy_ = false;
   bool quit_ = false;
 

@@ -32,6 +32,9 @@ OutputLog::~OutputLog() {
 }
 
 void OutputLog::Append(std::string_view text) {
+  // Room for the bound and a long line past it, made once: the memory is kept
+  // from one spill to the next, so it is not faulted in again.
+  if (memory_.capacity() < memory_limit_) memory_.reserve(memory_limit_ + (std::size_t{1} << 20));
   memory_.append(text);
   if (memory_.size() > memory_limit_ && !file_failed_) Spill();
 }
@@ -48,7 +51,6 @@ void OutputLog::Spill() {
   }
   on_disk_ += memory_.size();
   memory_.clear();
-  memory_.shrink_to_fit();
 }
 
 std::string OutputLog::Read(std::uint64_t from, std::uint64_t to) const {

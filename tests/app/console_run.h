@@ -37,15 +37,18 @@ struct ConsoleRun {
     console->Start();
     return *console;
   }
-  bool Until(const std::function<bool()>& condition) {
-    return WaitFor([&] {
-      QApplication::processEvents();
-      console->Refresh();
-      return condition();
-    });
+  bool Until(const std::function<bool()>& condition,
+             std::chrono::seconds limit = std::chrono::seconds(5)) {
+    return WaitFor(
+        [&] {
+          QApplication::processEvents();
+          console->Refresh();
+          return condition();
+        },
+        limit);
   }
-  bool Finished() {
-    return Until([&] { return !console->running(); });
+  bool Finished(std::chrono::seconds limit = std::chrono::seconds(5)) {
+    return Until([&] { return !console->running(); }, limit);
   }
   OutputView* view() { return console->findChild<OutputView*>(QStringLiteral("memoOutput")); }
   QString Label(const char* name) {

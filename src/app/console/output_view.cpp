@@ -15,6 +15,8 @@ namespace {
 using varnel::OutputKind;
 namespace colours = output_colours;
 
+constexpr int kMargin = 4;  // pixels left of the text
+
 int Clamped(std::uint64_t n) {
   return int(std::min<std::uint64_t>(n, INT_MAX));
 }
@@ -82,8 +84,8 @@ void OutputView::UpdateBars() {
   QScrollBar* horizontal = horizontalScrollBar();
   horizontal->setPageStep(viewport()->width());
   horizontal->setSingleStep(CharWidth());
-  horizontal->setRange(
-      0, std::max(0, Clamped((longest + 1) * std::uint64_t(CharWidth())) - viewport()->width()));
+  horizontal->setRange(0, std::max(0, Clamped((longest + 1) * std::uint64_t(CharWidth())) +
+                                          kMargin - viewport()->width()));
 }
 
 void OutputView::resizeEvent(QResizeEvent* event) {
@@ -131,7 +133,7 @@ void OutputView::paintEvent(QPaintEvent*) {
     painter.setFont(kind == OutputKind::kError || kind == OutputKind::kLeak ? bold : plain);
     const QString text = QString::fromUtf8(texts[i]);
     if (text.size() > column)
-      painter.drawText(column * width - shift, y + ascent, text.mid(column, columns));
+      painter.drawText(kMargin + column * width - shift, y + ascent, text.mid(column, columns));
   }
 }
 
