@@ -6,16 +6,16 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <string_view>
+
+#include "console/spill_file.h"
 
 namespace varnel {
 
 class Backlog {
  public:
   explicit Backlog(std::size_t memory_limit = std::size_t{8} << 20);
-  ~Backlog();
   Backlog(const Backlog&) = delete;
   Backlog& operator=(const Backlog&) = delete;
 
@@ -31,8 +31,7 @@ class Backlog {
   std::size_t memory_limit_;
   std::string memory_;
   std::size_t memory_read_ = 0;
-  std::FILE* file_ = nullptr;
-  bool file_failed_ = false;  // no temporary file to be had: everything stays in memory
+  SpillFile file_;
   std::uint64_t file_read_ = 0;
   std::uint64_t file_end_ = 0;
 };
