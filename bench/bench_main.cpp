@@ -5,8 +5,8 @@
 #include <string>
 
 #include "compile/catalogue.h"
-#include "platform/platform.h"
 #include "compile/console_feed.h"
+#include "platform/platform.h"
 #include "support/fake_env.h"
 #include "support/temp_dir.h"
 
@@ -53,8 +53,19 @@ void BM_SaveSettings(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveSettings)->Unit(benchmark::kMillisecond);
 
-// The compile console's work on a tool's output: "\r" counters read in pipe-sized
-// chunks, made into lines, classified and logged.
+// The compile console's work on a tool's output, read in pipe-sized chunks,
+// made into lines, classified, logged and indexed.
+void FeedOutput(benchmark::State& state, const std::string& output) {
+  for (auto _ : state) {
+    varnel::ConsoleFeed feed({});
+    for (std::size_t at = 0; at < output.size(); at += 65536)
+      feed.Output(std::string_view(output).substr(at, 65536));
+    feed.Flush();
+  }
+  state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(output.size()));
+}
+
+// "\r" counters, a line now and then.
 void BM_ConsoleFeedCounters(benchmark::State& state) {
   std::string output;
   for (int run = 0; output.size() < 8u << 20; ++run) {
@@ -64,15 +75,24 @@ void BM_ConsoleFeedCounters(benchmark::State& state) {
                     std::size_t(std::snprintf(text, sizeof text, "\rCreateBrush: %6d / 20000", i)));
     output += "\nWarning: texture axis perpendicular to face\n";
   }
-  for (auto _ : state) {
-    varnel::ConsoleFeed feed({});
-    for (std::size_t at = 0; at < output.size(); at += 65536)
-      feed.Output(std::string_view(output).substr(at, 65536));
-    feed.Flush();
-  }
-  state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(output.size()));
+  FeedOutput(state, output);
 }
 BENCHMARK(BM_ConsoleFeedCounters)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A flood of warnings: a line each, every tenth a counter.
+void BM_ConsoleFeedWarnings(benchmark::State& state) {
+  std::string output;
+  char text[64];
+  for (int line = 0; output.size() < 8u << 20; ++line) {
+    output.append(text, std::size_t(std::snprintf(
+                            text, sizeof text,
+                            line % 10 == 9 ? "\rMakeFaceEdges: %7d / 1000000\n"
+                                           : "Warning: brush %7d: texture axis perpendicular\n",
+                            line)));
+  }
+  FeedOutput(state, output);
+}
+BENCHMARK(BM_ConsoleFeedWarnings)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -1,9 +1,15 @@
-// The compile console keeping up with a fast tool: runs varnel_counter_tool (50 MB
-// of "\r" counters) once with its output to /dev/null and once in varnel-console
-// (offscreen, --exit-when-done), and prints how much longer the tool took in the
-// console and the console's peak memory.
+// The compile console keeping up with a fast tool: runs varnel_counter_tool once
+// with its output to /dev/null and once in varnel-console (offscreen,
+// --exit-when-done), for each shape of output, and prints how much longer the
+// tool took in the console and the console's peak memory, each the best of RUNS
+// runs (default 9).
 //
-//   varnel_console_bench [BYTES]
+//   varnel_console_bench [BYTES [RUNS [SHAPE...]]]
+//
+// SHAPE is one of counters, flush, warnings, errors, long, bytes (see
+// counter_tool.cpp); default all of them. Only the limits of the shapes a tool
+// writes through stdio's buffer decide the exit status (flush is for
+// information: each counter is a system call of its own).
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -65,48 +71,69 @@ Measured Run(const std::vector<std::string>& argv, const std::string& folder,
   return m;
 }
 
-// The best of nine runs: the least disturbed by the rest of the machine.
+// The best of `runs` runs: the least disturbed by the rest of the machine.
 Measured Best(const std::vector<std::string>& argv, const std::string& folder,
-              const std::string& out, const std::string& time_file) {
+              const std::string& out, const std::string& time_file, int runs) {
   Measured best;
-  for (int i = 0; i < 9; ++i) {
+  for (int i = 0; i < runs; ++i) {
     const Measured m = Run(argv, folder, out, time_file);
     if (i == 0 || m.tool_seconds < best.tool_seconds) best = m;
   }
   return best;
 }
 
+struct Shape {
+  const char* name;
+  const char* mode;  // the tool's SHAPE argument
+  const char* what;
+};
+constexpr Shape kShapes[] = {
+    {"counters", "", "\"\\r\" counters through stdio's buffer"},
+    {"flush", "flush", "\"\\r\" counters, one write per counter"},
+    {"warnings", "warnings", "9 lines in 10 warnings, every tenth a counter"},
+    {"errors", "errors", "9 lines in 10 errors, every tenth a counter"},
+    {"long", "long", "text without a line end"},
+    {"bytes", "bytes", "warnings in Windows-1252, not UTF-8"},
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string bytes = argc > 1 ? argv[1] : "50000000";
+  const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 9;
+  std::vector<std::string> wanted(argv + std::min(argc, 3), argv + argc);
   const std::filesystem::path folder =
       std::filesystem::temp_directory_path() / ("varnel-console-bench-" + std::to_string(getpid()));
   std::filesystem::create_directories(folder);
   const std::string time_file = (folder / "tool-time").string();
   ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
 
-  std::printf("varnel-console with a tool writing %s bytes of \"\\r\" counters\n", bytes.c_str());
+  std::printf("varnel-console with a tool writing %s bytes, best of %d runs\n", bytes.c_str(),
+              runs);
+  std::printf("%-9s %-46s %9s %9s %7s %9s\n", "shape", "", "alone s", "console s", "ratio",
+              "peak MB");
   bool ok = true;
-  for (const char* mode : {"", "flush"}) {
-    const std::vector<std::string> tool = {VARNEL_COUNTER_TOOL, bytes, time_file, mode};
-    const Measured alone = Best(tool, folder.string(), "/dev/null", time_file);
+  for (const Shape& shape : kShapes) {
+    if (!wanted.empty() && std::find(wanted.begin(), wanted.end(), shape.name) == wanted.end())
+      continue;
+    const std::vector<std::string> tool = {VARNEL_COUNTER_TOOL, bytes, time_file, shape.mode};
+    const Measured alone = Best(tool, folder.string(), "/dev/null", time_file, runs);
     std::ofstream((folder / "varnel.bat").string(), std::ios::binary)
-        << "@\"" << VARNEL_COUNTER_TOOL << "\" " << bytes << " \"" << time_file << "\" " << mode
-        << "\r\n";
+        << "@\"" << VARNEL_COUNTER_TOOL << "\" " << bytes << " \"" << time_file << "\" "
+        << shape.mode << "\r\n";
     const Measured console = Best({VARNEL_CONSOLE, "--exit-when-done", "varnel.bat"},
-                                  folder.string(), "/dev/null", time_file);
+                                  folder.string(), "/dev/null", time_file, runs);
     const double ratio = console.tool_seconds / alone.tool_seconds;
     const double peak_mb = double(console.peak_kb) / 1024;
-    std::printf(
-        "%s\n  tool alone, output to /dev/null: %.3f s\n"
-        "  tool in the console:             %.3f s  ratio %.2f (limit 1.20)\n"
-        "  console from start to exit:      %.3f s  ratio %.2f\n"
-        "  console peak memory:             %.1f MB  ratio %.2f of 300 MB\n",
-        *mode ? "one write per counter (fflush after each):" : "output through stdio's buffer:",
-        alone.tool_seconds, console.tool_seconds, ratio, console.wall_seconds,
-        console.wall_seconds / alone.wall_seconds, peak_mb, peak_mb / 300);
-    if (!*mode) ok = ratio <= 1.2 && peak_mb < 300;
+    const bool counts = std::string(shape.name) != "flush";
+    const bool within = ratio <= 1.2 && peak_mb < 150;
+    std::printf("%-9s %-46s %9.3f %9.3f %7.2f %9.1f%s\n", shape.name, shape.what,
+                alone.tool_seconds, console.tool_seconds, ratio, peak_mb,
+                !counts  ? "  (for information)"
+                : within ? ""
+                         : "  OVER (limits 1.20, 150 MB)");
+    std::fflush(stdout);
+    if (counts && !within) ok = false;
   }
   std::filesystem::remove_all(folder);
   return ok ? 0 : 1;

@@ -1,21 +1,28 @@
-// A stand-in compile tool for the console benchmark: prints progress counters
-// redrawn with "\r", a line end after each counter run and now and then a
-// warning, until it has written the bytes asked for (default 50 MB).
+// A stand-in compile tool for the console benchmark: writes one shape of output
+// until it has written the bytes asked for (default 50 MB).
 //
-//   varnel_counter_tool [BYTES [TIMEFILE [flush]]]
+//   varnel_counter_tool [BYTES [TIMEFILE [SHAPE]]]
 //
-// Output goes through stdio's buffer as a C program's does; "flush" flushes after
-// every counter instead, one write per counter. TIMEFILE receives the tool's own
-// run time in seconds.
+// Shapes:
+//   (none)    progress counters redrawn with "\r", a line end after each counter
+//             run and now and then a warning
+//   flush     the same, flushed after every counter: one write per counter
+//   warnings  9 lines in 10 a warning, every tenth a "\r" counter (about 50
+//             bytes a line, so 50 MB is a million lines)
+//   errors    the same with errors in place of the warnings
+//   long      text without any line end
+//   bytes     warnings naming textures in Windows-1252, bytes that are not UTF-8
+//
+// Output goes through stdio's buffer as a C program's does. TIMEFILE receives the
+// tool's own run time in seconds.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <string>
 
-int main(int argc, char** argv) {
-  const long long total = argc > 1 ? std::atoll(argv[1]) : 50LL * 1000 * 1000;
-  const bool flush_each = argc > 3 && std::strcmp(argv[3], "flush") == 0;
-  const auto start = std::chrono::steady_clock::now();
+namespace {
+
+long long Counters(long long total, bool flush_each) {
   long long written = 0;
   for (int run = 0; written < total; ++run) {
     constexpr int kCount = 20000;
@@ -26,6 +33,52 @@ int main(int argc, char** argv) {
     written += std::printf("\n");
     if (run % 4 == 0)
       written += std::printf("Warning: texture axis perpendicular to face in brush %d\n", run);
+  }
+  return written;
+}
+
+// Nine report lines, then a counter redrawn a few times.
+long long Reports(long long total, const char* format) {
+  long long written = 0;
+  for (int line = 0; written < total; ++line) {
+    if (line % 10 == 9) {
+      for (int step = 0; step < 4; ++step)
+        written += std::printf("\rMakeFaceEdges: %7d / 1000000", line + step);
+      written += std::printf("\n");
+    } else {
+      written += std::printf(format, line);
+    }
+  }
+  return written;
+}
+
+long long NoLineEnd(long long total) {
+  long long written = 0;
+  for (int i = 0; written < total; ++i) written += std::printf("portal %d flowed; ", i);
+  return written;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const long long total = argc > 1 ? std::atoll(argv[1]) : 50LL * 1000 * 1000;
+  const std::string shape = argc > 3 ? argv[3] : "";
+  const auto start = std::chrono::steady_clock::now();
+  if (shape.empty() || shape == "flush") {
+    Counters(total, shape == "flush");
+  } else if (shape == "warnings") {
+    Reports(total, "Warning: brush %7d: texture axis perpendicular\n");
+  } else if (shape == "errors") {
+    Reports(total, "Error: brush %7d: plane with no normal, removed\n");
+  } else if (shape == "long") {
+    NoLineEnd(total);
+  } else if (shape == "bytes") {
+    Reports(total,
+            "Warning: brush %7d: texture \x93"
+            "caf\xe9_m\xfcr\x94 not found\n");
+  } else {
+    std::fprintf(stderr, "unknown shape %s\n", shape.c_str());
+    return 2;
   }
   std::fflush(stdout);
   if (argc > 2) {

@@ -115,24 +115,27 @@ Scanned ScanCommand(std::string_view s) {
         out.unsupported = std::to_string(r.fd) + c;
         return out;
       }
+      // The file name: one word, up to a blank or the next redirection outside
+      // quotes, quotes removed.
       while (i < n && IsBlank(s[i])) ++i;
-      if (i < n && s[i] == '"') {
-        const std::size_t close = s.find('"', i + 1);
-        const std::size_t end = close == std::string_view::npos ? n : close;
-        r.path = std::string(s.substr(i + 1, end - i - 1));
-        i = end == n ? n : end + 1;
-      } else {
-        while (i < n && !IsBlank(s[i]) &&
-               std::string_view("<>|&").find(s[i]) == std::string_view::npos)
-          r.path += s[i++];
+      for (bool in_quotes = false; i < n; ++i) {
+        if (s[i] == '"') {
+          in_quotes = !in_quotes;
+          continue;
+        }
+        if (!in_quotes &&
+            (IsBlank(s[i]) || std::string_view("<>|&").find(s[i]) != std::string_view::npos))
+          break;
+        r.path += s[i];
       }
       if (r.path.empty()) {
         out.error = "a redirection without a file name";
         return out;
       }
     }
+    // The redirection's text goes and every other character stays, the blanks
+    // around it included: "echo x > f y" prints "x  y", as the interpreter does.
     out.redirections.push_back(std::move(r));
-    if (!text.empty() && !IsBlank(text.back())) text += ' ';
   }
   return out;
 }
@@ -213,7 +216,10 @@ BatchLine ParseBatchLine(std::string_view raw) {
     return line;
   }
   line.redirections = std::move(scanned.redirections);
-  const std::string_view command = TrimBlanks(scanned.command);
+  // ECHO prints its text to the end of the line, trailing blanks included.
+  std::string_view echoed = scanned.command;
+  while (!echoed.empty() && IsBlank(echoed.front())) echoed.remove_prefix(1);
+  const std::string_view command = TrimBlanks(echoed);
   if (command.empty()) {  // only redirections
     line.command = BatchCommand::kUnsupported;
     line.error = "a redirection without a command";
@@ -222,7 +228,7 @@ BatchLine ParseBatchLine(std::string_view raw) {
 
   if (CommandWord(command, ".:/(") == "echo") {
     line.command = BatchCommand::kEcho;
-    const std::string_view after = command.substr(4);
+    const std::string_view after = echoed.substr(4);
     const std::string_view word = TrimBlanks(after.substr(after.empty() ? 0 : 1));
     if (after.empty() || (IsBlank(after.front()) && word.empty())) {
       line.echo_shows_mode = true;

@@ -52,9 +52,11 @@ struct BatchLine {
   std::vector<std::string> arguments;
   std::vector<Redirection> redirections;  // kProgram, and the output of kCopy, kEcho, kCd, kPause
   bool echo_on = true;                    // kEchoMode: the new mode
-  std::string echo_text;                  // kEcho: the text printed ("" for "ECHO.")
-  bool echo_shows_mode = false;           // kEcho: a bare "ECHO", which prints "ECHO is on."/"off."
-  std::string unsupported;                // kUnsupported: the construct, e.g. "|" or "IF"
+  // kEcho: the text printed, to the end of the line with the redirections taken
+  // out but the blanks around them kept ("" for "ECHO.").
+  std::string echo_text;
+  bool echo_shows_mode = false;  // kEcho: a bare "ECHO", which prints "ECHO is on."/"off."
+  std::string unsupported;       // kUnsupported: the construct, e.g. "|" or "IF"
   std::string error;  // kUnsupported: a line that cannot be read, e.g. "> " without a file
 };
 

@@ -17,21 +17,24 @@ namespace {
 // streams are created, as the interpreter does.
 bool WriteBuiltinOutput(const BatchLine& line, const std::string& folder, std::string_view text,
                         const std::function<void(std::string_view)>& output, std::string* error) {
-  bool redirected = false;
+  // Of several for the same stream the last one counts; the others are only made.
+  const Redirection* to = nullptr;
+  for (const auto& r : line.redirections) {
+    if (r.fd == 1 && (r.kind == Redirection::kWrite || r.kind == Redirection::kAppend)) to = &r;
+  }
   for (const auto& r : line.redirections) {
     if (r.kind != Redirection::kWrite && r.kind != Redirection::kAppend) continue;
-    if (r.fd == 1) redirected = true;
     if (IsNullDeviceName(r.path)) continue;
     const std::string path = r.path.starts_with('/') ? r.path : folder + "/" + r.path;
     std::ofstream file(path, std::ios::binary | (r.kind == Redirection::kAppend ? std::ios::app
                                                                                 : std::ios::trunc));
-    if (r.fd == 1) file << text;
+    if (&r == to) file << text;
     if (!file) {
       *error = "The file \"" + path + "\" cannot be written.\n";
       return false;
     }
   }
-  if (!redirected) output(text);
+  if (!to) output(text);
   return true;
 }
 
@@ -97,8 +100,10 @@ BatchResult BatchRunner::Run(std::string_view batch_text, const BatchRunOptions&
         echo = line.echo_on;
         break;
       case BatchCommand::kEcho: {
-        const std::string text = line.echo_shows_mode ? (echo ? "ECHO is on.\n" : "ECHO is off.\n")
-                                                      : line.echo_text + "\n";
+        // The interpreter ends what ECHO prints with CR LF, in a file and on screen.
+        const std::string text =
+            (line.echo_shows_mode ? (echo ? "ECHO is on." : "ECHO is off.") : line.echo_text) +
+            "\r\n";
         ok = WriteBuiltinOutput(line, folder, text, output, &message);
         break;
       }

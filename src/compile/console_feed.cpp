@@ -1,36 +1,36 @@
 #include "compile/console_feed.h"
 
+#include <algorithm>
+
 #include "platform/platform.h"
 
 namespace varnel {
 
 namespace {
 
-// The most bytes read back for a view: enough for kViewLines lines of ordinary
-// length, bounded so a step with endless output reads back in bounded memory.
-constexpr std::uint64_t kViewBytes = std::uint64_t{32} << 20;
+// The marks the index keeps per block: the kinds Next Error looks for.
+constexpr unsigned Mark(OutputKind kind) {
+  return 1u << static_cast<unsigned>(kind);
+}
+constexpr unsigned kErrorMarks = Mark(OutputKind::kError) | Mark(OutputKind::kLeak);
 
-// The newest `count` lines of a text of whole lines.
-std::string_view LastLines(std::string_view text, std::size_t count) {
-  std::size_t at = text.size();
-  for (std::size_t seen = 0; at > 0; --at) {
-    if (text[at - 1] == '\n' && at != text.size() && ++seen == count) break;
-  }
-  return text.substr(at);
+// `line` cut to at most `max_bytes`, at the start of a UTF-8 character.
+std::string_view CutLine(std::string_view line, std::size_t max_bytes) {
+  if (line.size() <= max_bytes) return line;
+  std::size_t end = max_bytes;
+  while (end > 0 && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80) --end;
+  return line.substr(0, end);
 }
 
 }  // namespace
 
 ConsoleFeed::ConsoleFeed(std::vector<BatchStep> plan, std::size_t log_memory)
     : watch_(std::move(plan)), log_(log_memory), ranges_(watch_.steps().size()) {
-  watch_.SetLineSink([this](std::string_view line, OutputKind) {
+  watch_.SetLineSink([this](std::string_view line, OutputKind kind) {
     log_.Append(line);
     log_.Append("\n");
-    pending_.push_back(ShownLine{std::string(line), watch_.current()});
-    if (pending_.size() > kViewLines) {
-      pending_.pop_front();
-      dropped_ = true;
-    }
+    index_.Add(line.size() + 1, Mark(kind));
+    longest_ = std::max<std::uint64_t>(longest_, line.size());
   });
   worker_ = std::thread([this] { Work(); });
 }
@@ -45,25 +45,32 @@ ConsoleFeed::~ConsoleFeed() {
 }
 
 void ConsoleFeed::LineStarted(int number, const BatchLine& line) {
-  Queue(Event{Event::kLineStarted, number, line, {}, {}, {}});
+  Queue(Event{Event::kLineStarted, number, line, 0, {}, {}});
 }
 
 void ConsoleFeed::Output(std::string_view chunk) {
-  Queue(Event{Event::kOutput, 0, {}, std::string(chunk), {}, {}});
+  if (chunk.empty()) return;
+  std::lock_guard lock(queue_mutex_);
+  // The bytes wait in the backlog, in memory or on disk, never for this feed's
+  // thread: output that follows output only lengthens the event before it.
+  backlog_.Write(chunk);
+  if (!queue_.empty() && queue_.back().kind == Event::kOutput)
+    queue_.back().bytes += chunk.size();
+  else
+    queue_.push_back(Event{Event::kOutput, 0, {}, chunk.size(), {}, {}});
+  queue_changed_.notify_all();
 }
 
 void ConsoleFeed::LineFinished(const LineResult& result) {
-  Queue(Event{Event::kLineFinished, 0, {}, {}, result, {}});
+  Queue(Event{Event::kLineFinished, 0, {}, 0, result, {}});
 }
 
 void ConsoleFeed::BatchFinished(const BatchResult& result) {
-  Queue(Event{Event::kBatchFinished, 0, {}, {}, {}, result});
+  Queue(Event{Event::kBatchFinished, 0, {}, 0, {}, result});
 }
 
 void ConsoleFeed::Queue(Event event) {
-  std::unique_lock lock(queue_mutex_);
-  queue_changed_.wait(lock, [&] { return queued_bytes_ < kQueueBytes || quit_; });
-  queued_bytes_ += event.output.size();
+  std::lock_guard lock(queue_mutex_);
   queue_.push_back(std::move(event));
   queue_changed_.notify_all();
 }
@@ -71,23 +78,33 @@ void ConsoleFeed::Queue(Event event) {
 void ConsoleFeed::Work() {
   // The runner's reading and the tools come first; this work may lag behind.
   platform::LowerThisThreadsPriority();
+  std::string piece;  // kept, with its room, from one piece of output to the next
   for (;;) {
-    std::deque<Event> events;
+    Event event;
     {
       std::unique_lock lock(queue_mutex_);
-      busy_ = false;
-      queue_changed_.notify_all();  // Flush may be waiting for this
-      queue_changed_.wait(lock, [&] { return !queue_.empty() || quit_; });
+      if (queue_.empty()) {
+        busy_ = false;
+        queue_changed_.notify_all();  // Flush may be waiting for this
+        queue_changed_.wait(lock, [&] { return !queue_.empty() || quit_; });
+      }
       if (quit_) return;
-      events.swap(queue_);
-      queued_bytes_ = 0;
       busy_ = true;
+      Event& front = queue_.front();
+      if (front.kind == Event::kOutput) {
+        // A piece at a time, so the window never waits long for the lock below.
+        event.kind = Event::kOutput;
+        const std::size_t size = std::min(front.bytes, kPiece);
+        backlog_.Take(size, piece);
+        front.bytes -= size;
+        if (front.bytes == 0) queue_.pop_front();
+      } else {
+        event = std::move(front);
+        queue_.pop_front();
+      }
     }
-    queue_changed_.notify_all();  // room in the queue again
-    for (Event& event : events) {
-      std::lock_guard lock(mutex_);  // per event: the window waits one chunk at most
-      Apply(event);
-    }
+    std::lock_guard lock(mutex_);
+    Apply(event, piece);
   }
 }
 
@@ -96,22 +113,25 @@ void ConsoleFeed::Flush() {
   queue_changed_.wait(lock, [&] { return (queue_.empty() && !busy_) || quit_; });
 }
 
-void ConsoleFeed::Apply(Event& event) {
+void ConsoleFeed::Apply(Event& event, std::string_view output) {
+  // A step's part begins and ends at a line's start: the line a step leaves
+  // unfinished is ended when it ends.
   switch (event.kind) {
     case Event::kLineStarted:
       watch_.LineStarted(event.number, event.line);
       if (watch_.current() >= 0)
-        ranges_[static_cast<std::size_t>(watch_.current())] = Range{log_.size(), log_.size(), true};
+        ranges_[static_cast<std::size_t>(watch_.current())] =
+            Range{index_.lines(), index_.lines(), true};
       break;
     case Event::kOutput:
-      watch_.Output(event.output);
+      watch_.Output(output);
       break;
     case Event::kLineFinished: {
       const int step = watch_.current();
-      watch_.LineFinished(event.result);  // ends the step's last line first
+      watch_.LineFinished(event.result);
       if (step >= 0) {
         Range& range = ranges_[static_cast<std::size_t>(step)];
-        range.end = log_.size();
+        range.end = index_.lines();
         range.open = false;
       }
       break;
@@ -119,7 +139,7 @@ void ConsoleFeed::Apply(Event& event) {
     case Event::kBatchFinished:
       watch_.BatchFinished(event.batch);
       for (Range& range : ranges_) {
-        if (range.open) range = Range{range.begin, log_.size(), false};
+        if (range.open) range = Range{range.first, index_.lines(), false};
       }
       break;
   }
@@ -128,11 +148,6 @@ void ConsoleFeed::Apply(Event& event) {
 ConsoleUpdate ConsoleFeed::Take(BatchClock::time_point now) {
   std::lock_guard lock(mutex_);
   ConsoleUpdate update;
-  update.lines.assign(std::make_move_iterator(pending_.begin()),
-                      std::make_move_iterator(pending_.end()));
-  pending_.clear();
-  update.lines_dropped = dropped_;
-  dropped_ = false;
   update.current = watch_.current_line();
   update.current_step = watch_.current();
   update.steps = watch_.steps();
@@ -146,24 +161,87 @@ ConsoleUpdate ConsoleFeed::Take(BatchClock::time_point now) {
   return update;
 }
 
-std::string ConsoleFeed::StepOutput(int step, std::string* current) {
+ConsoleFeed::Range ConsoleFeed::RangeOf(int step) const {
+  if (step < 0 || static_cast<std::size_t>(step) >= ranges_.size())
+    return Range{0, index_.lines(), true};
+  Range range = ranges_[static_cast<std::size_t>(step)];
+  if (range.open) range.end = index_.lines();
+  range.open = range.open && step == watch_.current();
+  return range;
+}
+
+OutputSpan ConsoleFeed::Span(int step) const {
   std::lock_guard lock(mutex_);
-  pending_.clear();
-  dropped_ = false;
-  std::uint64_t begin = 0;
-  std::uint64_t end = log_.size();
-  bool live = true;
-  if (step >= 0 && static_cast<std::size_t>(step) < ranges_.size()) {
-    const Range& range = ranges_[static_cast<std::size_t>(step)];
-    begin = range.begin;
-    if (!range.open) end = range.end;
-    live = step == watch_.current();
+  const Range range = RangeOf(step);
+  OutputSpan span{range.first, range.end, range.open, {}, longest_};
+  if (span.live) span.current = watch_.current_line();
+  return span;
+}
+
+void ConsoleFeed::ReadBlock(std::size_t block, std::uint64_t first, std::size_t count,
+                            std::size_t max_bytes, std::vector<std::string>& out) const {
+  const LineIndex::Block b = index_.At(block);
+  if (b.end_line - b.first_line == 1) {
+    // A line alone in its block: read only as much of it as is asked for.
+    // A byte more than asked for tells whether the cut falls inside a character.
+    const std::uint64_t size = b.end - b.begin - 1;
+    const std::uint64_t read = size > max_bytes ? std::uint64_t{max_bytes} + 1 : size;
+    out.emplace_back(CutLine(log_.Read(b.begin, b.begin + read), max_bytes));
+    return;
   }
-  if (current) *current = live ? watch_.current_line() : std::string();
-  const std::uint64_t from = end - begin > kViewBytes ? end - kViewBytes : begin;
-  std::string text = log_.Read(from, end);
-  if (from != begin) text.erase(0, text.find('\n') + 1);  // a cut-off first line
-  return std::string(LastLines(text, kViewLines));
+  const std::string text = log_.Read(b.begin, b.end);
+  const std::string_view view(text);
+  std::size_t at = 0;
+  for (std::uint64_t line = b.first_line; line < first + count && at < text.size(); ++line) {
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    if (line >= first) out.emplace_back(CutLine(view.substr(at, end - at), max_bytes));
+    at = end + 1;
+  }
+}
+
+std::vector<std::string> ConsoleFeed::Lines(std::uint64_t first, std::size_t count,
+                                            std::size_t max_bytes) const {
+  std::lock_guard lock(mutex_);
+  std::vector<std::string> out;
+  const std::uint64_t end = std::min<std::uint64_t>(index_.lines(), first + count);
+  if (first >= end) return out;
+  out.reserve(static_cast<std::size_t>(end - first));
+  for (std::size_t block = index_.BlockOf(first); first < end; ++block) {
+    const std::size_t before = out.size();
+    ReadBlock(block, first, static_cast<std::size_t>(end - first), max_bytes, out);
+    if (out.size() == before) break;  // the log failed us
+    first += out.size() - before;
+  }
+  return out;
+}
+
+std::optional<std::uint64_t> ConsoleFeed::FindMarked(std::uint64_t from, std::uint64_t to,
+                                                     unsigned marks) const {
+  if (from >= to) return std::nullopt;
+  // Blocks without such a line are passed over without reading them.
+  for (std::size_t block = index_.BlockOf(from); block < index_.blocks(); ++block) {
+    const LineIndex::Block b = index_.At(block);
+    if (b.first_line >= to) break;
+    if ((b.marks & marks) == 0) continue;
+    std::vector<std::string> lines;
+    const std::uint64_t first = std::max(from, b.first_line);
+    ReadBlock(block, first, static_cast<std::size_t>(std::min(to, b.end_line) - first),
+              std::size_t(-1), lines);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if ((Mark(ClassifyOutputLine(lines[i])) & marks) != 0) return first + i;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<std::uint64_t> ConsoleFeed::NextError(int step,
+                                                    std::optional<std::uint64_t> after) const {
+  std::lock_guard lock(mutex_);
+  const Range range = RangeOf(step);
+  const std::uint64_t start =
+      after && *after >= range.first && *after < range.end ? *after + 1 : range.first;
+  if (auto found = FindMarked(start, range.end, kErrorMarks)) return found;
+  return FindMarked(range.first, start, kErrorMarks);
 }
 
 void ConsoleFeed::SaveTo(const std::string& path) const {

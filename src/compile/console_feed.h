@@ -1,37 +1,36 @@
 // What the compile console shows, gathered from the batch runner's events and
-// taken by the window at its own pace: the output as a terminal shows it (the
-// newest lines for the view, all of it in an OutputLog for saving and for one
-// step's part), the steps, the counts and the status.
+// taken by the window at its own pace: the output as a terminal shows it (all of
+// it in an OutputLog, with a sparse LineIndex of where its lines start, so the
+// view reads back only the lines it shows and Next Error finds the next error
+// line without any line kept in memory), the steps, the counts and the status.
 //
 // The events only queue what they carry and return, so the runner goes back to
 // reading the tool's output at once; a thread of the feed's own works through
-// the queue. Only when a tool outruns that thread by kQueueBytes does the runner
-// wait, which bounds the memory. Every member may be called from any thread.
+// the queue at a lower priority. The output waits in a Backlog, which keeps what
+// that thread has not reached on disk past a bound in memory: however far a tool
+// outruns the thread, the runner never waits for it. Every member may be called
+// from any thread.
 #pragma once
 
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "compile/compile_watch.h"
+#include "console/backlog.h"
+#include "console/line_index.h"
 #include "console/output_log.h"
 
 namespace varnel {
 
-struct ShownLine {
-  std::string text;
-  int step = -1;  // index into the steps, -1 for output between steps
-};
-
-// What changed since the last ConsoleFeed::Take.
+// Where the run stands, as ConsoleFeed::Take finds it.
 struct ConsoleUpdate {
-  std::vector<ShownLine> lines;  // lines finished since, the newest kViewLines at most
-  bool lines_dropped = false;    // more lines came than a view keeps: start it over
-  std::string current;           // the line being written
+  std::string current;  // the line being written
   int current_step = -1;
   std::vector<WatchedStep> steps;
   int errors = 0;
@@ -43,12 +42,22 @@ struct ConsoleUpdate {
   bool succeeded = false;
 };
 
+// The part of the output one step wrote (or the whole run's): finished lines,
+// numbered over the whole run, and the line being written when it is the step's.
+struct OutputSpan {
+  std::uint64_t first = 0;
+  std::uint64_t end = 0;      // past the last finished line
+  bool live = false;          // the line being written belongs here
+  std::string current;        // that line, empty when not live
+  std::uint64_t longest = 0;  // the longest line of the run so far, in bytes
+
+  bool operator==(const OutputSpan&) const = default;
+};
+
 class ConsoleFeed : public BatchEvents {
  public:
-  // The most lines the console's view keeps.
-  static constexpr std::size_t kViewLines = 200000;
-  // The most output bytes waiting to be worked through.
-  static constexpr std::size_t kQueueBytes = std::size_t{32} << 20;
+  // The most output bytes worked through at once.
+  static constexpr std::size_t kPiece = std::size_t{1} << 20;
 
   explicit ConsoleFeed(std::vector<BatchStep> plan, std::size_t log_memory = std::size_t{8} << 20);
   ~ConsoleFeed() override;
@@ -63,10 +72,16 @@ class ConsoleFeed : public BatchEvents {
   // Returns once every event so far has been worked through.
   void Flush();
   ConsoleUpdate Take(BatchClock::time_point now);
-  // The newest kViewLines lines of one step's output (step -1: the whole run),
-  // ending in a line end, and the line being written when it is that step's.
-  // Lines not yet taken are dropped: the view starts over from this text.
-  std::string StepOutput(int step, std::string* current);
+  // One step's part of the output (step -1: the whole run).
+  OutputSpan Span(int step) const;
+  // Finished lines from `first` on, `count` at most, each cut after `max_bytes`
+  // (at a character's start): only what a view shows of a long line is read.
+  std::vector<std::string> Lines(std::uint64_t first, std::size_t count,
+                                 std::size_t max_bytes = std::size_t(-1)) const;
+  // The first error or leak line of the step's part after line `after`, from its
+  // start again past its end (from its start when `after` lies outside it);
+  // nothing when the part has none.
+  std::optional<std::uint64_t> NextError(int step, std::optional<std::uint64_t> after) const;
   // Writes all the output so far to a file (throws platform::FileError).
   void SaveTo(const std::string& path) const;
   // The output so far, in bytes.
@@ -76,28 +91,35 @@ class ConsoleFeed : public BatchEvents {
 
  private:
   struct Range {
-    std::uint64_t begin = 0;
+    std::uint64_t first = 0;  // lines
     std::uint64_t end = 0;
     bool open = false;
   };
 
   struct Event {
-    enum Kind { kLineStarted, kOutput, kLineFinished, kBatchFinished } kind;
+    enum Kind { kLineStarted, kOutput, kLineFinished, kBatchFinished } kind = kOutput;
     int number = 0;
     BatchLine line;
-    std::string output;
+    std::size_t bytes = 0;  // kOutput: its bytes in the backlog
     LineResult result;
     BatchResult batch;
   };
   void Queue(Event event);
   void Work();
-  void Apply(Event& event);
+  void Apply(Event& event, std::string_view output);  // output: kOutput's bytes
+  Range RangeOf(int step) const;
+  // The first line in [from, to) whose kind is one of `marks`.
+  std::optional<std::uint64_t> FindMarked(std::uint64_t from, std::uint64_t to,
+                                          unsigned marks) const;
+  // Reads lines [first, first + count) of one block.
+  void ReadBlock(std::size_t block, std::uint64_t first, std::size_t count, std::size_t max_bytes,
+                 std::vector<std::string>& out) const;
 
   // The queue between the runner and the feed's thread.
   std::mutex queue_mutex_;
   std::condition_variable queue_changed_;
   std::deque<Event> queue_;
-  std::size_t queued_bytes_ = 0;
+  Backlog backlog_;
   bool busy_ = false;
   bool quit_ = false;
 
@@ -105,9 +127,9 @@ class ConsoleFeed : public BatchEvents {
   mutable std::mutex mutex_;
   CompileWatch watch_;
   OutputLog log_;
-  std::vector<Range> ranges_;  // per step: its part of the log
-  std::deque<ShownLine> pending_;
-  bool dropped_ = false;
+  LineIndex index_;
+  std::uint64_t longest_ = 0;
+  std::vector<Range> ranges_;  // per step: its part of the output
 
   std::thread worker_;  // last: starts once everything above is made
 };

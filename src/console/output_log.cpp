@@ -27,28 +27,16 @@ long long CurrentProcessId() {
 
 OutputLog::OutputLog(std::size_t memory_limit) : memory_limit_(memory_limit) {}
 
-OutputLog::~OutputLog() {
-  if (file_) std::fclose(file_);  // the file has no name: closing removes it
-}
-
 void OutputLog::Append(std::string_view text) {
+  // Room for the bound and a long line past it, made once: the memory is kept
+  // from one spill to the next, so it is not faulted in again.
+  if (memory_.capacity() < memory_limit_) memory_.reserve(memory_limit_ + (std::size_t{1} << 20));
   memory_.append(text);
-  if (memory_.size() > memory_limit_ && !file_failed_) Spill();
-}
-
-void OutputLog::Spill() {
-  if (!file_) file_ = std::tmpfile();
-  if (!file_ || std::fseek(file_, 0, SEEK_END) != 0 ||
-      std::fwrite(memory_.data(), 1, memory_.size(), file_) != memory_.size() ||
-      std::fflush(file_) != 0) {
-    // A full or missing temporary folder must not lose the output: keep it here.
-    // What a failed write left in the file lies past on_disk_ and is never read.
-    file_failed_ = true;
-    return;
+  // Without a file to be had, everything stays in memory.
+  if (memory_.size() > memory_limit_ && file_.Write(on_disk_, memory_)) {
+    on_disk_ += memory_.size();
+    memory_.clear();
   }
-  on_disk_ += memory_.size();
-  memory_.clear();
-  memory_.shrink_to_fit();
 }
 
 std::string OutputLog::Read(std::uint64_t from, std::uint64_t to) const {
@@ -59,9 +47,7 @@ std::string OutputLog::Read(std::uint64_t from, std::uint64_t to) const {
   if (from < on_disk_) {
     const std::uint64_t end = std::min(to, on_disk_);
     out.resize(static_cast<std::size_t>(end - from));
-    if (std::fseek(file_, static_cast<long>(from), SEEK_SET) != 0 ||
-        std::fread(out.data(), 1, out.size(), file_) != out.size())
-      out.assign(out.size(), '?');  // the disk failed us: keep the offsets true
+    file_.Read(from, out);
     from = end;
   }
   if (to > on_disk_)

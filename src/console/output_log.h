@@ -4,9 +4,10 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <string_view>
+
+#include "console/spill_file.h"
 
 namespace varnel {
 
@@ -14,7 +15,6 @@ class OutputLog {
  public:
   // Past `memory_limit` bytes in memory, they move to the file.
   explicit OutputLog(std::size_t memory_limit = std::size_t{8} << 20);
-  ~OutputLog();
   OutputLog(const OutputLog&) = delete;
   OutputLog& operator=(const OutputLog&) = delete;
 
@@ -30,11 +30,8 @@ class OutputLog {
   void SaveTo(const std::string& path, std::string_view tail = {}) const;
 
  private:
-  void Spill();
-
   std::size_t memory_limit_;
-  std::FILE* file_ = nullptr;
-  bool file_failed_ = false;  // no temporary file to be had: everything stays in memory
+  SpillFile file_;
   std::uint64_t on_disk_ = 0;
   std::string memory_;
 };

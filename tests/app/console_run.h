@@ -7,14 +7,13 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QPlainTextEdit>
-#include <QTextBlock>
 #include <QTreeWidget>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "console/console_window.h"
+#include "console/output_view.h"
 #include "platform/platform.h"
 #include "support/stand_in_tools.h"
 #include "support/temp_dir.h"
@@ -38,19 +37,20 @@ struct ConsoleRun {
     console->Start();
     return *console;
   }
-  bool Until(const std::function<bool()>& condition) {
-    return WaitFor([&] {
-      QApplication::processEvents();
-      console->Refresh();
-      return condition();
-    });
+  bool Until(const std::function<bool()>& condition,
+             std::chrono::seconds limit = std::chrono::seconds(5)) {
+    return WaitFor(
+        [&] {
+          QApplication::processEvents();
+          console->Refresh();
+          return condition();
+        },
+        limit);
   }
-  bool Finished() {
-    return Until([&] { return !console->running(); });
+  bool Finished(std::chrono::seconds limit = std::chrono::seconds(5)) {
+    return Until([&] { return !console->running(); }, limit);
   }
-  QPlainTextEdit* view() {
-    return console->findChild<QPlainTextEdit*>(QStringLiteral("memoOutput"));
-  }
+  OutputView* view() { return console->findChild<OutputView*>(QStringLiteral("memoOutput")); }
   QString Label(const char* name) {
     return console->findChild<QLabel*>(QString::fromLatin1(name))->text();
   }
@@ -62,10 +62,9 @@ struct ConsoleRun {
   void Release(const std::string& name) { dir.Write(name, ""); }
   // The colour the view gives a line; invalid for a line shown plain.
   QColor Colour(const QString& line) {
-    for (QTextBlock b = view()->document()->firstBlock(); b.isValid(); b = b.next()) {
-      if (b.text() != line) continue;
-      const auto formats = b.layout()->formats();
-      return formats.isEmpty() ? QColor() : formats[0].format.foreground().color();
+    const QStringList rows = view()->toPlainText().split(QLatin1Char('\n'));
+    for (qsizetype row = 0; row < rows.size(); ++row) {
+      if (rows[row] == line) return view()->RowColour(std::uint64_t(row));
     }
     ADD_FAILURE() << line.toStdString() << " not shown";
     return QColor();

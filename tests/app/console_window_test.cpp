@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTreeWidget>
+#include <algorithm>
 
 #include "console_run.h"
 #include "platform/platform.h"
@@ -102,7 +102,7 @@ TEST(ConsoleWindowSteps, StatesHighlightingCountsAndNextError) {
   QStringList visited;
   for (int i = 0; i < 3; ++i) {
     next->click();
-    visited << run.view()->textCursor().selectedText();
+    visited << run.view()->selectedText();
   }
   EXPECT_EQ(visited, (QStringList{QStringLiteral("Error: brush 3 has no faces"),
                                   QStringLiteral("Error: cannot open arena.prt"),
@@ -113,6 +113,40 @@ TEST(ConsoleWindowSteps, StatesHighlightingCountsAndNextError) {
   steps->setCurrentItem(steps->topLevelItem(3));
   EXPECT_TRUE(run.view()->toPlainText().contains(QStringLiteral("cannot open arena.prt")));
   EXPECT_FALSE(run.view()->toPlainText().contains(QStringLiteral("brush 3")));
+}
+
+// A flood of warnings between two errors: the counts are exact, Next Error
+// reaches back to the first line of the run and the saved output is whole.
+TEST(ConsoleWindowSteps, AFloodKeepsEveryLineWithinReach) {
+  ConsoleRun run;
+  run.Tool("qbsp2.exe",
+           "echo 'Error: first'\n"
+           "seq 1 250000 | sed 's/^/Warning: brush /'\n"
+           "echo 'Error: last'\n");
+  ConsoleWindow& console = run.Start("@qbsp2.exe arena\r\n");
+  // The console works through a flood at a low priority: a busy machine may
+  // keep it waiting.
+  ASSERT_TRUE(run.Finished(std::chrono::seconds(60)));
+  const QString counts = run.Label("lblCounts");
+  EXPECT_TRUE(counts.contains(QStringLiteral("2 errors"))) << counts.toStdString();
+  EXPECT_TRUE(counts.contains(QStringLiteral("250000 warnings"))) << counts.toStdString();
+
+  QPushButton* next = console.findChild<QPushButton*>(QStringLiteral("btnNextError"));
+  QStringList visited;
+  for (int i = 0; i < 3; ++i) {
+    next->click();
+    visited << run.view()->selectedText();
+  }
+  EXPECT_EQ(visited, (QStringList{QStringLiteral("Error: first"), QStringLiteral("Error: last"),
+                                  QStringLiteral("Error: first")}));
+  QScrollBar* bar = run.view()->verticalScrollBar();
+  EXPECT_LT(bar->value(), 10);  // the first line is on screen
+
+  ASSERT_TRUE(console.SaveOutput(QString::fromStdString(run.dir / "saved.txt")));
+  const std::string saved = run.dir.Read("saved.txt");
+  EXPECT_TRUE(saved.starts_with("Error: first\nWarning: brush 1\n"));
+  EXPECT_TRUE(saved.ends_with("Warning: brush 250000\nError: last\n"));
+  EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 250002);
 }
 
 TEST(ConsoleWindowSteps, ALeakNamesThePointfileAndHowToUseIt) {

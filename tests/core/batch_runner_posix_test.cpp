@@ -99,8 +99,8 @@ TEST(BatchRunner, EchoesRunsBuiltInsAndReportsEveryLine) {
   const std::string top = dir.path().substr(0, dir.path().size() - 1);
   EXPECT_EQ(recorder.output,
             "\n" + top +
-                ">echo one\none\n"
-                "two\n"
+                ">echo one\none\r\n"
+                "two\r\n"
                 "\n" +
                 top +
                 ">cd \"sub dir\"\n"
@@ -113,8 +113,8 @@ TEST(BatchRunner, EchoesRunsBuiltInsAndReportsEveryLine) {
                 "\n" +
                 top +
                 ">echo off\n"
-                "ECHO is off.\n"
-                "\n"
+                "ECHO is off.\r\n"
+                "\r\n"
                 "Press any key to continue . . . \n"
                 "line 12: \"|\" is not supported here: hlcsg castle | more\n"
                 "'missing-tool' is not recognized as an internal or external command,\n"
@@ -150,7 +150,10 @@ TEST(BatchRunner, HonoursRedirections) {
       {"@tool <in.txt >out.txt 2>&1", "", {{"out.txt", "input\nerr\n"}}},
       {"@tool <in.txt 2>err.txt", "input\n", {{"err.txt", "err\n"}}},
       {"@tool <in.txt >NUL", "err\n", {}},
-      {"@echo more>> in.txt", "", {{"in.txt", "input\nmore\n"}}},
+      {"@echo more>> in.txt", "", {{"in.txt", "input\nmore\r\n"}}},
+      {"@echo second >> notes.txt", "", {{"notes.txt", "second \r\n"}}},
+      {"@>notes.txt echo x > f y", "", {{"f", "x  y\r\n"}, {"notes.txt", ""}}},
+      {"@echo on screen ", "on screen \r\n", {}},
       {"@tool < missing.txt",
        "The file \"" + dir.path() + "missing.txt\" cannot be opened: No such file or directory\n",
        {}},

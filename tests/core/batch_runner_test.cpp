@@ -94,11 +94,13 @@ TEST(ParseBatchLine, ReadsEachKindOfLine) {
 }
 
 TEST(ParseBatchLine, ReadsEchoAndTheQuietMark) {
+  using R = Redirection;
   struct Case {
     const char* line;
     BatchCommand command;
     bool quiet;
     std::string text;  // kEcho: printed; kEchoMode: "on"/"off"; else the line's text
+    std::vector<Redirection> redirections = {};
   } const kCases[] = {
       {"ECHO OFF", BatchCommand::kEchoMode, false, "off"},
       {"@echo off ", BatchCommand::kEchoMode, true, "off"},
@@ -107,6 +109,26 @@ TEST(ParseBatchLine, ReadsEchoAndTheQuietMark) {
       {"ECHO.", BatchCommand::kEcho, false, ""},
       {"echo.off", BatchCommand::kEcho, false, "off"},
       {"echo $HOME `id` 100%", BatchCommand::kEcho, false, "$HOME `id` 100%"},
+      {"echo trailing  ", BatchCommand::kEcho, false, "trailing  "},
+      // The redirection's text is taken out and every blank around it stays.
+      {"echo second >> notes.txt",
+       BatchCommand::kEcho,
+       false,
+       "second ",
+       {{1, R::kAppend, "notes.txt"}}},
+      {"echo x>f", BatchCommand::kEcho, false, "x", {{1, R::kWrite, "f"}}},
+      {"echo x >f", BatchCommand::kEcho, false, "x ", {{1, R::kWrite, "f"}}},
+      {"echo x >f ", BatchCommand::kEcho, false, "x  ", {{1, R::kWrite, "f"}}},
+      {"echo x > f y", BatchCommand::kEcho, false, "x  y", {{1, R::kWrite, "f"}}},
+      {">f echo x", BatchCommand::kEcho, false, "x", {{1, R::kWrite, "f"}}},
+      {" > f  echo x", BatchCommand::kEcho, false, "x", {{1, R::kWrite, "f"}}},
+      {"echo x>f y", BatchCommand::kEcho, false, "x y", {{1, R::kWrite, "f"}}},
+      {"echo x 2>err y", BatchCommand::kEcho, false, "x  y", {{2, R::kWrite, "err"}}},
+      {"echo a>\"my notes\".txt b",
+       BatchCommand::kEcho,
+       false,
+       "a b",
+       {{1, R::kWrite, "my notes.txt"}}},
       {"@hlcsg x", BatchCommand::kProgram, true, "hlcsg x"},
   };
   for (const auto& c : kCases) {
@@ -118,8 +140,10 @@ TEST(ParseBatchLine, ReadsEchoAndTheQuietMark) {
                                 ? (line.echo_on ? "on" : "off")
                                 : line.text;
     EXPECT_EQ(got, c.text) << c.line;
+    EXPECT_EQ(line.redirections, c.redirections) << c.line;
   }
   EXPECT_TRUE(varnel::ParseBatchLine("echo").echo_shows_mode);
+  EXPECT_TRUE(varnel::ParseBatchLine("echo >f").echo_shows_mode);
   EXPECT_FALSE(varnel::ParseBatchLine("echo.").echo_shows_mode);
 }
 

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -182,6 +184,14 @@ TEST(CompileWatch, RunningFailedAndStoppedStatus) {
   }
 }
 
+using Lines = std::vector<std::string>;
+
+// One step's part of the output, read back as the view reads it.
+Lines PartLines(const varnel::ConsoleFeed& feed, int step) {
+  const varnel::OutputSpan span = feed.Span(step);
+  return feed.Lines(span.first, std::size_t(span.end - span.first));
+}
+
 TEST(ConsoleFeed, ShowsEachStepsOutputAndTheLineBeingWritten) {
   varnel::ConsoleFeed feed(varnel::PlanBatch(kBatch, {}));
   const auto lines = varnel::SplitBatchLines(kBatch);
@@ -190,47 +200,105 @@ TEST(ConsoleFeed, ShowsEachStepsOutputAndTheLineBeingWritten) {
   feed.Output("vis done\nvis 10%\rvis 20%");
   feed.Flush();
   const varnel::ConsoleUpdate update = feed.Take(BatchClock::now());
-  ASSERT_EQ(update.lines.size(), 4u);
-  EXPECT_EQ(update.lines[2].text, "bsp 2 / 2");
-  EXPECT_EQ(update.lines[2].step, 1);
   EXPECT_EQ(update.current, "vis 20%");
   EXPECT_EQ(update.current_step, 2);
-  EXPECT_TRUE(feed.Take(BatchClock::now()).lines.empty());  // taken once
 
-  std::string current;
-  EXPECT_EQ(feed.StepOutput(0, &current), "csg one\ncsg two\n");
-  EXPECT_EQ(current, "");
-  EXPECT_EQ(feed.StepOutput(1, &current), "bsp 2 / 2\n");
-  EXPECT_EQ(feed.StepOutput(2, &current), "vis done\n");
-  EXPECT_EQ(current, "vis 20%");
-  EXPECT_EQ(feed.StepOutput(3, &current), "");
-  EXPECT_EQ(feed.StepOutput(-1, &current), "csg one\ncsg two\nbsp 2 / 2\nvis done\n");
+  EXPECT_EQ(PartLines(feed, 0), (Lines{"csg one", "csg two"}));
+  EXPECT_FALSE(feed.Span(0).live);
+  EXPECT_EQ(feed.Span(0).current, "");
+  EXPECT_EQ(PartLines(feed, 1), Lines{"bsp 2 / 2"});
+  EXPECT_EQ(PartLines(feed, 2), Lines{"vis done"});
+  EXPECT_TRUE(feed.Span(2).live);
+  EXPECT_EQ(feed.Span(2).current, "vis 20%");
+  EXPECT_EQ(PartLines(feed, 3), Lines{});
+  EXPECT_EQ(PartLines(feed, -1), (Lines{"csg one", "csg two", "bsp 2 / 2", "vis done"}));
+  EXPECT_EQ(feed.Span(-1).current, "vis 20%");
+  EXPECT_EQ(feed.Lines(1, 2, 3), (Lines{"csg", "bsp"}));  // cut as a view asks
 }
 
-TEST(ConsoleFeed, TheViewKeepsTheNewestLinesAndSavingKeepsThemAll) {
+// A tool that floods the console: most lines warnings, some "\r" counters, runs
+// of errors with long stretches between them, a leak, a line longer than a block
+// and bytes that are not UTF-8, through a log that mostly lives on disk. The
+// counts, Next Error's order and every line read back stay exact, and saving
+// writes every line.
+TEST(ConsoleFeed, StaysExactOverAFlood) {
   varnel::testing::TempDir dir;
-  varnel::ConsoleFeed feed({}, 1 << 16);  // a small memory: most of the log goes to disk
-  const std::size_t count = varnel::ConsoleFeed::kViewLines + 1000;
-  std::string all;
-  for (std::size_t i = 0; i < count; ++i) all += "line " + std::to_string(i) + "\n";
-  for (std::size_t at = 0; at < all.size(); at += 4096)
-    feed.Output(std::string_view(all).substr(at, 4096));
+  varnel::ConsoleFeed feed({}, 1 << 16);
+  std::string output;
+  Lines shown;                        // the lines as the view must show them
+  std::vector<std::uint64_t> marked;  // the error and leak lines, in order
+  int errors = 0;
+  int warnings = 0;
+  std::uint64_t long_line = 0;
+  const auto add = [&](const std::string& bytes, const std::string& line) {
+    output += bytes + "\n";
+    shown.push_back(line);
+  };
+  for (int i = 0; i < 60000; ++i) {
+    if (i % 10 == 9) {
+      add("\rCreateBrush: " + std::to_string(i) + "\rCreateBrush: " + std::to_string(i + 1),
+          "CreateBrush: " + std::to_string(i + 1));
+    } else if (i % 9000 < 3) {  // a few errors together, then thousands of lines without
+      marked.push_back(shown.size());
+      ++errors;
+      add("Error: brush " + std::to_string(i) + " has no faces",
+          "Error: brush " + std::to_string(i) + " has no faces");
+    } else {
+      ++warnings;
+      const std::string line =
+          "Warning: brush " + std::to_string(i) + " texture axis perpendicular";
+      add(line, line);
+    }
+    if (i == 30000) {
+      marked.push_back(shown.size());
+      add("Warning: === LEAK in hull 0 ===", "Warning: === LEAK in hull 0 ===");
+      long_line = shown.size();
+      marked.push_back(long_line);
+      ++errors;
+      std::string accents;  // 200 KB of one character in Windows-1252, two bytes in UTF-8
+      for (int n = 0; n < 100000; ++n) accents += "\xe9";
+      std::string utf8;
+      for (int n = 0; n < 100000; ++n) utf8 += "\xc3\xa9";
+      add("Error: " + accents, "Error: " + utf8);
+    }
+  }
+  for (std::size_t at = 0; at < output.size(); at += 4093)
+    feed.Output(std::string_view(output).substr(at, 4093));
   feed.Output("last");
   feed.Flush();
 
   const varnel::ConsoleUpdate update = feed.Take(BatchClock::now());
-  EXPECT_TRUE(update.lines_dropped);
-  ASSERT_EQ(update.lines.size(), varnel::ConsoleFeed::kViewLines);
-  EXPECT_EQ(update.lines.front().text, "line 1000");
-  EXPECT_EQ(update.lines.back().text, "line " + std::to_string(count - 1));
+  EXPECT_EQ(update.errors, errors);
+  EXPECT_EQ(update.warnings, warnings);
+  EXPECT_EQ(update.leaks, 1);
 
-  std::string current;
-  const std::string shown = feed.StepOutput(-1, &current);
-  EXPECT_EQ(shown, all.substr(all.find("\nline 1000\n") + 1));
-  EXPECT_EQ(current, "last");
+  const varnel::OutputSpan span = feed.Span(-1);
+  ASSERT_EQ(span.end, shown.size());
+  EXPECT_EQ(span.current, "last");
+  EXPECT_EQ(span.longest, 7u + 200000u);
+  EXPECT_EQ(feed.Lines(0, shown.size()), shown);
+  for (const int first : {0, 1023, 1024, 29999, 54321})
+    EXPECT_EQ(feed.Lines(std::uint64_t(first), 3), Lines(&shown[first], &shown[first + 3]))
+        << first;
+  // A long line is read only as far as asked, and never cut inside a character.
+  EXPECT_EQ(feed.Lines(long_line, 1, 10), Lines{"Error: \xc3\xa9"});
+
+  std::vector<std::uint64_t> visited;
+  std::optional<std::uint64_t> at;
+  for (std::size_t n = 0; n <= marked.size(); ++n) {
+    at = feed.NextError(-1, at);
+    ASSERT_TRUE(at.has_value());
+    visited.push_back(*at);
+  }
+  std::vector<std::uint64_t> expected = marked;
+  expected.push_back(marked.front());  // round again
+  EXPECT_EQ(visited, expected);
+  EXPECT_EQ(feed.NextError(-1, 5), *std::upper_bound(marked.begin(), marked.end(), 5u));
 
   feed.SaveTo(dir / "output.txt");
-  EXPECT_EQ(dir.Read("output.txt"), all + "last");
+  std::string saved;
+  for (const std::string& line : shown) saved += line + "\n";
+  EXPECT_EQ(dir.Read("output.txt"), saved + "last");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "console/backlog.h"
 #include "console/output_log.h"
 #include "console/terminal_lines.h"
 #include "platform/platform.h"
@@ -120,6 +121,43 @@ TEST(OutputLog, KeepsEveryByteWhileMovingOldOnesToDisk) {
   log.SaveTo(dir / "out.txt", "tail");
   EXPECT_EQ(dir.Read("out.txt"), expected + "tail");
   EXPECT_THROW(log.SaveTo(dir / "missing/out.txt"), platform::FileError);
+}
+
+// A reader that falls behind, catches up and falls behind again: every byte
+// comes out once, in order, wherever it waited.
+TEST(Backlog, HandsOverEveryByteInOrderHoweverFarTheReaderFallsBehind) {
+  varnel::Backlog backlog(100);
+  std::string written;
+  std::string taken;
+  const auto write = [&](int lines) {
+    for (int i = 0; i < lines; ++i) {
+      const std::string line = "line " + std::to_string(written.size()) + "\n";
+      backlog.Write(line);
+      written += line;
+    }
+  };
+  std::string piece;
+  const auto take = [&](std::size_t max, int times) {
+    for (int i = 0; i < times; ++i) {
+      backlog.Take(max, piece);
+      taken += piece;
+    }
+  };
+  write(300);  // far past the memory: most waits on disk
+  take(7, 20);
+  write(50);  // more after the bytes on disk
+  take(1000, 1);
+  EXPECT_EQ(taken, written.substr(0, taken.size()));
+  take(64, 200);  // caught up: the disk starts over
+  EXPECT_EQ(taken, written);
+  EXPECT_EQ(backlog.size(), 0u);
+  backlog.Take(10, piece);
+  EXPECT_EQ(piece, "");
+  write(400);
+  take(4096, 1);
+  write(3);
+  take(4096, 4);
+  EXPECT_EQ(taken, written);
 }
 
 }  // namespace

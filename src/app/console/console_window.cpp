@@ -3,21 +3,18 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileDialog>
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSplitter>
-#include <QSyntaxHighlighter>
-#include <QTextBlock>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "console/output_view.h"
 #include "platform/platform.h"
 
 namespace {
@@ -29,12 +26,9 @@ QString Q(const std::string& s) {
   return QString::fromUtf8(s);
 }
 
-// The colours of the output view and its three kinds of marked line.
-const QColor kBackground(0x1e, 0x1e, 0x1e);
-const QColor kText(0xd0, 0xd0, 0xd0);
-const QColor kError(0xff, 0x6b, 0x6b);
-const QColor kWarning(0xe5, 0xc0, 0x7b);
-const QColor kLeak(0xd1, 0x8c, 0xff);
+using output_colours::kError;
+using output_colours::kLeak;
+using output_colours::kWarning;
 const QColor kDone(0x3a, 0x9a, 0x4a);
 
 constexpr int kRefreshMs = 100;  // the view repaints at most ten times a second
@@ -64,31 +58,6 @@ QString StepStateText(const varnel::WatchedStep& step, varnel::BatchClock::time_
 }
 
 }  // namespace
-
-// Colours each output line by what it reports and keeps the kind as the block's
-// state, which NextError looks for.
-class OutputHighlighter : public QSyntaxHighlighter {
- public:
-  explicit OutputHighlighter(QTextDocument* document) : QSyntaxHighlighter(document) {
-    error_.setForeground(kError);
-    error_.setFontWeight(QFont::Bold);
-    warning_.setForeground(kWarning);
-    leak_.setForeground(kLeak);
-    leak_.setFontWeight(QFont::Bold);
-  }
-
- protected:
-  void highlightBlock(const QString& text) override {
-    const OutputKind kind = varnel::ClassifyOutputLine(text.toStdString());
-    setCurrentBlockState(static_cast<int>(kind));
-    if (kind == OutputKind::kError) setFormat(0, int(text.size()), error_);
-    if (kind == OutputKind::kWarning) setFormat(0, int(text.size()), warning_);
-    if (kind == OutputKind::kLeak) setFormat(0, int(text.size()), leak_);
-  }
-
- private:
-  QTextCharFormat error_, warning_, leak_;
-};
 
 ConsoleWindow::ConsoleWindow(const std::string& batch_path, QWidget* parent)
     : QWidget(parent), batch_path_(batch_path) {
@@ -121,19 +90,8 @@ ConsoleWindow::ConsoleWindow(const std::string& batch_path, QWidget* parent)
   steps_->addTopLevelItem(new QTreeWidgetItem({QStringLiteral("All output"), QString()}));
   steps_->setCurrentItem(steps_->topLevelItem(0));
 
-  output_ = new QPlainTextEdit(this);
+  output_ = new OutputView(this);
   output_->setObjectName(QStringLiteral("memoOutput"));
-  output_->setReadOnly(true);
-  output_->setUndoRedoEnabled(false);
-  output_->setLineWrapMode(QPlainTextEdit::NoWrap);
-  // The finished lines the view keeps, and the line being written.
-  output_->setMaximumBlockCount(int(varnel::ConsoleFeed::kViewLines) + 1);
-  output_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-  QPalette colours = output_->palette();
-  colours.setColor(QPalette::Base, kBackground);
-  colours.setColor(QPalette::Text, kText);
-  output_->setPalette(colours);
-  highlighter_ = new OutputHighlighter(output_->document());
 
   auto* split = new QSplitter(this);
   split->addWidget(steps_);
@@ -232,7 +190,7 @@ void ConsoleWindow::Start() {
 void ConsoleWindow::Refresh() {
   if (!feed_) return;
   const varnel::ConsoleUpdate update = feed_->Take(varnel::BatchClock::now());
-  ShowLines(update);
+  ShowOutput();
   ShowSteps(update);
 
   QStringList counts;
@@ -263,27 +221,8 @@ void ConsoleWindow::Refresh() {
   SetTitle(status);
 }
 
-void ConsoleWindow::ShowLines(const varnel::ConsoleUpdate& update) {
-  QString added;
-  if (update.lines_dropped) {
-    output_->clear();
-    shown_current_.clear();
-  }
-  for (const auto& line : update.lines) {
-    if (shown_step_ >= 0 && line.step != shown_step_) continue;
-    added += Q(line.text);
-    added += QLatin1Char('\n');
-  }
-  const QString current =
-      shown_step_ < 0 || update.current_step == shown_step_ ? Q(update.current) : QString();
-  if (added.isEmpty() && current == shown_current_) return;
-  // The last block holds the line being written: replace it by the new lines and
-  // the line being written now, in one edit.
-  QTextCursor cursor(output_->document());
-  cursor.movePosition(QTextCursor::End);
-  cursor.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
-  cursor.insertText(added + current);
-  shown_current_ = current;
+void ConsoleWindow::ShowOutput() {
+  output_->Show(feed_.get(), feed_->Span(shown_step_));
   FollowEnd();
 }
 
@@ -311,12 +250,9 @@ void ConsoleWindow::ShowSteps(const varnel::ConsoleUpdate& update) {
 void ConsoleWindow::ShowStep(int step) {
   shown_step_ = step;
   if (!feed_) return;
-  std::string current;
-  const std::string text = feed_->StepOutput(step, &current);
-  shown_current_ = Q(current);
-  output_->setPlainText(Q(text) + shown_current_);
+  output_->Reset();
   follow_ = true;
-  FollowEnd();
+  ShowOutput();
 }
 
 void ConsoleWindow::FollowEnd() {
@@ -353,20 +289,10 @@ void ConsoleWindow::Stop() {
 }
 
 void ConsoleWindow::NextError() {
-  QTextBlock start = output_->textCursor().block();
-  QTextBlock block = start.next();
-  for (int i = 0; i < output_->blockCount(); ++i) {
-    if (!block.isValid()) block = output_->document()->firstBlock();
-    const int kind = block.userState();
-    if (kind == int(OutputKind::kError) || kind == int(OutputKind::kLeak)) {
-      QTextCursor cursor(block);
-      cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-      output_->setTextCursor(cursor);
-      output_->centerCursor();
-      follow_ = false;
-      return;
-    }
-    block = block.next();
+  if (!feed_) return;
+  if (const auto line = feed_->NextError(shown_step_, output_->cursor())) {
+    output_->SelectLine(*line);
+    follow_ = false;
   }
 }
 

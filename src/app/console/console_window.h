@@ -16,10 +16,9 @@
 #include "compile/console_feed.h"
 
 class QLabel;
-class QPlainTextEdit;
 class QPushButton;
 class QTreeWidget;
-class OutputHighlighter;
+class OutputView;
 
 class ConsoleWindow : public QWidget {
   Q_OBJECT
@@ -57,7 +56,7 @@ class ConsoleWindow : public QWidget {
 
  private:
   void ShowSteps(const varnel::ConsoleUpdate& update);
-  void ShowLines(const varnel::ConsoleUpdate& update);
+  void ShowOutput();
   void ShowStep(int step);
   void Finish(const QString& status);
   void FollowEnd();
@@ -76,14 +75,12 @@ class ConsoleWindow : public QWidget {
   QLabel* leak_;
   QLabel* counts_;
   QTreeWidget* steps_;
-  QPlainTextEdit* output_;
-  OutputHighlighter* highlighter_;
+  OutputView* output_;
   QPushButton* stop_;
   QPushButton* next_error_;
   QPushButton* save_;
 
   int shown_step_ = -1;     // the step whose output the view shows; -1: all of it
-  QString shown_current_;   // the line being written, as the view's last block
   bool follow_ = true;      // the view keeps to the end of the output
   bool scrolling_ = false;  // the view is being moved by the window, not the user
   bool stopping_ = false;
