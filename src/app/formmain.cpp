@@ -28,11 +28,11 @@
 #include <limits>
 #include <stdexcept>
 
-#include "compile/catalogue.h"
 #include "compile/shell_launch.h"
-#include "core/form_defaults.h"
+#include "core/option_catalogue.h"
 #include "desktop.h"
 #include "first_picture.h"
+#include "form_binding.h"
 #include "form_layout.h"
 #include "updown.h"
 #include "widget_controls.h"
@@ -417,7 +417,7 @@ void TformMain::BuildParamsTabs(QWidget* params_a, QWidget* params_b) {
       switch (row.kind) {
         case varnel::OptionKind::Switch: {
           auto* box_switch = new QCheckBox(Name(row.caption), box);
-          box_switch->setObjectName(Name(row.control));
+          box_switch->setObjectName(Name(row.widget));
           if (row.zhlt_only) Style(box_switch, false, "blue", 0);
           switches->addWidget(box_switch, n_switch / 2, n_switch % 2);
           ++n_switch;
@@ -426,7 +426,7 @@ void TformMain::BuildParamsTabs(QWidget* params_a, QWidget* params_b) {
         case varnel::OptionKind::Value: {
           const int r = n_value / 2, c = (n_value % 2) * 2;
           values->addWidget(MakeLabel(box, row.label, row.caption, row.zhlt_only), r, c);
-          values->addWidget(MakeEdit(box, row.control), r, c + 1);
+          values->addWidget(MakeEdit(box, row.widget), r, c + 1);
           ++n_value;
           break;
         }
@@ -436,7 +436,7 @@ void TformMain::BuildParamsTabs(QWidget* params_a, QWidget* params_b) {
           line->addWidget(MakeLabel(box, "Label5", "Ambient", false));
           for (std::size_t k = i; k < i + 3; ++k) {
             line->addWidget(MakeLabel(box, rows[k].label, rows[k].caption, false));
-            auto* edit = MakeEdit(box, rows[k].control);
+            auto* edit = MakeEdit(box, rows[k].widget);
             edit->setFixedWidth(40);
             line->addWidget(edit);
           }
@@ -447,7 +447,7 @@ void TformMain::BuildParamsTabs(QWidget* params_a, QWidget* params_b) {
         case varnel::OptionKind::Lights: {
           auto* line = new QHBoxLayout;
           line->addWidget(MakeLabel(box, row.label, row.caption, row.zhlt_only));
-          line->addWidget(MakeEdit(box, row.control));
+          line->addWidget(MakeEdit(box, row.widget));
           auto* browse = MakeButton(box, QStringLiteral("btnLights"), QStringLiteral("..."),
                                     QStringLiteral("Browse"), false);
           line->addWidget(browse);
@@ -459,7 +459,7 @@ void TformMain::BuildParamsTabs(QWidget* params_a, QWidget* params_b) {
           wads->setObjectName(QStringLiteral("gbWADFiles"));
           auto* grid = new QGridLayout(wads);
           auto* include = new QCheckBox(Name(row.caption), wads);
-          include->setObjectName(Name(row.control));
+          include->setObjectName(Name(row.widget));
           Style(include, false, "blue", 0);
           auto* list = new QListWidget(wads);
           list->setObjectName(QStringLiteral("listWAD"));
@@ -485,7 +485,7 @@ void TformMain::BuildParamsTabs(QWidget* params_a, QWidget* params_b) {
         case varnel::OptionKind::LogSwitch: {
           column->addStretch();
           auto* log = new QCheckBox(Name(row.caption), box);
-          log->setObjectName(Name(row.control));
+          log->setObjectName(Name(row.widget));
           column->addWidget(log);
           break;
         }
@@ -501,7 +501,7 @@ void TformMain::BuildParamsTabs(QWidget* params_a, QWidget* params_b) {
   for (const varnel::OptionRow& row : varnel::OptionCatalogue()) {
     if (row.kind == varnel::OptionKind::StageToggle) continue;
     const QString hint = HintText(QString::fromUtf8(varnel::OptionHint(row)));
-    for (std::string_view name : {row.control, row.label}) {
+    for (std::string_view name : {row.widget, row.label}) {
       if (!name.empty()) findChild<QWidget*>(Name(name))->setToolTip(hint);
     }
   }
@@ -575,7 +575,7 @@ void TformMain::Wire() {
   wired_ = WireClicks({this});
   controls_->widget("edMAP")->installEventFilter(this);
   for (varnel::Stage stage : varnel::kStages)
-    controls_->widget(varnel::StageToggleName(stage))->installEventFilter(this);
+    controls_->widget(varnel::StageToggle(stage).widget)->installEventFilter(this);
   connect(controls_->as<QLineEdit>("edVCTimer"), &QLineEdit::textChanged, this,
           &TformMain::edVCTimerChange);
   connect(controls_->as<QListWidget>("listFile"), &QListWidget::itemDoubleClicked, this,
@@ -593,7 +593,7 @@ bool TformMain::eventFilter(QObject* watched, QEvent* event) {
   // A stage toggle shows its stage's command line as it stands at this moment.
   if (event->type() == QEvent::ToolTip) {
     for (varnel::Stage stage : varnel::kStages) {
-      QWidget* toggle = controls_->widget(varnel::StageToggleName(stage));
+      QWidget* toggle = controls_->widget(varnel::StageToggle(stage).widget);
       if (watched != toggle) continue;
       QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(),
                          HintText(ToQ(logic_->StageHint(stage))), toggle);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/form_logic.h"
+#include "form_logic.h"
 
 class QValidator;
 class QtDialogs;
