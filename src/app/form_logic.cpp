@@ -52,7 +52,7 @@ void FormLogic::FormShow(const std::vector<std::string>& args) {
   const LevelSettings s = Settings();
   if (AutoMode && !s.bsp_folder.empty() && !s.tools_folder.empty() && !s.game.empty() &&
       !s.map.empty()) {
-    btnCompileClick();
+    Compile();
   }
 }
 
@@ -82,7 +82,7 @@ std::string FormLogic::StageHint(Stage stage) const {
   return varnel::StageHint(Settings(), stage);
 }
 
-void FormLogic::btnCompileClick() {
+void FormLogic::Compile() {
   if (Settings().generate_batch) GenerateBatch();
   // The editor's text as it stands: generated above, or typed or loaded by the user.
   const LevelSettings s = Settings();
@@ -91,7 +91,7 @@ void FormLogic::btnCompileClick() {
   shell_.ShellLaunch(batch, "", s.tools_folder, kShowNormal);
 }
 
-void FormLogic::btnHalfLifeClick() {
+void FormLogic::StartGame() {
   if (const std::optional<GameStart> game = GameOnLevel(Settings()))
     shell_.ShellLaunch(game->program, game->parameters, game->folder, kShowNormal);
 }
@@ -113,10 +113,11 @@ void FormLogic::LoadSettings(const std::string& path) {
       // The count starts anew only when the minutes changed: a load that brings
       // the same minutes (a click on "ZHLT Support ON", say) keeps the count
       // running. The first load sets the interval from the timer's 1 s default.
-      if (timer_.Interval() != MinutesToMilliseconds(loaded.versions.minutes)) edVCTimerChange();
+      if (timer_.Interval() != MinutesToMilliseconds(loaded.versions.minutes))
+        VersionMinutesChanged();
     } else if (k.field == LevelField::VersionControl) {
       ShowKey(ui_, loaded, k);
-      if (loaded.version_control != before.version_control) btnVCClick();
+      if (loaded.version_control != before.version_control) VersionControlSwitched();
     } else {
       ShowKey(ui_, loaded, k);
     }
@@ -129,11 +130,11 @@ void FormLogic::LoadSettings(const std::string& path) {
   if (loaded.zhlt && !before.zhlt) {
     // Checking the box is a click: it saves the file and loads it again.
     ui_.SetChecked(FieldControl(LevelField::Zhlt), true);
-    btnZHLTClick();
+    ZhltSwitched();
   }
 }
 
-void FormLogic::btnZHLTClick() {
+void FormLogic::ZhltSwitched() {
   SaveSettings(SettingsPath);
   LoadSettings(SettingsPath);
 }
@@ -159,7 +160,7 @@ std::string FormLogic::StoredSettingsFileName() const {
   return name ? PresetPath(FilesDir, *name) : std::string();
 }
 
-void FormLogic::btnStoreClick() {
+void FormLogic::StorePreset() {
   const std::optional<std::string> typed = dialogs_.AskStoredSettingsName();
   if (!typed || typed->empty()) return;
   const std::optional<std::string> path = PresetPathForName(FilesDir, *typed);
@@ -170,12 +171,12 @@ void FormLogic::btnStoreClick() {
   SaveStoredSettings(*path);
 }
 
-void FormLogic::btnRetrieveClick() {
+void FormLogic::LoadSelectedPreset() {
   if (ui_.ItemIndex("listSettings") < 0) return;
   LoadStoredSettings(StoredSettingsFileName());
 }
 
-void FormLogic::btnSetDelClick() {
+void FormLogic::DeleteSelectedPreset() {
   if (ui_.ItemIndex("listSettings") < 0) return;
   const std::string path = StoredSettingsFileName();
   if (!platform::FileExists(path)) return;
@@ -183,7 +184,7 @@ void FormLogic::btnSetDelClick() {
   RefreshStoredSettingsList();
 }
 
-void FormLogic::btnWADAddClick() {
+void FormLogic::AddWadFile() {
   const std::optional<std::string> chosen = dialogs_.OpenFile("Select WAD File", kFilterWad);
   if (!chosen) return;
   std::vector<std::string> items = ui_.Items("listWAD");
@@ -193,7 +194,7 @@ void FormLogic::btnWADAddClick() {
   ui_.SetItemIndex("listWAD", selected);
 }
 
-void FormLogic::btnWADDelClick() {
+void FormLogic::RemoveSelectedWad() {
   const int index = ui_.ItemIndex("listWAD");
   std::vector<std::string> items = ui_.Items("listWAD");
   if (index < 0 || index >= static_cast<int>(items.size())) return;
@@ -231,19 +232,19 @@ void FormLogic::EnableVersionControls() {
   timer_.SetEnabled(on && ui_.Down(FieldControl(LevelField::AutomaticVersions)));
 }
 
-void FormLogic::btnVCClick() {
+void FormLogic::VersionControlSwitched() {
   EnableVersionControls();
 }
 
-void FormLogic::edMAPExit() {
+void FormLogic::MapFieldLeft() {
   if (ui_.Checked(FieldControl(LevelField::VersionControl))) RefreshVersionList();
 }
 
-void FormLogic::btnVCRefreshClick() {
+void FormLogic::RefreshVersionsClicked() {
   RefreshVersionList();
 }
 
-void FormLogic::btnVCUpdateClick() {
+void FormLogic::TakeVersion() {
   RefreshVersionList();
   if (listed_.HasLevel()) {
     const LevelVersions::Taken taken = listed_.Take(Settings().versions.overwrite);
@@ -254,17 +255,17 @@ void FormLogic::btnVCUpdateClick() {
   RefreshVersionList();
 }
 
-void FormLogic::btnVCAutoClick() {
+void FormLogic::AutomaticVersionsSwitched() {
   timer_.SetEnabled(ui_.Down(FieldControl(LevelField::AutomaticVersions)));
 }
 
-void FormLogic::edVCTimerChange() {
+void FormLogic::VersionMinutesChanged() {
   timer_.SetEnabled(false);
   timer_.SetInterval(MinutesToMilliseconds(ui_.Position(FieldControl(LevelField::VersionMinutes))));
   if (ui_.Down(FieldControl(LevelField::AutomaticVersions))) timer_.SetEnabled(true);
 }
 
-void FormLogic::timerVCTimer() {
+void FormLogic::VersionTimerTicked() {
   timer_.SetEnabled(false);
   // The count restarts when the tick's work is done, also when that work fails,
   // unless the user switched timed versions off while a box of that work was open.
@@ -277,10 +278,10 @@ void FormLogic::timerVCTimer() {
     }
   } restart{timer_, ui_};
   const std::int64_t age = MapFileAge();
-  if (age > 0 && age > listed_.MapAge()) btnVCUpdateClick();
+  if (age > 0 && age > listed_.MapAge()) TakeVersion();
 }
 
-void FormLogic::btnVCRollbackClick() {
+void FormLogic::RestoreSelectedVersion() {
   if (!SelectedVersion()) return;
   if (!prompts_.ConfirmOkCancel(kRestoreQuestion, kRestoreCaption)) return;
   // A timer tick inside the question may have refreshed the list, leaving nothing
@@ -292,14 +293,14 @@ void FormLogic::btnVCRollbackClick() {
   RefreshVersionList();
 }
 
-void FormLogic::btnVCDeleteClick() {
+void FormLogic::DeleteSelectedVersion() {
   const std::optional<int> version = SelectedVersion();
   if (!version) return;
   listed_.Delete(*version);
   RefreshVersionList();
 }
 
-void FormLogic::btnVCClearClick() {
+void FormLogic::ClearVersions() {
   // With no listed level the folder formed would be "vc" itself: nothing is asked
   // and nothing deleted there. The versions are read after the question, so a
   // version a tick took meanwhile goes too.
@@ -312,7 +313,7 @@ void FormLogic::btnVCClearClick() {
 
 // ---- Opening a level in the editor ----
 
-void FormLogic::btnWorldcraftClick() {
+void FormLogic::OpenLevelInEditor() {
   const std::string map = ui_.Text(FieldControl(LevelField::Map));
   if (map.empty()) return;
   const std::string dir = platform::ExtractFilePath(map);
@@ -320,7 +321,7 @@ void FormLogic::btnWorldcraftClick() {
   if (platform::FileExists(file)) shell_.ShellLaunch(file, "", dir, kShowNormal);
 }
 
-void FormLogic::listFileDblClick() {
+void FormLogic::OpenSelectedVersionInEditor() {
   const std::optional<int> version = SelectedVersion();
   if (!version) return;
   const std::string folder = listed_.Folder();

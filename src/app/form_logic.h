@@ -56,50 +56,50 @@ class FormLogic {
   void GenerateBatch();
   // The hint of the stage's toggle: its command line as COMPILE would write it now.
   std::string StageHint(Stage stage) const;
-  void btnCompileClick();
-  void btnHalfLifeClick();
+  void Compile();
+  void StartGame();
 
   // ---- Settings ----
   void SaveSettings(const std::string& path);
   void LoadSettings(const std::string& path);
-  void btnZHLTClick();
+  void ZhltSwitched();
   void SaveStoredSettings(const std::string& path);
   void LoadStoredSettings(const std::string& path);
   void RefreshStoredSettingsList();
   std::string StoredSettingsFileName() const;  // the selected stored setting's file
-  void btnStoreClick();
-  void btnRetrieveClick();
-  void btnSetDelClick();
-  void btnWADAddClick();
-  void btnWADDelClick();
+  void StorePreset();
+  void LoadSelectedPreset();
+  void DeleteSelectedPreset();
+  void AddWadFile();
+  void RemoveSelectedWad();
 
   // ---- Version control ----
   std::int64_t MapFileAge() const;
   void RefreshVersionList();
   void EnableVersionControls();
-  void btnVCClick();
-  void edMAPExit();
-  void btnVCRefreshClick();
-  void btnVCUpdateClick();
-  void btnVCAutoClick();
-  void edVCTimerChange();
-  void timerVCTimer();
-  void btnVCRollbackClick();
-  void btnVCDeleteClick();
-  void btnVCClearClick();
-  void btnWorldcraftClick();
-  void listFileDblClick();
+  void VersionControlSwitched();
+  void MapFieldLeft();
+  void RefreshVersionsClicked();
+  void TakeVersion();
+  void AutomaticVersionsSwitched();
+  void VersionMinutesChanged();
+  void VersionTimerTicked();
+  void RestoreSelectedVersion();
+  void DeleteSelectedVersion();
+  void ClearVersions();
+  void OpenLevelInEditor();
+  void OpenSelectedVersionInEditor();
 
   // ---- Path pickers and the two editors' files ----
-  void btnMAPClick();
-  void btnBSPDirClick();
-  void btnToolsDirClick();
-  void btnHalfLifeExeClick();
-  void btnLightsClick();
-  void btnBATOpenClick();
-  void SpeedButton12Click();
-  void btnRADOpenClick();
-  void btnRADSaveClick();
+  void BrowseMap();
+  void BrowseBspFolder();
+  void BrowseToolsFolder();
+  void BrowseGame();
+  void BrowseLightsFile();
+  void OpenBatchFile();
+  void SaveBatchFile();
+  void OpenRadFile();
+  void SaveRadFile();
 
  private:
   // The number of the version selected in the list, or nothing.

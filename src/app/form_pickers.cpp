@@ -27,37 +27,37 @@ void SaveEditor(Dialogs& dialogs, const Controls& ui, const char* editor, const 
 }
 }  // namespace
 
-void FormLogic::btnMAPClick() {
+void FormLogic::BrowseMap() {
   if (BrowseFile(dialogs_, ui_, "edMAP", "Select MAP File", kFilterMap) && ui_.Checked("btnVC"))
     RefreshVersionList();
 }
 
-void FormLogic::btnBSPDirClick() {
+void FormLogic::BrowseBspFolder() {
   BrowseFolder(dialogs_, ui_, "edBSP");
 }
 
-void FormLogic::btnToolsDirClick() {
+void FormLogic::BrowseToolsFolder() {
   BrowseFolder(dialogs_, ui_, "edTools");
 }
 
-void FormLogic::btnHalfLifeExeClick() {
+void FormLogic::BrowseGame() {
   BrowseFile(dialogs_, ui_, "edHalfLife", "Select Half-Life EXE File", kFilterExe);
 }
 
-void FormLogic::btnLightsClick() {
+void FormLogic::BrowseLightsFile() {
   BrowseFile(dialogs_, ui_, "edLights", "Select RAD File", kFilterRad);
 }
 
-void FormLogic::btnBATOpenClick() {
+void FormLogic::OpenBatchFile() {
   if (auto file = dialogs_.OpenFile("Open BAT File", kFilterBat))
     ui_.SetItems("memoBAT", platform::LoadLines(*file));
 }
 
-void FormLogic::SpeedButton12Click() {
+void FormLogic::SaveBatchFile() {
   SaveEditor(dialogs_, ui_, "memoBAT", "Save BAT File", kFilterBat);
 }
 
-void FormLogic::btnRADOpenClick() {
+void FormLogic::OpenRadFile() {
   auto file = dialogs_.OpenFile("Open RAD File", kFilterRad);
   if (!file) return;
   std::string bytes = platform::ReadFileBytes(*file);
@@ -67,7 +67,7 @@ void FormLogic::btnRADOpenClick() {
 }
 
 // The lights file is read by the RAD tool as plain text, so it is saved as such.
-void FormLogic::btnRADSaveClick() {
+void FormLogic::SaveRadFile() {
   SaveEditor(dialogs_, ui_, "memoRAD", "Save RAD File", kFilterRad);
 }
 

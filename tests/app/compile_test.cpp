@@ -53,7 +53,7 @@ TEST(Compile, WritesTheBatchFileAndLaunchesItInTheToolsFolder) {
     for (int i = 0; i < 4; ++i)
       env.ui.SetDown(kStageToggles[i], c.down.find("CBVR"[i]) != std::string::npos);
 
-    env.logic.btnCompileClick();
+    env.logic.Compile();
 
     EXPECT_EQ(dir.Read("tools/varnel.bat"), c.file);
     EXPECT_EQ(platform::JoinLines(env.ui.Items("memoBAT")), c.file);
@@ -68,13 +68,13 @@ TEST(Compile, WithGenerateOffTheEditorsTextIsWrittenAsItStands) {
   env.ui.SetText("edTools", dir.path());  // ends in a separator: a doubled one follows
   env.ui.SetText("edMAP", "/maps/arena.map");
   env.ui.SetText("edBSP", "/game/maps");
-  env.logic.btnCompileClick();
+  env.logic.Compile();
   EXPECT_EQ(platform::SplitLines(dir.Read("varnel.bat")).size(), 6u);
 
   // The user's own line replaces the generated ones; the next COMPILE overwrites.
   env.ui.SetChecked("btnGenBAT", false);
   env.ui.SetItems("memoBAT", {"echo mine"});
-  env.logic.btnCompileClick();
+  env.logic.Compile();
   EXPECT_EQ(dir.Read("varnel.bat"), "echo mine\r\n");
   EXPECT_EQ(env.ui.Items("memoBAT"), std::vector<std::string>{"echo mine"});
   ASSERT_EQ(env.shell.launches.size(), 2u);
@@ -88,7 +88,7 @@ TEST(Compile, AToolsFolderThatCannotHoldTheFileStopsBeforeTheLaunch) {
   env.ui.SetText("edTools", tools);
   env.ui.SetText("edMAP", "/maps/arena.map");
   try {
-    env.logic.btnCompileClick();
+    env.logic.Compile();
     ADD_FAILURE() << "no error";
   } catch (const platform::FileError& e) {
     EXPECT_EQ(std::string(e.what()), "Cannot create file " + Native(tools + "/varnel.bat"));
@@ -121,8 +121,8 @@ TEST(HalfLife, StartsTheGameOnTheLevelAndLeavesTheCommandLineAlone) {
     env.ui.SetText("edHalfLife", c.game);
     env.ui.SetText("edCLine", c.cline);
     // Pressed twice: each press hands over the same text.
-    env.logic.btnHalfLifeClick();
-    env.logic.btnHalfLifeClick();
+    env.logic.StartGame();
+    env.logic.StartGame();
     EXPECT_EQ(env.ui.Text("edCLine"), c.cline);
     if (!c.parameters) {
       EXPECT_TRUE(env.shell.launches.empty());

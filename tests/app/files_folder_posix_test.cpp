@@ -155,7 +155,7 @@ TEST(FormShow, AProgramFolderThatTakesNoNewFileSendsEveryFileToThePerUserFolder)
 
   env.ui.SetItems("listWAD", {"halflife.wad", "decals.wad"});
   env.dialogs.answers.push_back("new");
-  env.logic.btnStoreClick();
+  env.logic.StorePreset();
   env.logic.FormDestroy();
   EXPECT_EQ(dir.Read("data/varnel/VARNEL_WADS.cgf"), "halflife.wad\r\ndecals.wad\r\n");
   EXPECT_NE(dir.Read("data/varnel/varnel.ini").find("[qcsg]"), std::string::npos);

@@ -22,11 +22,11 @@ struct Browse {
 };
 
 const Browse kBrowse[] = {
-    {&FormLogic::btnMAPClick, "open", "Select MAP File", 1, "edMAP"},
-    {&FormLogic::btnHalfLifeExeClick, "open", "Select Half-Life EXE File", 3, "edHalfLife"},
-    {&FormLogic::btnLightsClick, "open", "Select RAD File", 4, "edLights"},
-    {&FormLogic::btnBSPDirClick, "folder", "", 0, "edBSP"},
-    {&FormLogic::btnToolsDirClick, "folder", "", 0, "edTools"},
+    {&FormLogic::BrowseMap, "open", "Select MAP File", 1, "edMAP"},
+    {&FormLogic::BrowseGame, "open", "Select Half-Life EXE File", 3, "edHalfLife"},
+    {&FormLogic::BrowseLightsFile, "open", "Select RAD File", 4, "edLights"},
+    {&FormLogic::BrowseBspFolder, "folder", "", 0, "edBSP"},
+    {&FormLogic::BrowseToolsFolder, "folder", "", 0, "edTools"},
 };
 
 TEST(BrowseButtons, FillTheirFieldOnConfirmationOnly) {
@@ -57,7 +57,7 @@ TEST(BrowseButtons, ChoosingAMapRefreshesTheVersionListOnlyWithVersionControlOn)
     env.ui.SetChecked("btnVC", version_control);
     env.ui.SetItems("listFile", {"previous001"});
     env.dialogs.answers.push_back(map);
-    env.logic.btnMAPClick();
+    env.logic.BrowseMap();
     EXPECT_EQ(env.ui.Items("listFile"), version_control ? std::vector<std::string>{"castle001"}
                                                         : std::vector<std::string>{"previous001"});
   }
@@ -69,8 +69,8 @@ TEST(BatchEditor, OpenAndSaveKeepTheBytes) {
   const std::string source = dir.Write("in.bat", bytes);
   FakeEnv env;
   env.dialogs.answers = {source, dir / "out"};
-  env.logic.btnBATOpenClick();
-  env.logic.SpeedButton12Click();
+  env.logic.OpenBatchFile();
+  env.logic.SaveBatchFile();
   EXPECT_EQ(env.dialogs.calls[0].title, "Open BAT File");
   EXPECT_EQ(env.dialogs.calls[1].kind, "save");
   EXPECT_EQ(env.dialogs.calls[1].title, "Save BAT File");
@@ -83,9 +83,9 @@ TEST(BatchEditor, FailuresLeaveTheEditorAsItWas) {
   FakeEnv env;
   env.ui.SetItems("memoBAT", {"keep me"});
   env.dialogs.answers = {dir / "vanished.bat", dir / "no/such/folder/x.bat"};
-  EXPECT_THROW(env.logic.btnBATOpenClick(), platform::FileError);
+  EXPECT_THROW(env.logic.OpenBatchFile(), platform::FileError);
   try {
-    env.logic.SpeedButton12Click();
+    env.logic.SaveBatchFile();
     FAIL();
   } catch (const platform::FileError& e) {
     EXPECT_EQ(std::string(e.what()), "Cannot create file " + dir / "no/such/folder/x.bat");
@@ -103,11 +103,11 @@ TEST(RadEditor, ReadsRichTextAsItsTextAndSavesPlainText) {
       "caf\\'e9 \\{x\\}\\par\n}");
   FakeEnv env;
   env.dialogs.answers = {rtf, dir / "out.rad"};
-  env.logic.btnRADOpenClick();
+  env.logic.OpenRadFile();
   EXPECT_EQ(env.ui.Items("memoRAD"),
             (std::vector<std::string>{"+0_light 255 255 200 800", "~LIGHT5F\t255 200 100 2000",
                                       "caf\xE9 {x}"}));
-  env.logic.btnRADSaveClick();
+  env.logic.SaveRadFile();
   EXPECT_EQ(dir.Read("out.rad"),
             "+0_light 255 255 200 800\r\n~LIGHT5F\t255 200 100 2000\r\ncaf\xE9 {x}\r\n");
   EXPECT_EQ(env.dialogs.calls[1].title, "Save RAD File");
@@ -118,7 +118,7 @@ TEST(RadEditor, PlainTextFilesLoadAsTheyAre) {
   TempDir dir;
   FakeEnv env;
   env.dialogs.answers = {dir.Write("a.rad", "+0_light 1 2 3 4\n{not rtf}\n")};
-  env.logic.btnRADOpenClick();
+  env.logic.OpenRadFile();
   EXPECT_EQ(env.ui.Items("memoRAD"), (std::vector<std::string>{"+0_light 1 2 3 4", "{not rtf}"}));
 }
 

@@ -151,13 +151,13 @@ TEST(SettingsFaults, APipeOrDeviceInAFilesPlaceIsNeverReadNorReplaced) {
       {"the batch editor", "run.bat",
        [](SettingsEnv& env, const TempDir& dir) {
          env.dialogs.answers.push_back(dir / "run.bat");
-         return ErrorOf([&] { env.logic.btnBATOpenClick(); });
+         return ErrorOf([&] { env.logic.OpenBatchFile(); });
        },
        "Cannot open file <prefix>run.bat"},
       {"the lights editor", "lights.rad",
        [](SettingsEnv& env, const TempDir& dir) {
          env.dialogs.answers.push_back(dir / "lights.rad");
-         return ErrorOf([&] { env.logic.btnRADOpenClick(); });
+         return ErrorOf([&] { env.logic.OpenRadFile(); });
        },
        "Cannot open file <prefix>lights.rad"},
       {"a device", nullptr,

@@ -208,14 +208,14 @@ TEST(SettingsFile, TheZhltSwitchChoosesTheToolSection) {
     env.ui.SetItems("listWAD", {"a.wad", "b.wad"});
 
     env.ui.SetChecked("btnZHLT", true);  // a click: the box has changed first
-    env.logic.btnZHLTClick();
+    env.logic.ZhltSwitched();
     EXPECT_TRUE(env.ui.Checked("btnZHLT"));
     EXPECT_EQ(env.logic.ToolNames, c.on);
     EXPECT_NE(dir.Read("varnel.ini").find("ZHLT=1\r\n"), std::string::npos);
     EXPECT_EQ(env.ui.Items("listWAD"), (std::vector<std::string>{"a.wad", "b.wad"}));
 
     env.ui.SetChecked("btnZHLT", false);
-    env.logic.btnZHLTClick();
+    env.logic.ZhltSwitched();
     EXPECT_FALSE(env.ui.Checked("btnZHLT"));
     EXPECT_EQ(env.logic.ToolNames, c.off);
     EXPECT_EQ(dir.Read("varnel.ini").rfind(c.sections, 0), 0u);  // the sections survive
@@ -271,7 +271,7 @@ TEST(SettingsFile, ALoadRestartsTheVersionTimerOnlyWhenTheMinutesChanged) {
   const int starts = env.timer.starts;
   // A click on "ZHLT Support ON" saves and loads the same minutes: the count runs on.
   env.ui.SetChecked("btnZHLT", true);
-  env.logic.btnZHLTClick();
+  env.logic.ZhltSwitched();
   env.logic.LoadSettings(env.logic.SettingsPath);
   EXPECT_EQ(env.timer.starts, starts);
   EXPECT_EQ(env.timer.interval, 7 * 60000);

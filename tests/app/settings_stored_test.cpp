@@ -21,7 +21,7 @@ struct StoredEnv : SettingsEnv {
   explicit StoredEnv(const TempDir& dir) : SettingsEnv(dir) { logic.RefreshStoredSettingsList(); }
   void Store(std::optional<std::string> typed) {
     dialogs.answers.push_back(std::move(typed));
-    logic.btnStoreClick();
+    logic.StorePreset();
   }
   void Select(const std::string& name) {
     const Names names = ui.Items("listSettings");
@@ -103,7 +103,7 @@ TEST(StoredSettings, ALoadChangesOnlyTheStageOptions) {
   other.ui.SetItems("listWAD", {"a.wad"});
   other.logic.ToolNames[0] = "hlcsg.exe";
   other.Select("bsp.stg");
-  other.logic.btnRetrieveClick();
+  other.logic.LoadSelectedPreset();
 
   for (auto name : {"btnQBSPChart", "btnQBSPEstimate", "btnQBSPNoestimate", "btnQBSPVerbose",
                     "btnQBSPLow", "btnQBSPHigh", "btnQBSPNolog"})
@@ -127,11 +127,11 @@ TEST(StoredSettings, ALoadOfMissingKeysOrAMissingFileLeavesTheirControls) {
 
   env.Select("gone.stg");
   platform::DeleteFile(dir / "gone.stg");
-  env.logic.btnRetrieveClick();
+  env.logic.LoadSelectedPreset();
   EXPECT_FALSE(env.ui.Checked("btnQCSGNoclip"));
 
   env.Select("part.stg");
-  env.logic.btnRetrieveClick();
+  env.logic.LoadSelectedPreset();
   EXPECT_TRUE(env.ui.Checked("btnGlview"));
   EXPECT_TRUE(env.ui.Checked("btnQCSGV"));
   EXPECT_EQ(env.ui.Text("edVISThreads"), "4");
@@ -139,7 +139,7 @@ TEST(StoredSettings, ALoadOfMissingKeysOrAMissingFileLeavesTheirControls) {
   // Nothing selected: nothing loaded.
   dir.Write("part.stg", "[qcsg]\r\nglview=0\r\n");
   env.ui.SetItemIndex("listSettings", -1);
-  env.logic.btnRetrieveClick();
+  env.logic.LoadSelectedPreset();
   EXPECT_TRUE(env.ui.Checked("btnGlview"));
 }
 
@@ -151,23 +151,23 @@ TEST(StoredSettings, DelRemovesTheSelectedFileAndSelectsTheFirst) {
   StoredEnv env(dir);
 
   env.Select("b.stg");
-  env.logic.btnSetDelClick();
+  env.logic.DeleteSelectedPreset();
   EXPECT_EQ(env.ui.Items("listSettings"), (Names{"a.stg", "c.stg"}));
   EXPECT_EQ(env.ui.ItemIndex("listSettings"), 0);
 
   // A file removed behind the list's back: nothing happens, the list stays.
   platform::DeleteFile(dir / "c.stg");
   env.Select("c.stg");
-  env.logic.btnSetDelClick();
+  env.logic.DeleteSelectedPreset();
   EXPECT_EQ(env.ui.Items("listSettings"), (Names{"a.stg", "c.stg"}));
   EXPECT_EQ(env.ui.ItemIndex("listSettings"), 1);
 
   env.ui.SetItemIndex("listSettings", -1);
-  env.logic.btnSetDelClick();
+  env.logic.DeleteSelectedPreset();
   EXPECT_TRUE(platform::FileExists(dir / "a.stg"));
 
   env.Select("a.stg");
-  env.logic.btnSetDelClick();
+  env.logic.DeleteSelectedPreset();
   EXPECT_FALSE(platform::FileExists(dir / "a.stg"));
   EXPECT_TRUE(env.ui.Items("listSettings").empty());
   EXPECT_EQ(env.ui.ItemIndex("listSettings"), -1);
@@ -209,9 +209,9 @@ TEST(StoredSettings, TheListIgnoresLetterCaseAsTheWindowsFileSystemDoes) {
   EXPECT_EQ(env.ui.Items("listSettings"),
             (Names{"alpha.stg", "beta.Stg", "CASTLE.STG", "Zeta.stg"}));
   env.Select("CASTLE.STG");
-  env.logic.btnRetrieveClick();
+  env.logic.LoadSelectedPreset();
   EXPECT_TRUE(env.ui.Checked("btnGlview"));
-  env.logic.btnSetDelClick();
+  env.logic.DeleteSelectedPreset();
   EXPECT_FALSE(platform::FileExists(dir / "CASTLE.STG"));
 }
 

@@ -68,7 +68,7 @@ TEST(WadList, AddTakesTheFileNameOnceWhateverItsCaseAndFolder) {
     FakeEnv env;
     env.ui.SetItems("listWAD", c.before);
     env.dialogs.answers.push_back(c.chosen);
-    env.logic.btnWADAddClick();
+    env.logic.AddWadFile();
     ASSERT_EQ(env.dialogs.calls.size(), 1u);
     EXPECT_EQ(env.dialogs.calls[0].kind, "open");
     EXPECT_EQ(env.dialogs.calls[0].title, "Select WAD File");
@@ -80,10 +80,10 @@ TEST(WadList, AddTakesTheFileNameOnceWhateverItsCaseAndFolder) {
 TEST(WadList, RmvRemovesTheSelectedItem) {
   FakeEnv env;
   env.ui.SetItems("listWAD", {"a.wad", "b.wad", "c.wad"});
-  env.logic.btnWADDelClick();  // nothing selected
+  env.logic.RemoveSelectedWad();  // nothing selected
   EXPECT_EQ(env.ui.Items("listWAD"), (Items{"a.wad", "b.wad", "c.wad"}));
   env.ui.SetItemIndex("listWAD", 1);
-  env.logic.btnWADDelClick();
+  env.logic.RemoveSelectedWad();
   EXPECT_EQ(env.ui.Items("listWAD"), (Items{"a.wad", "c.wad"}));
 }
 

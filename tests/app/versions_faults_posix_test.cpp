@@ -56,7 +56,7 @@ TEST_F(VersionsTest, AFullDiskNeverLeavesAPartialOrFalseVersion) {
     env.ui.SetChecked("btnVCOverwrite", c.overwrite);
     env.prompts.messages.clear();
 
-    const auto shown = OnAFullDisk(env, [&] { env.logic.btnVCUpdateClick(); });
+    const auto shown = OnAFullDisk(env, [&] { env.logic.TakeVersion(); });
     ASSERT_TRUE(shown);
     std::string expected;
     for (int i = 0; i < c.failed_copies; ++i) expected += "Error copying file\n";
@@ -81,7 +81,7 @@ TEST_F(VersionsTest, AFullDiskDuringRollBackKeepsTheWorkingFilesWhole) {
   env.logic.RefreshVersionList();
   Select("castle001");
 
-  const auto shown = OnAFullDisk(env, [&] { env.logic.btnVCRollbackClick(); });
+  const auto shown = OnAFullDisk(env, [&] { env.logic.RestoreSelectedVersion(); });
   ASSERT_TRUE(shown);
   EXPECT_EQ(*shown, "Error copying file\n");
   // The .map that did not fit keeps its old content; the .rmf, which fitted, is
@@ -94,7 +94,7 @@ TEST_F(VersionsTest, AFullDiskDuringRollBackKeepsTheWorkingFilesWhole) {
 TEST_F(VersionsTest, AnUpdateThatFitsStillTakesTheWholeVersion) {
   Write("maps/castle.map", kSmall);
   Write("maps/castle.rmf", kSmall + "r");
-  const auto shown = OnAFullDisk(env, [&] { env.logic.btnVCUpdateClick(); });
+  const auto shown = OnAFullDisk(env, [&] { env.logic.TakeVersion(); });
   ASSERT_TRUE(shown);
   EXPECT_EQ(*shown, "");
   EXPECT_EQ(platform::ReadFileBytes(Stored("castle001.map")), kSmall);

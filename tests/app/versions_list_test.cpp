@@ -31,15 +31,15 @@ TEST_F(VersionsTest, LeavingTheMapFieldRefreshesOnlyWithVersionControlOn) {
   Store({"castle001.map"});
   Write("maps/castle.map", "map");
   env.ui.SetChecked("btnVC", false);
-  env.logic.edMAPExit();
+  env.logic.MapFieldLeft();
   EXPECT_TRUE(List().empty());
   env.ui.SetChecked("btnVC", true);
-  env.logic.btnVCClick();
+  env.logic.VersionControlSwitched();
   EXPECT_TRUE(List().empty()) << "switching on does not refresh";
-  env.logic.edMAPExit();
+  env.logic.MapFieldLeft();
   EXPECT_EQ(List(), std::vector<std::string>{"castle001"});
   Store({"castle002.map"});
-  env.logic.btnVCRefreshClick();
+  env.logic.RefreshVersionsClicked();
   EXPECT_EQ(List(), (std::vector<std::string>{"castle002", "castle001"}));
 }
 
@@ -56,7 +56,7 @@ TEST_F(VersionsTest, VersionControlOnEnablesTheGroupAndAutoTheTimer) {
     SCOPED_TRACE(::testing::Message() << "VC " << c.vc << " AUTO " << c.automatic);
     env.ui.SetChecked("btnVC", c.vc);
     env.ui.SetDown("btnVCAuto", c.automatic);
-    env.logic.btnVCClick();
+    env.logic.VersionControlSwitched();
     for (const char* name : kControls) EXPECT_EQ(env.ui.Enabled(name), c.vc) << name;
     EXPECT_TRUE(env.ui.Enabled("btnWorldcraft"));
     EXPECT_EQ(env.timer.enabled, c.timer);

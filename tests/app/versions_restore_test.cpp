@@ -36,7 +36,7 @@ class RestoreTest : public VersionsTest {
 
 TEST_F(RestoreTest, RollBackAnsweredOkRestoresTheVersionsFiles) {
   Select("castle002");
-  env.logic.btnVCRollbackClick();
+  env.logic.RestoreSelectedVersion();
   EXPECT_EQ(env.prompts.questions, Names{kRollbackQuestion});
   EXPECT_EQ(Work(".map"), "map 2");
   EXPECT_EQ(Work(".rmf"), "rmf 2");
@@ -45,24 +45,24 @@ TEST_F(RestoreTest, RollBackAnsweredOkRestoresTheVersionsFiles) {
 
   // The restored map carries the version's time, so the timer takes no version of it.
   EXPECT_EQ(Time(map), Time(Stored("castle002.map")));
-  env.logic.timerVCTimer();
+  env.logic.VersionTimerTicked();
   EXPECT_EQ(List().size(), 2u);
 
   // A version without .rmf leaves the working .rmf as it is.
   Select("castle001");
-  env.logic.btnVCRollbackClick();
+  env.logic.RestoreSelectedVersion();
   EXPECT_EQ(Work(".map"), "map 1");
   EXPECT_EQ(Work(".rmf"), "rmf 2");
   EXPECT_TRUE(env.prompts.messages.empty());
 }
 
 TEST_F(RestoreTest, RollBackStopsOnCancelOrWithoutSelection) {
-  env.logic.btnVCRollbackClick();
+  env.logic.RestoreSelectedVersion();
   EXPECT_TRUE(env.prompts.questions.empty()) << "nothing selected: not even a question";
 
   Select("castle002");
   env.prompts.answers = {false};
-  env.logic.btnVCRollbackClick();
+  env.logic.RestoreSelectedVersion();
   EXPECT_EQ(Work(".map"), "working map");
   EXPECT_EQ(env.ui.ItemIndex("listFile"), 0) << "the list keeps its selection";
 }
@@ -71,10 +71,10 @@ TEST_F(RestoreTest, RollBackChecksTheSelectionAgainAfterTheQuestion) {
   // The map is written and a timer tick takes a version while the box is open.
   env.prompts.while_asking = [this] {
     SetTime(map, 200);
-    env.logic.timerVCTimer();
+    env.logic.VersionTimerTicked();
   };
   Select("castle001");
-  env.logic.btnVCRollbackClick();
+  env.logic.RestoreSelectedVersion();
   EXPECT_EQ(Work(".map"), "working map");
   EXPECT_EQ(List(), (Names{"castle003", "castle002", "castle001"}));
 }
@@ -87,7 +87,7 @@ TEST_F(RestoreTest, RollBackWritesTheListedMapAndReportsEachFailedCopy) {
   std::filesystem::remove(rmf);
   std::filesystem::create_directories(rmf);
   Select("castle002");
-  env.logic.btnVCRollbackClick();
+  env.logic.RestoreSelectedVersion();
   EXPECT_EQ(Work(".map"), "map 2");
   EXPECT_EQ(platform::ReadFileBytes(dir / "other/castle.map"), "other");
   EXPECT_EQ(env.prompts.messages, Names{"Error copying file"});
@@ -97,17 +97,17 @@ TEST_F(RestoreTest, DeletingTheHighestVersionFreesItsNumber) {
   Store({"castle005.map", "castle005.rmf"});
   env.logic.RefreshVersionList();
 
-  env.logic.btnVCDeleteClick();
+  env.logic.DeleteSelectedVersion();
   EXPECT_TRUE(platform::FileExists(Stored("castle005.map"))) << "nothing selected";
 
   Select("castle005");
-  env.logic.btnVCDeleteClick();
+  env.logic.DeleteSelectedVersion();
   EXPECT_FALSE(platform::FileExists(Stored("castle005.map")));
   EXPECT_FALSE(platform::FileExists(Stored("castle005.rmf")));
   EXPECT_EQ(List(), (Names{"castle002", "castle001"}));
   EXPECT_TRUE(env.prompts.questions.empty());
 
-  env.logic.btnVCUpdateClick();
+  env.logic.TakeVersion();
   EXPECT_EQ(List(), (Names{"castle003", "castle002", "castle001"}));
   EXPECT_EQ(platform::ReadFileBytes(Stored("castle003.map")), "working map");
 }
@@ -116,20 +116,20 @@ TEST_F(RestoreTest, ClearRemovesEveryVersionAndTheFolder) {
   Store({"castle004.rmf"});  // not listed, deleted all the same
   Write("prog/vc/keep/keep001.map", "another level");
   Select("castle001");
-  env.logic.btnVCClearClick();
+  env.logic.ClearVersions();
   EXPECT_EQ(env.prompts.questions, Names{kClearQuestion});
   EXPECT_FALSE(platform::DirectoryExists(dir / "prog/vc/castle"));
   EXPECT_TRUE(List().empty());
   EXPECT_TRUE(platform::FileExists(dir / "prog/vc/keep/keep001.map"));
 
-  env.logic.btnVCUpdateClick();
+  env.logic.TakeVersion();
   EXPECT_EQ(List(), Names{"castle001"});
   EXPECT_EQ(platform::ReadFileBytes(Stored("castle001.map")), "working map");
 }
 
 TEST_F(RestoreTest, ClearLeavesForeignFilesAndTheirFolder) {
   Store({"notes.txt"});
-  env.logic.btnVCClearClick();
+  env.logic.ClearVersions();
   EXPECT_TRUE(platform::FileExists(Stored("notes.txt")));
   EXPECT_FALSE(platform::FileExists(Stored("castle001.map")));
   EXPECT_FALSE(platform::FileExists(Stored("castle002.rmf")));
@@ -139,7 +139,7 @@ TEST_F(RestoreTest, ClearLeavesForeignFilesAndTheirFolder) {
 TEST_F(RestoreTest, ClearAnsweredCancelDeletesNothingButRefreshes) {
   Select("castle002");
   env.prompts.answers = {false};
-  env.logic.btnVCClearClick();
+  env.logic.ClearVersions();
   EXPECT_TRUE(platform::FileExists(Stored("castle001.map")));
   EXPECT_EQ(List(), (Names{"castle002", "castle001"}));
   EXPECT_EQ(env.ui.ItemIndex("listFile"), -1);
@@ -150,13 +150,13 @@ TEST_F(RestoreTest, ClearWithoutAFolderToClearAsksNothing) {
   Write("maps/keep.map", "map");
   env.ui.SetText("edMAP", dir / "maps/keep.map");
   env.logic.RefreshVersionList();
-  env.logic.btnVCClearClick();
+  env.logic.ClearVersions();
 
   // No level listed: the "vc" folder and its loose numbered files stay.
   Write("prog/vc/001.map", "loose");
   env.ui.SetText("edMAP", "");
   env.logic.RefreshVersionList();
-  env.logic.btnVCClearClick();
+  env.logic.ClearVersions();
   EXPECT_TRUE(env.prompts.questions.empty());
   EXPECT_TRUE(platform::FileExists(dir / "prog/vc/001.map"));
   EXPECT_TRUE(platform::FileExists(Stored("castle001.map")));
@@ -164,7 +164,7 @@ TEST_F(RestoreTest, ClearWithoutAFolderToClearAsksNothing) {
 
 TEST_F(RestoreTest, WorldcraftOpensTheLevelsRmfBesideTheMapField) {
   env.ui.SetChecked("btnVC", false);  // WORLDCRAFT does not depend on it
-  env.logic.btnWorldcraftClick();
+  env.logic.OpenLevelInEditor();
   const std::string folder = dir / "maps/";
   EXPECT_EQ(env.shell.launches, (std::vector<FakeShell::Launch>{{Native(folder + "/castle.rmf"), "",
                                                                  folder, varnel::kShowNormal}}));
@@ -172,25 +172,25 @@ TEST_F(RestoreTest, WorldcraftOpensTheLevelsRmfBesideTheMapField) {
   // Only the .rmf counts: a missing map file beside it does not matter.
   env.shell.launches.clear();
   std::filesystem::remove(map);
-  env.logic.btnWorldcraftClick();
+  env.logic.OpenLevelInEditor();
   EXPECT_EQ(env.shell.launches.size(), 1u);
 
   env.shell.launches.clear();
   std::filesystem::remove(rmf);
-  env.logic.btnWorldcraftClick();
+  env.logic.OpenLevelInEditor();
   env.ui.SetText("edMAP", "");
-  env.logic.btnWorldcraftClick();
+  env.logic.OpenLevelInEditor();
   EXPECT_TRUE(env.shell.launches.empty());
 }
 
 TEST_F(RestoreTest, DoubleClickOpensTheVersionsRmfInTheStore) {
-  env.logic.listFileDblClick();  // nothing selected
-  Select("castle001");           // no .rmf
-  env.logic.listFileDblClick();
+  env.logic.OpenSelectedVersionInEditor();  // nothing selected
+  Select("castle001");                      // no .rmf
+  env.logic.OpenSelectedVersionInEditor();
   EXPECT_TRUE(env.shell.launches.empty());
 
   Select("castle002");
-  env.logic.listFileDblClick();
+  env.logic.OpenSelectedVersionInEditor();
   const std::string folder = dir / "prog//vc/castle";
   EXPECT_EQ(env.shell.launches, (std::vector<FakeShell::Launch>{{Native(folder + "/castle002.rmf"),
                                                                  "", folder, varnel::kShow}}));

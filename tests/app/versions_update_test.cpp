@@ -48,7 +48,7 @@ TEST_F(VersionsTest, UpdateNumbersOnFromTheHighestVersion) {
     Write("maps/castle.map", c.what, 100);
     Write("maps/castle.rmf", std::string("rmf ") + c.what, 200);
     env.ui.SetChecked("btnVCOverwrite", c.overwrite);
-    env.logic.btnVCUpdateClick();
+    env.logic.TakeVersion();
     EXPECT_EQ(List(), c.list);
     EXPECT_EQ(platform::ReadFileBytes(Stored(std::string(c.written) + ".map")), c.what);
     EXPECT_EQ(platform::ReadFileBytes(Stored(std::string(c.written) + ".rmf")),
@@ -65,21 +65,21 @@ TEST_F(VersionsTest, UpdateWithoutRmfCopiesTheMapOnly) {
   Store({"castle001.map", "castle001.rmf"});
   // Overwriting keeps the .rmf an earlier UPDATE took beside the rewritten .map.
   env.ui.SetChecked("btnVCOverwrite", true);
-  env.logic.btnVCUpdateClick();
+  env.logic.TakeVersion();
   EXPECT_EQ(platform::ReadFileBytes(Stored("castle001.map")), "new");
   EXPECT_EQ(platform::ReadFileBytes(Stored("castle001.rmf")), "castle001.rmf");
 
   env.ui.SetChecked("btnVCOverwrite", false);
-  env.logic.btnVCUpdateClick();
+  env.logic.TakeVersion();
   EXPECT_EQ(List(), (Names{"castle002", "castle001"}));
   EXPECT_FALSE(platform::FileExists(Stored("castle002.rmf")));
   EXPECT_TRUE(env.prompts.messages.empty());
 }
 
 TEST_F(VersionsTest, UpdateWithoutAMapFileDoesNothing) {
-  env.logic.btnVCUpdateClick();
+  env.logic.TakeVersion();
   env.ui.SetText("edMAP", "");
-  env.logic.btnVCUpdateClick();
+  env.logic.TakeVersion();
   EXPECT_FALSE(platform::DirectoryExists(dir / "prog/vc/castle"));
   EXPECT_TRUE(env.prompts.messages.empty());
   EXPECT_TRUE(List().empty());
@@ -89,7 +89,7 @@ TEST_F(VersionsTest, UpdateReportsWhatFails) {
   // Another extension: the map copied is castle.map beside it, which is missing.
   Write("maps/castle.txt", "text");
   env.ui.SetText("edMAP", dir / "maps/castle.txt");
-  env.logic.btnVCUpdateClick();
+  env.logic.TakeVersion();
   EXPECT_EQ(env.prompts.messages, Names{"Error copying file"});
   EXPECT_TRUE(List().empty());
 
@@ -99,7 +99,7 @@ TEST_F(VersionsTest, UpdateReportsWhatFails) {
   Write("maps/castle.map", "map");
   Write("maps/castle.rmf", "rmf");
   env.ui.SetText("edMAP", map);
-  env.logic.btnVCUpdateClick();
+  env.logic.TakeVersion();
   EXPECT_EQ(env.prompts.messages, (Names{"Could not create directory\n" + dir / "prog//vc/castle",
                                          "Error copying file", "Error copying file"}));
   EXPECT_TRUE(List().empty());
@@ -110,29 +110,29 @@ TEST_F(VersionsTest, TheTimerTakesOneVersionPerWriteOfTheMap) {
   env.logic.RefreshVersionList();
   env.timer.enabled = true;
 
-  env.logic.timerVCTimer();
+  env.logic.VersionTimerTicked();
   EXPECT_TRUE(List().empty()) << "not written since the refresh";
 
   Write("maps/castle.map", "second", 20);
-  env.logic.timerVCTimer();
-  env.logic.timerVCTimer();
+  env.logic.VersionTimerTicked();
+  env.logic.VersionTimerTicked();
   EXPECT_EQ(List(), Names{"castle001"});
   EXPECT_EQ(platform::ReadFileBytes(Stored("castle001.map")), "second");
 
   // Saved again, even unchanged, gives another version.
   SetTime(map, 30);
-  env.logic.timerVCTimer();
+  env.logic.VersionTimerTicked();
   EXPECT_EQ(List(), (Names{"castle002", "castle001"}));
 
   // A refresh between the write and the tick records the write.
   SetTime(map, 40);
-  env.logic.btnVCRefreshClick();
-  env.logic.timerVCTimer();
+  env.logic.RefreshVersionsClicked();
+  env.logic.VersionTimerTicked();
   EXPECT_EQ(List().size(), 2u);
 
   // A map whose time lies before the refresh is no newer.
   SetTime(map, 5);
-  env.logic.timerVCTimer();
+  env.logic.VersionTimerTicked();
   EXPECT_EQ(List().size(), 2u);
 
   // Each tick restarts the count when its work is done.
@@ -142,22 +142,22 @@ TEST_F(VersionsTest, TheTimerTakesOneVersionPerWriteOfTheMap) {
 
 TEST_F(VersionsTest, AutoAndMinutesDriveTheTimer) {
   env.ui.SetDown("btnVCAuto", false);
-  env.logic.btnVCAutoClick();
+  env.logic.AutomaticVersionsSwitched();
   EXPECT_FALSE(env.timer.enabled);
 
   env.ui.SetText("edVCTimer", "10");
-  env.logic.edVCTimerChange();
+  env.logic.VersionMinutesChanged();
   EXPECT_EQ(env.timer.interval, 600000);
   EXPECT_FALSE(env.timer.enabled) << "AUTO up";
 
   env.ui.SetDown("btnVCAuto", true);
-  env.logic.btnVCAutoClick();
+  env.logic.AutomaticVersionsSwitched();
   EXPECT_TRUE(env.timer.enabled);
   const int starts = env.timer.starts;
 
   // Changing the minutes while AUTO is down starts the count anew.
   env.ui.SetText("edVCTimer", "60");
-  env.logic.edVCTimerChange();
+  env.logic.VersionMinutesChanged();
   EXPECT_EQ(env.timer.interval, 3600000);
   EXPECT_TRUE(env.timer.enabled);
   EXPECT_EQ(env.timer.starts, starts + 1);
@@ -168,14 +168,14 @@ TEST_F(VersionsTest, ATickLeavesTheTimerOffWhenTimedVersionsWereSwitchedOffMeanw
   env.logic.RefreshVersionList();
   env.timer.enabled = true;
   env.ui.SetDown("btnVCAuto", false);  // as if switched off inside an error box of the tick
-  env.logic.timerVCTimer();
+  env.logic.VersionTimerTicked();
   EXPECT_FALSE(env.timer.enabled);
 }
 
 TEST_F(VersionsTest, DotNamesNeverReachTheVersionFolderOrTheProgramFolder) {
   for (const char* name : {"maps/..map", "maps/...map"}) {
     env.ui.SetText("edMAP", Write(name, "x"));
-    env.logic.btnVCUpdateClick();
+    env.logic.TakeVersion();
     EXPECT_EQ(env.logic.Versions().Level(), "") << name;
     EXPECT_TRUE(List().empty());
   }
