@@ -4,28 +4,27 @@
 #include <cstdio>
 #include <string>
 
-#include "compile/catalogue.h"
 #include "compile/console_feed.h"
+#include "compile/stage_lines.h"
 #include "platform/platform.h"
-#include "support/fake_env.h"
+#include "settings/settings_file.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 void BM_AllStageLines(benchmark::State& state) {
-  varnel::testing::FakeEnv env;
-  env.ui.SetText("edTools", "/tools");
-  env.ui.SetText("edMAP", "/maps/castle.map");
-  env.ui.SetChecked("btnZHLT", true);
+  varnel::LevelSettings settings;
+  settings.tools_folder = "/tools";
+  settings.map = "/maps/castle.map";
+  settings.zhlt = true;
   for (const auto& row : varnel::OptionCatalogue()) {
-    if (row.kind == varnel::OptionKind::Switch) env.ui.SetChecked(row.control, true);
-    if (row.kind == varnel::OptionKind::Value) env.ui.SetText(row.control, "4");
+    if (row.kind == varnel::OptionKind::Switch || row.kind == varnel::OptionKind::WadInclude)
+      settings.Option(row).on = true;
+    if (row.kind == varnel::OptionKind::Value) settings.Option(row).text = "4";
   }
-  env.ui.SetItems("listWAD", std::vector<std::string>(static_cast<std::size_t>(state.range(0)),
-                                                      "some textures.wad"));
-  env.ui.SetChecked("btnQCSGWadinclude", true);
+  settings.wads.assign(static_cast<std::size_t>(state.range(0)), "some textures.wad");
   for (auto _ : state) {
-    for (auto stage : varnel::kStages) benchmark::DoNotOptimize(env.logic.CommandLine(stage));
+    for (auto stage : varnel::kStages) benchmark::DoNotOptimize(varnel::StageLine(settings, stage));
   }
 }
 BENCHMARK(BM_AllStageLines)->Arg(0)->Arg(10)->Arg(1000);
@@ -46,10 +45,9 @@ BENCHMARK(BM_CopyMapWhole)->Arg(400)->Arg(8192)->Unit(benchmark::kMillisecond);
 // file and the WAD list, each written durably.
 void BM_SaveSettings(benchmark::State& state) {
   varnel::testing::TempDir dir;
-  varnel::testing::FakeEnv env;
-  env.logic.FilesDir = dir.path();
-  env.ui.SetItems("listWAD", std::vector<std::string>(100, "some textures.wad"));
-  for (auto _ : state) env.logic.SaveSettings(dir / "varnel.ini");
+  varnel::LevelSettings settings;
+  settings.wads.assign(100, "some textures.wad");
+  for (auto _ : state) varnel::SaveSettings(dir / "varnel.ini", dir.path(), settings);
 }
 BENCHMARK(BM_SaveSettings)->Unit(benchmark::kMillisecond);
 

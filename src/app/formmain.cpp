@@ -28,11 +28,11 @@
 #include <limits>
 #include <stdexcept>
 
-#include "compile/catalogue.h"
 #include "compile/shell_launch.h"
-#include "core/form_defaults.h"
+#include "core/option_catalogue.h"
 #include "desktop.h"
 #include "first_picture.h"
+#include "form_binding.h"
 #include "form_layout.h"
 #include "updown.h"
 #include "widget_controls.h"
@@ -154,38 +154,38 @@ QString HintText(const QString& hint) {
 
 // Each button of the window and the handler its click runs.
 const TformMain::Click TformMain::kClicks[] = {
-    {"btnClose", &TformMain::btnCloseClick},
-    {"btnMAP", &TformMain::btnMAPClick},
-    {"btnBSPDir", &TformMain::btnBSPDirClick},
-    {"btnToolsDir", &TformMain::btnToolsDirClick},
-    {"btnHalfLifeExe", &TformMain::btnHalfLifeExeClick},
-    {"btnLights", &TformMain::btnLightsClick},
-    {"btnBATOpen", &TformMain::btnBATOpenClick},
-    {"SpeedButton12", &TformMain::SpeedButton12Click},
-    {"btnCut", &TformMain::btnCutClick},
-    {"btnCopy", &TformMain::btnCopyClick},
-    {"SpeedButton10", &TformMain::SpeedButton10Click},
-    {"btnRADOpen", &TformMain::btnRADOpenClick},
-    {"btnRADSave", &TformMain::btnRADSaveClick},
-    {"btnRADCut", &TformMain::btnRADCutClick},
-    {"btnRADCopy", &TformMain::btnRADCopyClick},
-    {"btnRADPaste", &TformMain::btnRADPasteClick},
-    {"btnCompile", &TformMain::btnCompileClick},
-    {"btnHalfLife", &TformMain::btnHalfLifeClick},
-    {"btnZHLT", &TformMain::btnZHLTClick},
-    {"btnStore", &TformMain::btnStoreClick},
-    {"btnRetrieve", &TformMain::btnRetrieveClick},
-    {"btnSetDel", &TformMain::btnSetDelClick},
-    {"btnWADAdd", &TformMain::btnWADAddClick},
-    {"btnWADDel", &TformMain::btnWADDelClick},
-    {"btnVC", &TformMain::btnVCClick},
-    {"btnVCRefresh", &TformMain::btnVCRefreshClick},
-    {"btnVCUpdate", &TformMain::btnVCUpdateClick},
-    {"btnVCAuto", &TformMain::btnVCAutoClick},
-    {"btnVCRollback", &TformMain::btnVCRollbackClick},
-    {"btnVCDelete", &TformMain::btnVCDeleteClick},
-    {"btnVCClear", &TformMain::btnVCClearClick},
-    {"btnWorldcraft", &TformMain::btnWorldcraftClick},
+    {"btnClose", &TformMain::CloseClicked},
+    {"btnMAP", &TformMain::BrowseMap},
+    {"btnBSPDir", &TformMain::BrowseBspFolder},
+    {"btnToolsDir", &TformMain::BrowseToolsFolder},
+    {"btnHalfLifeExe", &TformMain::BrowseGame},
+    {"btnLights", &TformMain::BrowseLightsFile},
+    {"btnBATOpen", &TformMain::OpenBatchFile},
+    {"SpeedButton12", &TformMain::SaveBatchFile},
+    {"btnCut", &TformMain::CutBatchText},
+    {"btnCopy", &TformMain::CopyBatchText},
+    {"SpeedButton10", &TformMain::PasteBatchText},
+    {"btnRADOpen", &TformMain::OpenRadFile},
+    {"btnRADSave", &TformMain::SaveRadFile},
+    {"btnRADCut", &TformMain::CutRadText},
+    {"btnRADCopy", &TformMain::CopyRadText},
+    {"btnRADPaste", &TformMain::PasteRadText},
+    {"btnCompile", &TformMain::Compile},
+    {"btnHalfLife", &TformMain::StartGame},
+    {"btnZHLT", &TformMain::ZhltSwitched},
+    {"btnStore", &TformMain::StorePreset},
+    {"btnRetrieve", &TformMain::LoadSelectedPreset},
+    {"btnSetDel", &TformMain::DeleteSelectedPreset},
+    {"btnWADAdd", &TformMain::AddWadFile},
+    {"btnWADDel", &TformMain::RemoveSelectedWad},
+    {"btnVC", &TformMain::VersionControlSwitched},
+    {"btnVCRefresh", &TformMain::RefreshVersionsClicked},
+    {"btnVCUpdate", &TformMain::TakeVersion},
+    {"btnVCAuto", &TformMain::AutomaticVersionsSwitched},
+    {"btnVCRollback", &TformMain::RestoreSelectedVersion},
+    {"btnVCDelete", &TformMain::DeleteSelectedVersion},
+    {"btnVCClear", &TformMain::ClearVersions},
+    {"btnWorldcraft", &TformMain::OpenLevelInEditor},
 };
 
 TformMain::TformMain(std::vector<std::string> args, FormHosts hosts) : args_(std::move(args)) {
@@ -417,7 +417,7 @@ void TformMain::BuildParamsTabs(QWidget* params_a, QWidget* params_b) {
       switch (row.kind) {
         case varnel::OptionKind::Switch: {
           auto* box_switch = new QCheckBox(Name(row.caption), box);
-          box_switch->setObjectName(Name(row.control));
+          box_switch->setObjectName(Name(row.widget));
           if (row.zhlt_only) Style(box_switch, false, "blue", 0);
           switches->addWidget(box_switch, n_switch / 2, n_switch % 2);
           ++n_switch;
@@ -426,7 +426,7 @@ void TformMain::BuildParamsTabs(QWidget* params_a, QWidget* params_b) {
         case varnel::OptionKind::Value: {
           const int r = n_value / 2, c = (n_value % 2) * 2;
           values->addWidget(MakeLabel(box, row.label, row.caption, row.zhlt_only), r, c);
-          values->addWidget(MakeEdit(box, row.control), r, c + 1);
+          values->addWidget(MakeEdit(box, row.widget), r, c + 1);
           ++n_value;
           break;
         }
@@ -436,7 +436,7 @@ void TformMain::BuildParamsTabs(QWidget* params_a, QWidget* params_b) {
           line->addWidget(MakeLabel(box, "Label5", "Ambient", false));
           for (std::size_t k = i; k < i + 3; ++k) {
             line->addWidget(MakeLabel(box, rows[k].label, rows[k].caption, false));
-            auto* edit = MakeEdit(box, rows[k].control);
+            auto* edit = MakeEdit(box, rows[k].widget);
             edit->setFixedWidth(40);
             line->addWidget(edit);
           }
@@ -447,7 +447,7 @@ void TformMain::BuildParamsTabs(QWidget* params_a, QWidget* params_b) {
         case varnel::OptionKind::Lights: {
           auto* line = new QHBoxLayout;
           line->addWidget(MakeLabel(box, row.label, row.caption, row.zhlt_only));
-          line->addWidget(MakeEdit(box, row.control));
+          line->addWidget(MakeEdit(box, row.widget));
           auto* browse = MakeButton(box, QStringLiteral("btnLights"), QStringLiteral("..."),
                                     QStringLiteral("Browse"), false);
           line->addWidget(browse);
@@ -459,7 +459,7 @@ void TformMain::BuildParamsTabs(QWidget* params_a, QWidget* params_b) {
           wads->setObjectName(QStringLiteral("gbWADFiles"));
           auto* grid = new QGridLayout(wads);
           auto* include = new QCheckBox(Name(row.caption), wads);
-          include->setObjectName(Name(row.control));
+          include->setObjectName(Name(row.widget));
           Style(include, false, "blue", 0);
           auto* list = new QListWidget(wads);
           list->setObjectName(QStringLiteral("listWAD"));
@@ -485,7 +485,7 @@ void TformMain::BuildParamsTabs(QWidget* params_a, QWidget* params_b) {
         case varnel::OptionKind::LogSwitch: {
           column->addStretch();
           auto* log = new QCheckBox(Name(row.caption), box);
-          log->setObjectName(Name(row.control));
+          log->setObjectName(Name(row.widget));
           column->addWidget(log);
           break;
         }
@@ -501,7 +501,7 @@ void TformMain::BuildParamsTabs(QWidget* params_a, QWidget* params_b) {
   for (const varnel::OptionRow& row : varnel::OptionCatalogue()) {
     if (row.kind == varnel::OptionKind::StageToggle) continue;
     const QString hint = HintText(QString::fromUtf8(varnel::OptionHint(row)));
-    for (std::string_view name : {row.control, row.label}) {
+    for (std::string_view name : {row.widget, row.label}) {
       if (!name.empty()) findChild<QWidget*>(Name(name))->setToolTip(hint);
     }
   }
@@ -575,12 +575,12 @@ void TformMain::Wire() {
   wired_ = WireClicks({this});
   controls_->widget("edMAP")->installEventFilter(this);
   for (varnel::Stage stage : varnel::kStages)
-    controls_->widget(varnel::StageToggleName(stage))->installEventFilter(this);
+    controls_->widget(varnel::StageToggle(stage).widget)->installEventFilter(this);
   connect(controls_->as<QLineEdit>("edVCTimer"), &QLineEdit::textChanged, this,
-          &TformMain::edVCTimerChange);
+          &TformMain::VersionMinutesChanged);
   connect(controls_->as<QListWidget>("listFile"), &QListWidget::itemDoubleClicked, this,
-          &TformMain::listFileDblClick);
-  connect(timer_->timer(), &QTimer::timeout, this, &TformMain::timerVCTimer);
+          &TformMain::OpenSelectedVersionInEditor);
+  connect(timer_->timer(), &QTimer::timeout, this, &TformMain::VersionTimerTicked);
 }
 
 bool TformMain::eventFilter(QObject* watched, QEvent* event) {
@@ -588,12 +588,12 @@ bool TformMain::eventFilter(QObject* watched, QEvent* event) {
   // the window itself losing the focus (a dialog, another program) is no exit.
   if (event->type() == QEvent::FocusOut && watched == controls_->widget("edMAP")) {
     const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) edMAPExit();
+    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) MapFieldLeft();
   }
   // A stage toggle shows its stage's command line as it stands at this moment.
   if (event->type() == QEvent::ToolTip) {
     for (varnel::Stage stage : varnel::kStages) {
-      QWidget* toggle = controls_->widget(varnel::StageToggleName(stage));
+      QWidget* toggle = controls_->widget(varnel::StageToggle(stage).widget);
       if (watched != toggle) continue;
       QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(),
                          HintText(ToQ(logic_->StageHint(stage))), toggle);
@@ -625,26 +625,26 @@ void TformMain::FormShow() {
 void TformMain::FormDestroy() {
   Guard([this] { logic_->FormDestroy(); });
 }
-void TformMain::btnCloseClick() {
+void TformMain::CloseClicked() {
   close();
 }
 
-void TformMain::btnCutClick() {
+void TformMain::CutBatchText() {
   controls_->as<QPlainTextEdit>("memoBAT")->cut();
 }
-void TformMain::btnCopyClick() {
+void TformMain::CopyBatchText() {
   controls_->as<QPlainTextEdit>("memoBAT")->copy();
 }
-void TformMain::SpeedButton10Click() {
+void TformMain::PasteBatchText() {
   controls_->as<QPlainTextEdit>("memoBAT")->paste();
 }
-void TformMain::btnRADCutClick() {
+void TformMain::CutRadText() {
   controls_->as<QPlainTextEdit>("memoRAD")->cut();
 }
-void TformMain::btnRADCopyClick() {
+void TformMain::CopyRadText() {
   controls_->as<QPlainTextEdit>("memoRAD")->copy();
 }
-void TformMain::btnRADPasteClick() {
+void TformMain::PasteRadText() {
   controls_->as<QPlainTextEdit>("memoRAD")->paste();
 }
 
@@ -653,33 +653,33 @@ void TformMain::btnRADPasteClick() {
   void TformMain::handler() {             \
     Guard([this] { logic_->handler(); }); \
   }
-VARNEL_FORWARD(btnMAPClick)
-VARNEL_FORWARD(btnBSPDirClick)
-VARNEL_FORWARD(btnToolsDirClick)
-VARNEL_FORWARD(btnHalfLifeExeClick)
-VARNEL_FORWARD(btnLightsClick)
-VARNEL_FORWARD(btnBATOpenClick)
-VARNEL_FORWARD(SpeedButton12Click)
-VARNEL_FORWARD(btnRADOpenClick)
-VARNEL_FORWARD(btnRADSaveClick)
-VARNEL_FORWARD(btnCompileClick)
-VARNEL_FORWARD(btnHalfLifeClick)
-VARNEL_FORWARD(btnZHLTClick)
-VARNEL_FORWARD(btnStoreClick)
-VARNEL_FORWARD(btnRetrieveClick)
-VARNEL_FORWARD(btnSetDelClick)
-VARNEL_FORWARD(btnWADAddClick)
-VARNEL_FORWARD(btnWADDelClick)
-VARNEL_FORWARD(btnVCClick)
-VARNEL_FORWARD(edMAPExit)
-VARNEL_FORWARD(btnVCRefreshClick)
-VARNEL_FORWARD(btnVCUpdateClick)
-VARNEL_FORWARD(btnVCAutoClick)
-VARNEL_FORWARD(edVCTimerChange)
-VARNEL_FORWARD(timerVCTimer)
-VARNEL_FORWARD(btnVCRollbackClick)
-VARNEL_FORWARD(btnVCDeleteClick)
-VARNEL_FORWARD(btnVCClearClick)
-VARNEL_FORWARD(btnWorldcraftClick)
-VARNEL_FORWARD(listFileDblClick)
+VARNEL_FORWARD(BrowseMap)
+VARNEL_FORWARD(BrowseBspFolder)
+VARNEL_FORWARD(BrowseToolsFolder)
+VARNEL_FORWARD(BrowseGame)
+VARNEL_FORWARD(BrowseLightsFile)
+VARNEL_FORWARD(OpenBatchFile)
+VARNEL_FORWARD(SaveBatchFile)
+VARNEL_FORWARD(OpenRadFile)
+VARNEL_FORWARD(SaveRadFile)
+VARNEL_FORWARD(Compile)
+VARNEL_FORWARD(StartGame)
+VARNEL_FORWARD(ZhltSwitched)
+VARNEL_FORWARD(StorePreset)
+VARNEL_FORWARD(LoadSelectedPreset)
+VARNEL_FORWARD(DeleteSelectedPreset)
+VARNEL_FORWARD(AddWadFile)
+VARNEL_FORWARD(RemoveSelectedWad)
+VARNEL_FORWARD(VersionControlSwitched)
+VARNEL_FORWARD(MapFieldLeft)
+VARNEL_FORWARD(RefreshVersionsClicked)
+VARNEL_FORWARD(TakeVersion)
+VARNEL_FORWARD(AutomaticVersionsSwitched)
+VARNEL_FORWARD(VersionMinutesChanged)
+VARNEL_FORWARD(VersionTimerTicked)
+VARNEL_FORWARD(RestoreSelectedVersion)
+VARNEL_FORWARD(DeleteSelectedVersion)
+VARNEL_FORWARD(ClearVersions)
+VARNEL_FORWARD(OpenLevelInEditor)
+VARNEL_FORWARD(OpenSelectedVersionInEditor)
 #undef VARNEL_FORWARD

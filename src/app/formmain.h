@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/form_logic.h"
+#include "form_logic.h"
 
 class QValidator;
 class QtDialogs;
@@ -42,42 +42,42 @@ class TformMain : public QWidget {
  public slots:
   void FormShow();
   void FormDestroy();
-  void btnCloseClick();
-  void btnMAPClick();
-  void btnBSPDirClick();
-  void btnToolsDirClick();
-  void btnHalfLifeExeClick();
-  void btnLightsClick();
-  void btnBATOpenClick();
-  void SpeedButton12Click();
-  void btnCutClick();
-  void btnCopyClick();
-  void SpeedButton10Click();
-  void btnRADOpenClick();
-  void btnRADSaveClick();
-  void btnRADCutClick();
-  void btnRADCopyClick();
-  void btnRADPasteClick();
-  void btnCompileClick();
-  void btnHalfLifeClick();
-  void btnZHLTClick();
-  void btnStoreClick();
-  void btnRetrieveClick();
-  void btnSetDelClick();
-  void btnWADAddClick();
-  void btnWADDelClick();
-  void btnVCClick();
-  void edMAPExit();
-  void btnVCRefreshClick();
-  void btnVCUpdateClick();
-  void btnVCAutoClick();
-  void edVCTimerChange();
-  void timerVCTimer();
-  void btnVCRollbackClick();
-  void btnVCDeleteClick();
-  void btnVCClearClick();
-  void btnWorldcraftClick();
-  void listFileDblClick();
+  void CloseClicked();
+  void BrowseMap();
+  void BrowseBspFolder();
+  void BrowseToolsFolder();
+  void BrowseGame();
+  void BrowseLightsFile();
+  void OpenBatchFile();
+  void SaveBatchFile();
+  void CutBatchText();
+  void CopyBatchText();
+  void PasteBatchText();
+  void OpenRadFile();
+  void SaveRadFile();
+  void CutRadText();
+  void CopyRadText();
+  void PasteRadText();
+  void Compile();
+  void StartGame();
+  void ZhltSwitched();
+  void StorePreset();
+  void LoadSelectedPreset();
+  void DeleteSelectedPreset();
+  void AddWadFile();
+  void RemoveSelectedWad();
+  void VersionControlSwitched();
+  void MapFieldLeft();
+  void RefreshVersionsClicked();
+  void TakeVersion();
+  void AutomaticVersionsSwitched();
+  void VersionMinutesChanged();
+  void VersionTimerTicked();
+  void RestoreSelectedVersion();
+  void DeleteSelectedVersion();
+  void ClearVersions();
+  void OpenLevelInEditor();
+  void OpenSelectedVersionInEditor();
 
  protected:
   void showEvent(QShowEvent* event) override;

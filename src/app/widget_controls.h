@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/controls.h"
+#include "controls.h"
 
 class WidgetControls : public varnel::Controls {
  public:

@@ -1,5 +1,5 @@
 // varnel-cli: compiles a level and keeps its versions from a terminal, a script
-// or a build server, with the window's logic and settings and without a display.
+// or a build server, with the window's settings and services and without a display.
 #pragma once
 
 #include <iosfwd>

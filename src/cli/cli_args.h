@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/form_logic.h"
+#include "settings/settings_file.h"
 
 namespace varnel::cli {
 

@@ -5,9 +5,10 @@
 #include <thread>
 
 #include "cli/cli_commands.h"
-#include "cli/cli_session.h"
+#include "cli/cli_level.h"
 #include "compile/batch_runner.h"
 #include "compile/compile_watch.h"
+#include "compile/stage_lines.h"
 #include "platform/platform.h"
 
 #ifndef _WIN32
@@ -188,33 +189,31 @@ int RunBatch(const std::string& path, const std::string& folder, CliIo& io) {
 }  // namespace
 
 int RunCompile(const CliCommand& command, const std::string& program_file, CliIo& io) {
-  Session s(io, false);
-  s.Start(program_file, command);
-  const std::string tools = s.ui.Text("edTools");
+  const LevelSettings settings = LoadCommandLevel(program_file, command, io).settings;
+  const std::string& tools = settings.tools_folder;
   if (tools.empty())
     throw CliError("no tools folder in the settings: files.tools is empty", kExitUsage);
   if (!platform::DirectoryExists(tools)) {
     // Printing runs nothing, so a batch made for another machine can still be read.
-    if (!command.print || !s.ui.Checked("btnGenBAT"))
+    if (!command.print || !settings.generate_batch)
       throw CliError("the tools folder does not exist: " + tools + " (files.tools)", kExitUsage);
     io.err << "varnel-cli: warning: the tools folder does not exist: " << tools
            << " (files.tools)\n";
   }
 
-  if (s.ui.Checked("btnGenBAT")) {
+  const std::string batch = BatchFilePath(settings);
+  if (settings.generate_batch) {
+    const std::vector<std::string> lines = StageBatch(settings);
     if (command.print) {
-      s.logic.GenerateBatch();
-      io.out << platform::JoinLines(s.ui.Items("memoBAT")) << std::flush;
+      io.out << platform::JoinLines(lines) << std::flush;
       return kExitOk;
     }
-    // COMPILE as the window runs it: it writes the batch file and hands it over.
-    s.logic.btnCompileClick();
-    const RecordingShell::Launch& launch = s.shell.launches.at(0);
-    return RunBatch(launch.file, launch.folder, io);
+    // COMPILE as the window runs it: the batch file written anew, then run.
+    platform::SaveLines(batch, lines);
+    return RunBatch(batch, tools, io);
   }
 
   // "Generate BAT File" off: the batch file that is there, as the user left it.
-  const std::string batch = s.logic.BatchFilePath();
   if (!platform::FileExists(batch))
     throw CliError(
         "no batch file to run: " + batch + " (\"Generate BAT File\" is off: buttons.genbat=0)",

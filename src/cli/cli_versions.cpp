@@ -1,12 +1,13 @@
-// varnel-cli versions: the version buttons of the window, one action a run.
+// varnel-cli versions: the versions of the level, one action a run.
 #include <ctime>
 #include <filesystem>
 #include <ostream>
 
 #include "cli/cli_commands.h"
-#include "cli/cli_session.h"
+#include "cli/cli_level.h"
+#include "core/files_folder.h"
 #include "platform/platform.h"
-#include "versions/version_store.h"
+#include "versions/level_versions.h"
 
 namespace varnel::cli {
 
@@ -42,29 +43,12 @@ std::string WriteTime(const std::string& path) {
   return text;
 }
 
-// A stored version's files that are there: its ".map" and, when kept, ".rmf".
-std::string VersionFiles(const std::string& folder, const std::string& version) {
-  std::string files;
-  for (const char* ext : {".map", ".rmf"}) {
-    if (!platform::FileExists(JoinPath(folder, version + ext))) continue;
-    if (!files.empty()) files += ' ';
-    files += version + ext;
-  }
-  return files;
-}
-
-// The listed version with that number; throws when there is none.
-int SelectVersion(Session& s, int number) {
-  const std::string name = VersionName(s.logic.ListedMapBase, number);
-  const std::vector<std::string> items = s.ui.Items("listFile");
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    if (items[i] != name) continue;
-    s.ui.SetItemIndex("listFile", static_cast<int>(i));
-    return static_cast<int>(i);
-  }
-  throw CliError("no version " + std::to_string(number) + " of " + s.logic.ListedMapBase + " (" +
-                     platform::ExpandFileName(s.logic.MapVersionFolder()) + ")",
-                 kExitUsage);
+// Throws when the level has no version of that number.
+void CheckVersion(const LevelVersions& versions, int number) {
+  if (!versions.Has(number))
+    throw CliError("no version " + std::to_string(number) + " of " + versions.Level() + " (" +
+                       platform::ExpandFileName(versions.Folder()) + ")",
+                   kExitUsage);
 }
 
 }  // namespace
@@ -78,55 +62,54 @@ int RunVersions(const CliCommand& command, const std::string& program_file, CliI
                        "--yes to go ahead",
                    kExitUsage);
 
-  Session s(io, command.yes);
-  s.Start(program_file, command);
-  FormLogic& logic = s.logic;
-  const std::string map = s.ui.Text("edMAP");
-  if (logic.ListedMapBase.empty())
-    throw CliError(map.empty() ? "no level in the settings: files.map is empty"
-                               : "no level to keep versions of: files.map names no file: " + map,
+  const CommandLevel loaded = LoadCommandLevel(program_file, command, io);
+  const LevelSettings& settings = loaded.settings;
+  LevelVersions versions(VersionFolder(loaded.files_dir), settings.map);
+  if (!versions.HasLevel())
+    throw CliError(settings.map.empty()
+                       ? "no level in the settings: files.map is empty"
+                       : "no level to keep versions of: files.map names no file: " + settings.map,
                    kExitUsage);
   // The window disables every version button but the list while version control is off.
-  if (action != VersionsAction::kList && !s.ui.Checked("btnVC"))
+  if (action != VersionsAction::kList && !settings.version_control)
     throw CliError(
         "Version Control ON is off in the settings (buttons.VCON); give --set buttons.VCON=1",
         kExitUsage);
 
-  const std::string level = logic.ListedMapBase;
-  const std::string folder = logic.MapVersionFolder();
-  const auto failed = [&] { return s.prompts.messages() > 0 || s.prompts.declined() > 0; };
+  Terminal terminal(io, command.yes);
+  const std::string level = versions.Level();
+  const std::string folder = versions.Folder();
   switch (action) {
     case VersionsAction::kList:
-      for (const std::string& version : s.ui.Items("listFile")) {
-        const std::string number = version.substr(version.size() - 3);
-        io.out << std::stoi(number) << "  " << WriteTime(JoinPath(folder, version + ".map")) << "  "
-               << VersionFiles(folder, version) << '\n';
+      for (int number : versions.Numbers()) {
+        io.out << number << "  " << WriteTime(JoinPath(folder, versions.Name(number) + ".map"))
+               << "  " << versions.Files(number) << '\n';
       }
       return kExitOk;
     case VersionsAction::kUpdate: {
-      logic.btnVCUpdateClick();
-      if (failed()) return kExitFailed;
-      const std::vector<std::string> items = s.ui.Items("listFile");
-      if (items.empty()) return kExitFailed;
-      io.out << "Stored version " << std::stoi(items.front().substr(items.front().size() - 3))
-             << " of " << level << ": " << VersionFiles(folder, items.front()) << '\n';
+      const LevelVersions::Taken taken = versions.Take(settings.versions.overwrite);
+      if (taken.folder_missing) terminal.ShowMessage(kFolderNotMade + folder);
+      for (int i = 0; i < taken.failed_copies; ++i) terminal.ShowMessage(kCopyFailed);
+      if (terminal.messages() > 0 || !versions.Has(taken.number)) return kExitFailed;
+      io.out << "Stored version " << taken.number << " of " << level << ": "
+             << versions.Files(taken.number) << '\n';
       return kExitOk;
     }
     case VersionsAction::kRollback: {
-      SelectVersion(s, command.version);
-      logic.btnVCRollbackClick();
-      if (s.prompts.declined() > 0) {
+      CheckVersion(versions, command.version);
+      if (!terminal.Confirm(kRestoreQuestion, kRestoreCaption)) {
         io.err << "varnel-cli: nothing rolled back\n";
         return kExitFailed;
       }
-      if (failed()) return kExitFailed;
+      const int failed = versions.Restore(command.version);
+      for (int i = 0; i < failed; ++i) terminal.ShowMessage(kCopyFailed);
+      if (failed > 0) return kExitFailed;
       io.out << "Rolled " << level << " back to version " << command.version << '\n';
       return kExitOk;
     }
     case VersionsAction::kDelete:
-      SelectVersion(s, command.version);
-      logic.btnVCDeleteClick();
-      if (failed()) return kExitFailed;
+      CheckVersion(versions, command.version);
+      versions.Delete(command.version);
       io.out << "Deleted version " << command.version << " of " << level << '\n';
       return kExitOk;
     case VersionsAction::kClear:
@@ -134,12 +117,11 @@ int RunVersions(const CliCommand& command, const std::string& program_file, CliI
         io.out << "No versions of " << level << " to clear\n";
         return kExitOk;
       }
-      logic.btnVCClearClick();
-      if (s.prompts.declined() > 0) {
+      if (!terminal.Confirm(kClearQuestion, kClearCaption)) {
         io.err << "varnel-cli: nothing cleared\n";
         return kExitFailed;
       }
-      if (failed()) return kExitFailed;
+      versions.Clear();
       io.out << "Cleared every version of " << level << '\n';
       return kExitOk;
   }

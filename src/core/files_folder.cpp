@@ -25,3 +25,17 @@ std::string FilesFolder(const std::string& program_dir, const FolderProbe& takes
 }
 
 }  // namespace varnel
+
+namespace varnel {
+
+std::string VersionFolder(const std::string& files_dir) {
+  return files_dir + platform::kPathDelim + "vc";
+}
+
+void EnterFilesFolder(const std::string& files_dir) {
+  const std::string versions = VersionFolder(files_dir);
+  if (!platform::DirectoryExists(versions)) platform::CreateDir(versions);
+  platform::SetCurrentDir(files_dir);
+}
+
+}  // namespace varnel

@@ -26,4 +26,11 @@ bool IsInstalledProgram(const std::string& program_dir);
 // An installed program always uses the per-user folder.
 std::string FilesFolder(const std::string& program_dir, const FolderProbe& takes_new_file = {});
 
+// The folder of every level's versions: "vc" in the files folder.
+std::string VersionFolder(const std::string& files_dir);
+
+// Readies the files folder for a session: its version folder is made when
+// missing, and it becomes the current folder, so relative paths count from it.
+void EnterFilesFolder(const std::string& files_dir);
+
 }  // namespace varnel

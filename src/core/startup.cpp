@@ -1,8 +1,7 @@
-// Start-up sequence and shutdown of the main window.
+#include "core/startup.h"
+
 #include <algorithm>
 
-#include "compile/catalogue.h"
-#include "core/form_logic.h"
 #include "platform/platform.h"
 
 namespace varnel {
@@ -39,44 +38,6 @@ StartupValues ComputeStartupValues(const std::vector<std::string>& args,
       platform::FileExists(first) ? platform::ExpandFileName(first) : v.FilesDir + "varnel.ini";
   v.AutoMode = Arg(args, 2) == "-auto";
   return v;
-}
-
-FormLogic::FormLogic(Controls& ui, Prompts& prompts, Dialogs& dialogs, ShellLauncher& shell,
-                     VersionTimer& timer)
-    : ui_(ui), prompts_(prompts), dialogs_(dialogs), shell_(shell), timer_(timer) {
-  for (Stage s : kStages) ToolNames[static_cast<std::size_t>(s)] = DefaultToolName(s);
-}
-
-std::string FormLogic::VersionFolder() const {
-  return FilesDir + platform::kPathDelim + "vc";
-}
-
-void FormLogic::FormShow(const std::vector<std::string>& args) {
-  StartupValues v = ComputeStartupValues(args, ProgramFolderProbe);
-  FilesDir = v.FilesDir;
-  SettingsPath = v.SettingsPath;
-  AutoMode = v.AutoMode;
-
-  if (!platform::DirectoryExists(VersionFolder())) platform::CreateDir(VersionFolder());
-
-  // The stored-settings list reads the files folder, which also becomes the
-  // current folder, so relative paths and the folder picker start there.
-  platform::SetCurrentDir(FilesDir);
-  RefreshStoredSettingsList();
-
-  for (Stage s : kStages) ToolNames[static_cast<std::size_t>(s)] = DefaultToolName(s);
-
-  LoadSettings(SettingsPath);
-  RefreshVersionList();
-
-  if (AutoMode && !ui_.Text("edBSP").empty() && !ui_.Text("edTools").empty() &&
-      !ui_.Text("edHalfLife").empty() && !ui_.Text("edMAP").empty()) {
-    btnCompileClick();
-  }
-}
-
-void FormLogic::FormDestroy() {
-  SaveSettings(SettingsPath);
 }
 
 }  // namespace varnel

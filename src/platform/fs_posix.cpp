@@ -207,6 +207,12 @@ bool DeleteFile(const std::string& path) {
   return FileExists(path) && ::unlink(path.c_str()) == 0;
 }
 
+bool CreateNewFile(const std::string& path) {
+  if (path.empty()) return false;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  return fd >= 0 && ::close(fd) == 0;
+}
+
 std::int64_t FileAge(const std::string& path) {
   struct stat st {};
   if (!StatPath(path, st) || S_ISDIR(st.st_mode)) return 0;

@@ -175,6 +175,13 @@ bool DeleteFile(const std::string& path) {
   return ::DeleteFileA(path.c_str()) != 0;
 }
 
+bool CreateNewFile(const std::string& path) {
+  if (path.empty()) return false;
+  Handle h(::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                         nullptr));
+  return h.ok() && h.Close();
+}
+
 std::int64_t FileAge(const std::string& path) {
   WIN32_FILE_ATTRIBUTE_DATA data{};
   if (!FileExists(path) || !::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))

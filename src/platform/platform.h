@@ -42,6 +42,9 @@ bool DirectoryExists(const std::string& path);
 bool CreateDir(const std::string& path);  // one level only
 bool RemoveDir(const std::string& path);  // empty folders only
 bool DeleteFile(const std::string& path);
+// Makes a new, empty file; false when anything is there already or the file
+// cannot be made. Of several programs making the same file, one succeeds.
+bool CreateNewFile(const std::string& path);
 // The last-write time as a number that grows with later times; 0 for a missing file.
 std::int64_t FileAge(const std::string& path);
 // True when the running user may write the existing file at path, as the system

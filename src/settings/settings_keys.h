@@ -1,5 +1,6 @@
-// The keys of the settings file: one row per key, in the order SaveSettings
-// writes them. The stage sections come first; a stored-settings file holds
+// The keys of the settings file: one row per key, in the order a save writes
+// them. A key names a field of a level's settings, or a catalogue option, which
+// keeps its key in its catalogue row. The stage sections come first; a stored-settings file holds
 // exactly those.
 #pragma once
 
@@ -7,19 +8,21 @@
 #include <span>
 #include <string_view>
 
+#include "core/level_settings.h"
+
 namespace varnel {
 
 enum class KeyKind {
-  Boolean,  // a check box's Checked or a latching button's Down state
-  Text,     // an edit's text
-  Integer,  // the spinner's position
+  Boolean,  // on or off: "1" or "0"
+  Text,     // a text
+  Integer,  // a number
 };
 
 struct SettingsKey {
   std::string_view section;
   std::string_view key;
   KeyKind kind;
-  std::string_view control;
+  LevelField field = LevelField::Option;
 };
 
 // All 93 keys: qcsg, qbsp2, vis, qrad, files, buttons, logging.
@@ -27,10 +30,9 @@ std::span<const SettingsKey> SettingsKeys();
 // The 73 keys of the four stage sections, the head of SettingsKeys().
 std::span<const SettingsKey> StageSettingsKeys();
 
-// The controls whose loading does more than set the control.
-inline constexpr std::string_view kVersionSwitch = "btnVC";  // a change runs btnVCClick
-inline constexpr std::string_view kZhltSwitch = "btnZHLT";   // applied last, only when set
-inline constexpr std::string_view kTimerSpinner = "udVCTimer";
+// The catalogue row an option's key keeps (field Option); std::logic_error for
+// a key no row has.
+const OptionRow& KeyOption(const SettingsKey& key);
 
 // The hand-made sections naming the tool executables, and their keys in the
 // order of the stages (CSG, BSP, VIS, RAD).

@@ -13,11 +13,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/fake_env.h"
 #include "compile/shell_launch.h"
 #include "console/console_window.h"
 #include "formmain.h"
 #include "platform/platform.h"
-#include "support/fake_env.h"
 #include "support/stand_in_tools.h"
 #include "support/temp_dir.h"
 #include "test_window.h"

@@ -10,7 +10,7 @@
 #include <QToolTip>
 #include <string>
 
-#include "compile/catalogue.h"
+#include "core/option_catalogue.h"
 #include "dialogs/setname.h"
 #include "platform/platform.h"
 #include "test_window.h"
@@ -35,8 +35,8 @@ TEST(HintsTest, EveryOptionExplainsItselfAndEveryStageToggleShowsItsLine) {
   window.form->BuildLaterPages();
   for (const varnel::OptionRow& row : varnel::OptionCatalogue()) {
     if (row.kind == varnel::OptionKind::StageToggle) continue;
-    SCOPED_TRACE(std::string(row.control));
-    for (std::string_view name : {row.control, row.label}) {
+    SCOPED_TRACE(std::string(row.widget));
+    for (std::string_view name : {row.widget, row.label}) {
       if (name.empty()) continue;
       QWidget* w = window.form->findChild<QWidget*>(Q(name));
       ASSERT_NE(w, nullptr) << name;
@@ -73,10 +73,10 @@ TEST(HintsTest, EveryOptionExplainsItselfAndEveryStageToggleShowsItsLine) {
   for (const Case& c : kCases) {
     c.change(ui);
     for (varnel::Stage stage : varnel::kStages) {
-      SCOPED_TRACE(std::string(c.what) + ", " + std::string(varnel::StageToggleName(stage)));
+      SCOPED_TRACE(std::string(c.what) + ", " + std::string(varnel::StageToggle(stage).widget));
       const std::string line = window.form->logic().CommandLine(stage);
       ASSERT_FALSE(line.empty());
-      QWidget* toggle = ui.widget(varnel::StageToggleName(stage));
+      QWidget* toggle = ui.widget(varnel::StageToggle(stage).widget);
       EXPECT_EQ(HoverHint(toggle), HintText(ToQ(line)));
     }
   }

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/fake_env.h"
 #include "formmain.h"
-#include "support/fake_env.h"
 #include "widget_controls.h"
 
 struct TestWindow {

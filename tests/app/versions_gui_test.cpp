@@ -13,10 +13,10 @@
 #include <QTimer>
 #include <filesystem>
 
+#include "app/fake_env.h"
 #include "desktop.h"
 #include "formmain.h"
 #include "platform/platform.h"
-#include "support/fake_env.h"
 #include "support/temp_dir.h"
 #include "test_window.h"
 #include "updown.h"

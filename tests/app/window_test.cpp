@@ -16,8 +16,8 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
-#include "compile/catalogue.h"
-#include "core/form_defaults.h"
+#include "core/option_catalogue.h"
+#include "form_binding.h"
 #include "form_layout.h"
 #include "test_window.h"
 
@@ -84,8 +84,8 @@ TEST_F(WindowTest, FilesTabControlsHaveTheirCaptionHintAndPlace) {
 TEST_F(WindowTest, EveryCatalogueOptionExistsWithCaptionColourAndInitialValue) {
   auto& ui = form->controls();
   for (const varnel::OptionRow& row : varnel::OptionCatalogue()) {
-    SCOPED_TRACE(std::string(row.control));
-    QWidget* w = W(row.control);
+    SCOPED_TRACE(std::string(row.widget));
+    QWidget* w = W(row.widget);
     ASSERT_NE(w, nullptr);
     const bool blue = row.zhlt_only && row.kind != varnel::OptionKind::List;
     switch (row.kind) {
@@ -103,7 +103,7 @@ TEST_F(WindowTest, EveryCatalogueOptionExistsWithCaptionColourAndInitialValue) {
       case varnel::OptionKind::Lights:
       case varnel::OptionKind::Ambient:
       case varnel::OptionKind::AmbientPart: {
-        EXPECT_EQ(ui.Text(row.control), "");
+        EXPECT_EQ(ui.Text(row.widget), "");
         auto* label = W<QLabel>(row.label);
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(label->text(), Q(row.caption));
@@ -111,11 +111,11 @@ TEST_F(WindowTest, EveryCatalogueOptionExistsWithCaptionColourAndInitialValue) {
         break;
       }
       case varnel::OptionKind::StageToggle:
-        EXPECT_TRUE(ui.Down(row.control));
-        EXPECT_EQ(W<QAbstractButton>(row.control)->text(), Q(row.caption));
+        EXPECT_TRUE(ui.Down(row.widget));
+        EXPECT_EQ(W<QAbstractButton>(row.widget)->text(), Q(row.caption));
         break;
       case varnel::OptionKind::List:
-        EXPECT_TRUE(ui.Items(row.control).empty());
+        EXPECT_TRUE(ui.Items(row.widget).empty());
         break;
     }
   }
@@ -192,11 +192,11 @@ TEST(LaterPages, FollowTheFirstPictureWithTheValuesSetBefore) {
   auto& ui = window.ui();
   form.show();
   ASSERT_EQ(form.findChild<QWidget*>(QStringLiteral("listWAD")), nullptr);
-  ui.SetText(value->control, "7");
-  ui.SetChecked(check->control, true);
+  ui.SetText(value->widget, "7");
+  ui.SetChecked(check->widget, true);
   ui.SetItems("listWAD", {"a.wad", "b.wad"});
   ui.SetItemIndex("listWAD", 1);
-  EXPECT_EQ(ui.Text(value->control), "7");
+  EXPECT_EQ(ui.Text(value->widget), "7");
   EXPECT_EQ(ui.ItemIndex("listWAD"), 1);
 
   const QDeadlineTimer deadline(10000);
@@ -204,8 +204,8 @@ TEST(LaterPages, FollowTheFirstPictureWithTheValuesSetBefore) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
   auto* list = form.findChild<QListWidget*>(QStringLiteral("listWAD"));
   ASSERT_NE(list, nullptr);
-  EXPECT_EQ(form.findChild<QLineEdit*>(Q(value->control))->text(), QStringLiteral("7"));
-  EXPECT_TRUE(form.findChild<QCheckBox*>(Q(check->control))->isChecked());
+  EXPECT_EQ(form.findChild<QLineEdit*>(Q(value->widget))->text(), QStringLiteral("7"));
+  EXPECT_TRUE(form.findChild<QCheckBox*>(Q(check->widget))->isChecked());
   EXPECT_EQ(list->count(), 2);
   EXPECT_EQ(list->currentRow(), 1);
   form.findChild<QToolButton*>(QStringLiteral("btnWADDel"))->click();
@@ -216,8 +216,8 @@ TEST(LaterPages, FollowTheFirstPictureWithTheValuesSetBefore) {
   TestWindow turned;
   turned.form->show();
   turned.form->findChild<QTabWidget*>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
-  ASSERT_NE(turned.form->findChild<QWidget*>(Q(value->control)), nullptr);
-  EXPECT_TRUE(turned.form->findChild<QWidget*>(Q(value->control))->isVisible());
+  ASSERT_NE(turned.form->findChild<QWidget*>(Q(value->widget)), nullptr);
+  EXPECT_TRUE(turned.form->findChild<QWidget*>(Q(value->widget))->isVisible());
 
   TestWindow asked;
   EXPECT_NE(qobject_cast<QPlainTextEdit*>(asked.ui().widget("memoRAD")), nullptr);

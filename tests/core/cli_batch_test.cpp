@@ -7,12 +7,11 @@
 
 #include "cli_fixture.h"
 #include "platform/platform.h"
-#include "support/fake_env.h"
+#include "window_batch.h"
 
 namespace {
 
 using varnel::testing::CliTest;
-using varnel::testing::FakeEnv;
 
 bool Has(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
@@ -42,9 +41,7 @@ class CliBatchTest : public CliTest {
 
   // What COMPILE in the window writes for the same settings file.
   std::string WindowBatch() {
-    FakeEnv env;
-    env.logic.FormShow({dir / "varnel", settings});
-    env.logic.btnCompileClick();
+    varnel::testing::WriteWindowBatch(dir.path(), settings);
     return dir.Read("tools/varnel.bat");
   }
 
@@ -77,8 +74,8 @@ TEST_F(CliBatchTest, PrintShowsABatchMadeForAToolsFolderOnAnotherMachine) {
   const std::string gone = dir.path() + "gone";
   const auto run = Run({"compile", "--print", "--set", "files.tools=" + gone, settings});
   EXPECT_EQ(run.exit, 0) << run.err;
-  EXPECT_EQ(run.err, "varnel-cli: warning: the tools folder does not exist: " + gone +
-                         " (files.tools)\n");
+  EXPECT_EQ(run.err,
+            "varnel-cli: warning: the tools folder does not exist: " + gone + " (files.tools)\n");
   EXPECT_TRUE(run.out.starts_with("hlcsg ")) << run.out;
   EXPECT_FALSE(platform::FileExists(gone));
 }

@@ -13,16 +13,16 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
 
 #include "cli_fixture.h"
 #include "platform/platform.h"
-#include "support/fake_env.h"
 #include "support/stand_in_tools.h"
+#include "window_batch.h"
 
 namespace {
 
 using varnel::testing::CliTest;
-using varnel::testing::FakeEnv;
 using varnel::testing::StandInLevel;
 
 bool Has(const std::string& text, const std::string& part) {
@@ -64,9 +64,7 @@ TEST_F(CliCompileTest, RunsTheWindowsBatchWithHeadersAndASummary) {
 
   // The batch file is the window's, byte for byte.
   const std::string batch = dir.Read("tools dir/varnel.bat");
-  FakeEnv window;
-  window.logic.FormShow({dir / "varnel"});
-  window.logic.btnCompileClick();
+  varnel::testing::WriteWindowBatch(dir.path(), dir / "varnel.ini");
   EXPECT_EQ(dir.Read("tools dir/varnel.bat"), batch);
   EXPECT_TRUE(batch.starts_with("qcsg.exe  \"" + name + "\"\r\n")) << batch;
 
@@ -188,6 +186,29 @@ TEST_F(CliProgramTest, ExitStatusesOfThePrograms) {
   // Without a terminal, clear asks nobody and refuses.
   EXPECT_EQ(Start("versions clear").first, 2);
   EXPECT_EQ(Start("--version").second, "varnel-cli 0.1\n");
+}
+
+// Eight runs of "versions update" started together on one level each store a
+// version of their own: no number is reported twice and none is overwritten.
+TEST_F(CliProgramTest, UpdatesStartedTogetherStoreAVersionEach) {
+  const std::string binary = "'" + dir.path() + "bin/varnel-cli'";
+  std::string command = "cd '" + dir.path() + "' && ";
+  for (int i = 0; i < 8; ++i)
+    command += binary + " versions update --set buttons.VCON=1 </dev/null 2>&1 & ";
+  command += "wait";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  std::string out;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+  ::pclose(pipe);
+
+  const std::regex kStored("Stored version (\\d+) of arena: arena\\d{3}\\.map\n");
+  std::set<int> numbers;
+  for (auto it = std::sregex_iterator(out.begin(), out.end(), kStored);
+       it != std::sregex_iterator(); ++it)
+    numbers.insert(std::stoi((*it)[1]));
+  EXPECT_EQ(numbers, (std::set<int>{1, 2, 3, 4, 5, 6, 7, 8})) << out;
+  EXPECT_EQ(platform::ListFiles(dir / "bin/vc/arena", "*.map").size(), 8u) << out;
 }
 
 // Ctrl+C reaches varnel-cli only, since each tool runs in a process group of

@@ -11,8 +11,8 @@
 
 #include "compile/batch_script.h"
 #include "compile/shell_launch.h"
+#include "compile/stage_lines.h"
 #include "platform/platform.h"
-#include "support/fake_env.h"
 #include "support/stand_in_tools.h"
 #include "support/temp_dir.h"
 
@@ -179,18 +179,17 @@ TEST(PosixShellLaunch, CompileRunsTheBatchInTheConsole) {
   const varnel::testing::StandInLevel level(dir);
   ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   auto shell = varnel::CreateShellLauncher({VARNEL_CONSOLE, {"--exit-when-done"}});
-  varnel::testing::FakeControls ui;
-  varnel::testing::FakePrompts prompts;
-  varnel::testing::FakeDialogs dialogs;
-  varnel::testing::FakeTimer timer;
-  varnel::FormLogic logic(ui, prompts, dialogs, *shell, timer);
-  ui.SetText("edTools", level.tools);
-  ui.SetText("edMAP", level.map);
-  ui.SetText("edBSP", level.bsp);
-  for (const char* log : {"btnCSGLog", "btnBSPLog", "btnVISLog", "btnRADLog"})
-    ui.SetChecked(log, true);
+  varnel::LevelSettings settings;
+  settings.tools_folder = level.tools;
+  settings.map = level.map;
+  settings.bsp_folder = level.bsp;
+  for (const varnel::OptionRow& row : varnel::OptionCatalogue())
+    if (row.kind == varnel::OptionKind::LogSwitch) settings.Option(row).on = true;
 
-  logic.btnCompileClick();
+  // What COMPILE does: the batch written into the tools folder, then handed over.
+  const std::string batch = varnel::BatchFilePath(settings);
+  platform::SaveLines(batch, varnel::StageBatch(settings));
+  shell->ShellLaunch(batch, "", settings.tools_folder, varnel::kShowNormal);
 
   // The ".pts" COPY line is the batch's last.
   ASSERT_TRUE(WaitFor([&] { return platform::FileExists(dir / "game maps/arena.pts"); }));

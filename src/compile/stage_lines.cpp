@@ -1,0 +1,107 @@
+#include "compile/stage_lines.h"
+
+#include "platform/platform.h"
+
+namespace varnel {
+
+namespace {
+// The piece one catalogue row adds to its stage's line ("" for none).
+std::string Piece(const LevelSettings& settings, std::span<const OptionRow> rows, std::size_t i) {
+  const OptionRow& row = rows[i];
+  const OptionValue& value = settings.Option(row);
+  std::string out;
+  switch (row.kind) {
+    case OptionKind::Switch:
+      if (value.on) out = row.flag;
+      break;
+    case OptionKind::Value:
+      if (!value.text.empty()) out = std::string(row.flag) + value.text;
+      break;
+    case OptionKind::Lights: {
+      const std::string& text = value.text;
+      if (text.empty()) break;
+      bool quoted = text.find('"') != std::string::npos;
+      out = std::string(row.flag) + (quoted ? text : '"' + text + '"');
+      break;
+    }
+    case OptionKind::Ambient: {
+      // This row and the two AmbientPart rows after it act together.
+      out = row.flag;
+      for (std::size_t k = i; k < i + 3 && k < rows.size(); ++k) {
+        const std::string& text = settings.Option(rows[k]).text;
+        if (text.empty()) return {};
+        if (k > i) out += rows[k].flag;
+        out += text;
+      }
+      break;
+    }
+    case OptionKind::WadInclude:
+      if (!value.on) break;
+      for (const auto& entry : settings.wads) out += std::string(row.flag) + '"' + entry + '"';
+      break;
+    case OptionKind::LogSwitch:  // added after the map argument
+    case OptionKind::AmbientPart:
+    case OptionKind::List:
+    case OptionKind::StageToggle:
+      break;
+  }
+  return out;
+}
+
+// The map file without its extension, in its folder.
+std::string LevelPath(const LevelSettings& settings) {
+  return platform::ExtractFilePath(settings.map) + LevelName(settings.map);
+}
+}  // namespace
+
+std::string StageLine(const LevelSettings& settings, Stage stage) {
+  if (settings.tools_folder.empty() || settings.map.empty()) return {};
+  std::span<const OptionRow> rows = StageRows(stage);
+
+  std::string line = settings.ToolName(stage) + " ";
+  // Each stage's rows list its standard options before its ZHLT-only ones.
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (!rows[i].zhlt_only || settings.zhlt) line += Piece(settings, rows, i);
+  }
+  line += " \"" + LevelPath(settings) + '"';
+  for (const auto& row : rows) {
+    if (row.kind == OptionKind::LogSwitch && settings.Option(row).on) line += row.flag;
+  }
+  return line;
+}
+
+std::vector<std::string> StageBatch(const LevelSettings& settings) {
+  std::vector<std::string> lines;
+  for (Stage stage : kStages) {
+    if (settings.StageOn(stage)) lines.push_back(StageLine(settings, stage));
+  }
+  if (!settings.bsp_folder.empty() && !settings.map.empty()) {
+    // Bring the compiled level and its leak trace into the BSP folder.
+    for (const char* ext : {".bsp", ".pts"})
+      lines.push_back("COPY \"" + LevelPath(settings) + ext + "\" \"" + settings.bsp_folder + '"');
+  }
+  return lines;
+}
+
+std::string BatchFilePath(const LevelSettings& settings) {
+  return settings.tools_folder + platform::kPathDelim + "varnel.bat";
+}
+
+std::string StageHint(const LevelSettings& settings, Stage stage) {
+  std::string hint = StageLine(settings, stage);
+  if (hint.empty()) hint = "No command line yet: name the MAP file and the tools folder.";
+  if (!settings.StageOn(stage)) hint += "\nThe stage is off: COMPILE leaves this line out.";
+  return hint;
+}
+
+std::optional<GameStart> GameOnLevel(const LevelSettings& settings) {
+  if (settings.map.empty() || settings.game.empty()) return std::nullopt;
+  // The command-line field is read, never changed: the space before "+map " goes
+  // into the parameters only.
+  const std::string& cline = settings.command_line;
+  return GameStart{settings.game,
+                   cline + (cline.empty() ? "" : " ") + "+map " + LevelName(settings.map),
+                   platform::ExtractFilePath(settings.game)};
+}
+
+}  // namespace varnel

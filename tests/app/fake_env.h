@@ -1,0 +1,92 @@
+// In-memory stand-ins for the window and the desktop, so the logic runs without
+// a display. Every box, dialog and launch is recorded; answers are queued.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/memory_controls.h"
+#include "controls.h"
+#include "core/interfaces.h"
+#include "form_logic.h"
+
+namespace varnel::testing {
+
+// Controls as plain tables. A fresh set holds the window's form defaults.
+using FakeControls = MemoryControls;
+
+struct FakePrompts : Prompts {
+  void ShowMessage(const std::string& text) override { messages.push_back(text); }
+  bool ConfirmOkCancel(const std::string& text, const std::string& caption) override;
+  void ShowError(const std::string& text) override { errors.push_back(text); }
+
+  std::vector<std::string> messages;
+  std::vector<std::string> errors;
+  std::vector<std::string> questions;  // "caption: text"
+  std::deque<bool> answers;            // OK when the queue is empty
+  // Runs while a question is open, before it is answered: what the message loop
+  // may deliver meanwhile (a timer tick, say).
+  std::function<void()> while_asking;
+};
+
+struct FakeDialogs : Dialogs {
+  struct Call {
+    std::string kind;  // "open", "save", "folder", "name"
+    std::string title;
+    int filter_index = 0;
+  };
+  std::optional<std::string> OpenFile(const std::string& title, int filter_index) override;
+  std::optional<std::string> SaveFile(const std::string& title, int filter_index) override;
+  std::optional<std::string> PickFolder() override;
+  std::optional<std::string> AskStoredSettingsName() override;
+
+  std::vector<Call> calls;
+  std::deque<std::optional<std::string>> answers;  // cancel when the queue is empty
+
+ private:
+  std::optional<std::string> Answer(Call call);
+};
+
+struct FakeShell : ShellLauncher {
+  struct Launch {
+    std::string file, parameters, folder;
+    int show_mode;
+    bool operator==(const Launch&) const = default;
+  };
+  int ShellLaunch(const std::string& file, const std::string& parameters, const std::string& folder,
+                  int show_mode) override {
+    launches.push_back({file, parameters, folder, show_mode});
+    return 42;
+  }
+  std::vector<Launch> launches;
+};
+
+struct FakeTimer : VersionTimer {
+  bool Enabled() const override { return enabled; }
+  void SetEnabled(bool on) override {
+    if (on && !enabled) ++starts;
+    enabled = on;
+  }
+  int Interval() const override { return interval; }
+  void SetInterval(int ms) override { interval = ms; }
+  bool enabled = false;
+  int interval = 1000;
+  int starts = 0;  // times the count was started anew
+};
+
+// The logic wired to all the fakes.
+struct FakeEnv {
+  FakeControls ui;
+  FakePrompts prompts;
+  FakeDialogs dialogs;
+  FakeShell shell;
+  FakeTimer timer;
+  FormLogic logic{ui, prompts, dialogs, shell, timer};
+};
+
+}  // namespace varnel::testing

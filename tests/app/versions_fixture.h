@@ -1,0 +1,61 @@
+// A program folder with its "vc" folder and a level, maps/castle.map, whose
+// versions the tests store, list, take and restore on real files.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/fake_env.h"
+#include "support/temp_dir.h"
+
+namespace varnel::testing {
+
+class VersionsTest : public ::testing::Test {
+ protected:
+  VersionsTest() {
+    env.logic.FilesDir = dir / "prog/";
+    std::filesystem::create_directories(dir / "prog/vc");
+    env.ui.SetText("edMAP", map);
+  }
+
+  // Writes a file below the temporary folder, last written the given number of
+  // seconds after a fixed moment in the past.
+  std::string Write(const std::string& name, const std::string& bytes, int seconds = 0) const {
+    std::string path = dir.Write(name, bytes);
+    SetTime(path, seconds);
+    return path;
+  }
+  static void SetTime(const std::string& path, int seconds) {
+    static const auto base = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24);
+    std::filesystem::last_write_time(path, base + std::chrono::seconds(seconds));
+  }
+  static std::filesystem::file_time_type Time(const std::string& path) {
+    return std::filesystem::last_write_time(path);
+  }
+
+  // A file of the castle's version folder, by name.
+  std::string Stored(const std::string& name) const { return dir / ("prog/vc/castle/" + name); }
+  void Store(const std::vector<std::string>& names) const {
+    for (const auto& name : names) Write("prog/vc/castle/" + name, name);
+  }
+
+  std::vector<std::string> List() const { return env.ui.Items("listFile"); }
+  void Select(const std::string& entry) {
+    const auto items = List();
+    const auto it = std::find(items.begin(), items.end(), entry);
+    ASSERT_NE(it, items.end()) << entry;
+    env.ui.SetItemIndex("listFile", static_cast<int>(it - items.begin()));
+  }
+
+  TempDir dir;
+  FakeEnv env;
+  const std::string map = dir / "maps/castle.map";
+  const std::string rmf = dir / "maps/castle.rmf";
+};
+
+}  // namespace varnel::testing

@@ -1,0 +1,199 @@
+// Roll-back, delete and clear of stored versions, and opening a level or a
+// version in the editor.
+#include <filesystem>
+
+#include "core/interfaces.h"
+#include "platform/platform.h"
+#include "versions_fixture.h"
+
+namespace {
+
+using varnel::testing::FakeShell;
+using varnel::testing::Native;
+using varnel::testing::VersionsTest;
+using Names = std::vector<std::string>;
+
+const std::string kRollbackQuestion =
+    "Roll-Back Files: ROLL-BACK will overwrite your\nMAP and RMF files\nAre you damn sure?";
+const std::string kClearQuestion =
+    "Clear Versions: You are about to delete\nALL backed-up versions.\nAre you damn sure?";
+
+// castle.map and castle.rmf in work, versions 001 (map only) and 002 (map and rmf).
+class RestoreTest : public VersionsTest {
+ protected:
+  RestoreTest() {
+    Write("maps/castle.map", "working map", 100);
+    Write("maps/castle.rmf", "working rmf", 100);
+    Write("prog/vc/castle/castle001.map", "map 1", 10);
+    Write("prog/vc/castle/castle002.map", "map 2", 20);
+    Write("prog/vc/castle/castle002.rmf", "rmf 2", 20);
+    env.logic.RefreshVersionList();
+  }
+  std::string Work(const char* ext) const {
+    return platform::ReadFileBytes(dir / "maps/castle" + ext);
+  }
+};
+
+TEST_F(RestoreTest, RollBackAnsweredOkRestoresTheVersionsFiles) {
+  Select("castle002");
+  env.logic.RestoreSelectedVersion();
+  EXPECT_EQ(env.prompts.questions, Names{kRollbackQuestion});
+  EXPECT_EQ(Work(".map"), "map 2");
+  EXPECT_EQ(Work(".rmf"), "rmf 2");
+  EXPECT_EQ(List(), (Names{"castle002", "castle001"}));
+  EXPECT_EQ(env.ui.ItemIndex("listFile"), -1);
+
+  // The restored map carries the version's time, so the timer takes no version of it.
+  EXPECT_EQ(Time(map), Time(Stored("castle002.map")));
+  env.logic.VersionTimerTicked();
+  EXPECT_EQ(List().size(), 2u);
+
+  // A version without .rmf leaves the working .rmf as it is.
+  Select("castle001");
+  env.logic.RestoreSelectedVersion();
+  EXPECT_EQ(Work(".map"), "map 1");
+  EXPECT_EQ(Work(".rmf"), "rmf 2");
+  EXPECT_TRUE(env.prompts.messages.empty());
+}
+
+TEST_F(RestoreTest, RollBackStopsOnCancelOrWithoutSelection) {
+  env.logic.RestoreSelectedVersion();
+  EXPECT_TRUE(env.prompts.questions.empty()) << "nothing selected: not even a question";
+
+  Select("castle002");
+  env.prompts.answers = {false};
+  env.logic.RestoreSelectedVersion();
+  EXPECT_EQ(Work(".map"), "working map");
+  EXPECT_EQ(env.ui.ItemIndex("listFile"), 0) << "the list keeps its selection";
+}
+
+TEST_F(RestoreTest, RollBackChecksTheSelectionAgainAfterTheQuestion) {
+  // The map is written and a timer tick takes a version while the box is open.
+  env.prompts.while_asking = [this] {
+    SetTime(map, 200);
+    env.logic.VersionTimerTicked();
+  };
+  Select("castle001");
+  env.logic.RestoreSelectedVersion();
+  EXPECT_EQ(Work(".map"), "working map");
+  EXPECT_EQ(List(), (Names{"castle003", "castle002", "castle001"}));
+}
+
+TEST_F(RestoreTest, RollBackWritesTheListedMapAndReportsEachFailedCopy) {
+  // The field names another level since the last refresh.
+  Write("other/castle.map", "other");
+  env.ui.SetText("edMAP", dir / "other/castle.map");
+  // The working .rmf cannot be written: a folder stands in its place.
+  std::filesystem::remove(rmf);
+  std::filesystem::create_directories(rmf);
+  Select("castle002");
+  env.logic.RestoreSelectedVersion();
+  EXPECT_EQ(Work(".map"), "map 2");
+  EXPECT_EQ(platform::ReadFileBytes(dir / "other/castle.map"), "other");
+  EXPECT_EQ(env.prompts.messages, Names{"Error copying file"});
+}
+
+TEST_F(RestoreTest, DeletingTheHighestVersionFreesItsNumber) {
+  Store({"castle005.map", "castle005.rmf"});
+  env.logic.RefreshVersionList();
+
+  env.logic.DeleteSelectedVersion();
+  EXPECT_TRUE(platform::FileExists(Stored("castle005.map"))) << "nothing selected";
+
+  Select("castle005");
+  env.logic.DeleteSelectedVersion();
+  EXPECT_FALSE(platform::FileExists(Stored("castle005.map")));
+  EXPECT_FALSE(platform::FileExists(Stored("castle005.rmf")));
+  EXPECT_EQ(List(), (Names{"castle002", "castle001"}));
+  EXPECT_TRUE(env.prompts.questions.empty());
+
+  env.logic.TakeVersion();
+  EXPECT_EQ(List(), (Names{"castle003", "castle002", "castle001"}));
+  EXPECT_EQ(platform::ReadFileBytes(Stored("castle003.map")), "working map");
+}
+
+TEST_F(RestoreTest, ClearRemovesEveryVersionAndTheFolder) {
+  Store({"castle004.rmf"});  // not listed, deleted all the same
+  Write("prog/vc/keep/keep001.map", "another level");
+  Select("castle001");
+  env.logic.ClearVersions();
+  EXPECT_EQ(env.prompts.questions, Names{kClearQuestion});
+  EXPECT_FALSE(platform::DirectoryExists(dir / "prog/vc/castle"));
+  EXPECT_TRUE(List().empty());
+  EXPECT_TRUE(platform::FileExists(dir / "prog/vc/keep/keep001.map"));
+
+  env.logic.TakeVersion();
+  EXPECT_EQ(List(), Names{"castle001"});
+  EXPECT_EQ(platform::ReadFileBytes(Stored("castle001.map")), "working map");
+}
+
+TEST_F(RestoreTest, ClearLeavesForeignFilesAndTheirFolder) {
+  Store({"notes.txt"});
+  env.logic.ClearVersions();
+  EXPECT_TRUE(platform::FileExists(Stored("notes.txt")));
+  EXPECT_FALSE(platform::FileExists(Stored("castle001.map")));
+  EXPECT_FALSE(platform::FileExists(Stored("castle002.rmf")));
+  EXPECT_TRUE(List().empty());
+}
+
+TEST_F(RestoreTest, ClearAnsweredCancelDeletesNothingButRefreshes) {
+  Select("castle002");
+  env.prompts.answers = {false};
+  env.logic.ClearVersions();
+  EXPECT_TRUE(platform::FileExists(Stored("castle001.map")));
+  EXPECT_EQ(List(), (Names{"castle002", "castle001"}));
+  EXPECT_EQ(env.ui.ItemIndex("listFile"), -1);
+}
+
+TEST_F(RestoreTest, ClearWithoutAFolderToClearAsksNothing) {
+  // A level without versions.
+  Write("maps/keep.map", "map");
+  env.ui.SetText("edMAP", dir / "maps/keep.map");
+  env.logic.RefreshVersionList();
+  env.logic.ClearVersions();
+
+  // No level listed: the "vc" folder and its loose numbered files stay.
+  Write("prog/vc/001.map", "loose");
+  env.ui.SetText("edMAP", "");
+  env.logic.RefreshVersionList();
+  env.logic.ClearVersions();
+  EXPECT_TRUE(env.prompts.questions.empty());
+  EXPECT_TRUE(platform::FileExists(dir / "prog/vc/001.map"));
+  EXPECT_TRUE(platform::FileExists(Stored("castle001.map")));
+}
+
+TEST_F(RestoreTest, WorldcraftOpensTheLevelsRmfBesideTheMapField) {
+  env.ui.SetChecked("btnVC", false);  // WORLDCRAFT does not depend on it
+  env.logic.OpenLevelInEditor();
+  const std::string folder = dir / "maps/";
+  EXPECT_EQ(env.shell.launches, (std::vector<FakeShell::Launch>{{Native(folder + "/castle.rmf"), "",
+                                                                 folder, varnel::kShowNormal}}));
+
+  // Only the .rmf counts: a missing map file beside it does not matter.
+  env.shell.launches.clear();
+  std::filesystem::remove(map);
+  env.logic.OpenLevelInEditor();
+  EXPECT_EQ(env.shell.launches.size(), 1u);
+
+  env.shell.launches.clear();
+  std::filesystem::remove(rmf);
+  env.logic.OpenLevelInEditor();
+  env.ui.SetText("edMAP", "");
+  env.logic.OpenLevelInEditor();
+  EXPECT_TRUE(env.shell.launches.empty());
+}
+
+TEST_F(RestoreTest, DoubleClickOpensTheVersionsRmfInTheStore) {
+  env.logic.OpenSelectedVersionInEditor();  // nothing selected
+  Select("castle001");                      // no .rmf
+  env.logic.OpenSelectedVersionInEditor();
+  EXPECT_TRUE(env.shell.launches.empty());
+
+  Select("castle002");
+  env.logic.OpenSelectedVersionInEditor();
+  const std::string folder = dir / "prog//vc/castle";
+  EXPECT_EQ(env.shell.launches, (std::vector<FakeShell::Launch>{{Native(folder + "/castle002.rmf"),
+                                                                 "", folder, varnel::kShow}}));
+}
+
+}  // namespace
