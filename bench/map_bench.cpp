@@ -24,9 +24,10 @@ const std::string& MillionPoints() {
 }
 
 void BM_ReadAndTriangulateLevel(benchmark::State& state) {
+  const std::string& text = BigLevel();
   std::size_t brushes = 0, triangles = 0;
   for (auto _ : state) {
-    const map::MapFile level = map::ReadMap(BigLevel());
+    const map::MapFile level = map::ReadMap(text);
     std::vector<map::Vec3> corners;
     triangles = map::Triangulate(level, corners);
     brushes = level.entities[0].brushes.size();
@@ -38,7 +39,8 @@ void BM_ReadAndTriangulateLevel(benchmark::State& state) {
 BENCHMARK(BM_ReadAndTriangulateLevel)->Unit(benchmark::kMillisecond);
 
 void BM_ReadPointfile(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(map::ReadPointfile(MillionPoints()).size());
+  const std::string& text = MillionPoints();
+  for (auto _ : state) benchmark::DoNotOptimize(map::ReadPointfile(text).size());
 }
 BENCHMARK(BM_ReadPointfile)->Unit(benchmark::kMillisecond);
 

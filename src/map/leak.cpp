@@ -1,7 +1,9 @@
 #include "map/leak.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include "map/text_numbers.h"
 
@@ -73,22 +75,41 @@ bool FilledByWorld(const MapFile& map, Vec3 p) {
 
 std::vector<Vec3> ReadPointfile(std::string_view text) {
   std::vector<Vec3> points;
+  points.reserve(text.size() / 24);
   int line = 0;
-  std::size_t at = 0;
-  while (at < text.size()) {
+  const char* at = text.data();
+  const char* const end = text.data() + text.size();
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+  while (at < end) {
     ++line;
-    std::size_t end = text.find('\n', at);
-    if (end == std::string_view::npos) end = text.size();
-    const std::string_view row = Trim(text.substr(at, end - at));
-    at = end + 1;
-    if (row.empty()) continue;
-    const std::vector<double> n = ParseNumbers(row);
-    if (n.size() != 3)
+    const char* line_end = static_cast<const char*>(std::memchr(at, '\n', end - at));
+    if (!line_end) line_end = end;
+    const char* start = at;
+    double n[3];
+    int count = 0;
+    bool bad = false;
+    while (!bad) {
+      while (at < line_end && blank(*at)) ++at;
+      if (at == line_end) break;
+      if (count == 3) {
+        bad = true;
+        break;
+      }
+      if (*at == '+') ++at;
+      const auto [next, ec] = std::from_chars(at, line_end, n[count]);
+      bad = ec != std::errc() || (next < line_end && !blank(*next)) || !std::isfinite(n[count]) ||
+            std::fabs(n[count]) > kMaxCoordinate;
+      at = next;
+      ++count;
+    }
+    if (count != 0 && (bad || count != 3)) {
+      std::string_view row =
+          Trim(std::string_view(start, static_cast<std::size_t>(line_end - start)));
       throw MapError(line, "a pointfile line must be three numbers \"x y z\", found \"" +
                                std::string(row.substr(0, 60)) + "\"");
-    for (double v : n)
-      if (std::fabs(v) > kMaxCoordinate) throw MapError(line, "a point too far out for a level");
-    points.push_back({n[0], n[1], n[2]});
+    }
+    if (count == 3) points.push_back({n[0], n[1], n[2]});
+    at = line_end + 1;
   }
   return points;
 }

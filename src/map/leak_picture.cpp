@@ -120,9 +120,11 @@ class Canvas {
     }
   }
 
-  // Text on a plate of the ground colour, so it reads over lines.
-  void Label(int x, int y, const std::string& text, std::uint8_t colour) {
+  // Text on a plate of the ground colour, so it reads over lines: from x, or
+  // ending `shift` left of x when it would run past the right edge.
+  void Label(int x, int y, const std::string& text, std::uint8_t colour, int shift = 0) {
     const int w = static_cast<int>(text.size()) * kGlyphWidth;
+    if (x + w + 4 > width_) x -= shift + w;
     for (int yy = y - 2; yy < y + kGlyphHeight + 1; ++yy)
       for (int xx = x - 3; xx < x + w + 3; ++xx) Pixel(xx, yy, kGround);
     Text(x, y, text, colour);
@@ -152,12 +154,12 @@ void DrawView(Canvas& canvas, const MapFile& map, const Leak& leak, PlanView vie
     const Point2 at = frame.ToScreen(Project(view, leak.entity->origin));
     canvas.Disc(at, 5, kStart);
     canvas.Label(static_cast<int>(at.x) + 9, static_cast<int>(at.y) - 6, leak.entity->classname,
-                 kStart);
+                 kStart, 18);
   }
   if (leak.hole) {
     const Point2 at = frame.ToScreen(Project(view, *leak.hole));
     canvas.Ring(at, 11, 3, kHole);
-    canvas.Label(static_cast<int>(at.x) + 14, static_cast<int>(at.y) + 6, "hole", kHole);
+    canvas.Label(static_cast<int>(at.x) + 14, static_cast<int>(at.y) + 6, "hole", kHole, 28);
   }
   canvas.Label(8, 8, ViewName(view), kText);
   canvas.Border(kBorder);
