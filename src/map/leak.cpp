@@ -168,13 +168,15 @@ std::size_t InsideEnd(const MapFile& map, const std::vector<Vec3>& path) {
 // that look into the level (the box's centre lies in front of them) make the
 // inner sides of the shell; faces on one plane make one side, as far as the box
 // around them reaches. The path is followed from its end that lies deeper inside
-// the box (the tools write it either way round) to where it first leaves the
-// box for the void. The hole is the last place before that where the path
-// passes through a side of the shell from its front to its back, within the
-// side's reach, at a point no world brush fills: it goes through the shell where
-// a wall should be. A path that meets no such place has its hole where it
-// leaves the box, or at its far end when it never does.
+// the box (the tools write it either way round) to where it first reaches the
+// box's surface, the outer side of the shell, beyond which lies the void (the
+// tools' paths often run along that surface). The hole is the last place before
+// that where the path passes through a side of the shell from its front to its
+// back, within the side's reach, at a point no world brush fills: it goes
+// through the shell where a wall should be. A path that meets no such place has its hole where it
+// reaches the box's surface, or at its far end when it never does.
 std::optional<Vec3> FindHole(const MapFile& map, const std::vector<Vec3>& path) {
+  constexpr double kSurface = 0.5;  // this near the box's surface counts as on it
   if (path.empty()) return std::nullopt;
   const Box3 world = map.WorldBounds();
   if (world.empty()) return std::nullopt;
@@ -193,7 +195,7 @@ std::optional<Vec3> FindHole(const MapFile& map, const std::vector<Vec3>& path) 
       const Vec3 cross = a + (b - a) * (da / (da - db));
       if (side.extent.Contains(cross, 0.5) && !FilledByWorld(map, cross)) hole = cross;
     }
-    if (Depth(world, b) < 0) return hole ? hole : std::optional<Vec3>(b);
+    if (Depth(world, b) < kSurface) return hole ? hole : std::optional<Vec3>(b);
   }
   return hole ? hole : std::optional<Vec3>(at(path.size() - 1));
 }

@@ -33,23 +33,36 @@ std::vector<Vec3> Walk(std::initializer_list<Vec3> corners) {
   return path;
 }
 
-// The doorway to the void in the east wall of rooms3-hole.map.
-void ExpectInDoorway(const std::optional<Vec3>& hole) {
+// The doorway to the void in the east wall of the generated levels, whose
+// inner face is at x = 1536 in rooms3-hole.map.
+void ExpectInDoorway(const std::optional<Vec3>& hole, double x = 1536) {
   ASSERT_TRUE(hole);
-  EXPECT_NEAR(hole->x, 1536, 0.5);
+  EXPECT_NEAR(hole->x, x, 0.5);
   EXPECT_GE(hole->y, 208);
   EXPECT_LE(hole->y, 304);
   EXPECT_GE(hole->z, 0);
   EXPECT_LE(hole->z, 128);
 }
 
-TEST(Leak, TheHoleOfTheToolsPointfileIsTheDoorwayToTheVoid) {
-  std::vector<Vec3> path = map::ReadPointfile(varnel::testing::TestData("rooms3-hole.pts"));
-  ASSERT_EQ(path.size(), 3850u);
-  ExpectInDoorway(map::FindHole(HoleLevel(), path));
-  // The same path written the other way round.
-  std::reverse(path.begin(), path.end());
-  ExpectInDoorway(map::FindHole(HoleLevel(), path));
+TEST(Leak, TheHoleOfTheToolsPointfilesIsTheDoorwayToTheVoid) {
+  // The BSP tool's paths: for 3 x 3 rooms it starts in the doorway and runs
+  // round the level outside; for 4 x 4 it starts in the doorway between two
+  // rooms, crosses the last room, leaves and runs along the shell's outside.
+  const struct {
+    const char* level;
+    std::size_t points;
+    double x;
+  } kLevels[] = {{"rooms3-hole", 3850, 1536}, {"rooms4-hole", 1662, 2048}};
+  for (const auto& l : kLevels) {
+    const std::string name = l.level;
+    const map::MapFile level = map::ReadMap(varnel::testing::TestData(name + ".map"));
+    std::vector<Vec3> path = map::ReadPointfile(varnel::testing::TestData(name + ".pts"));
+    ASSERT_EQ(path.size(), l.points);
+    ExpectInDoorway(map::FindHole(level, path), l.x);
+    // The same path written the other way round.
+    std::reverse(path.begin(), path.end());
+    ExpectInDoorway(map::FindHole(level, path), l.x);
+  }
 }
 
 TEST(Leak, TheHoleIsWherePathsFromInsideCrossTheShell) {
