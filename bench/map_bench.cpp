@@ -70,3 +70,18 @@ void BM_CliPicture(benchmark::State& state) {
 BENCHMARK(BM_CliPicture)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+namespace {
+
+void BM_ViewEdgesOfThreeViews(benchmark::State& state) {
+  const map::MapFile level = map::ReadMap(BigLevel());
+  std::size_t edges = 0;
+  for (auto _ : state) {
+    edges = 0;
+    for (map::PlanView view : map::kPlanViews) edges += map::ViewEdges(level, view).world.size();
+  }
+  state.counters["edges"] = static_cast<double>(edges);
+}
+BENCHMARK(BM_ViewEdgesOfThreeViews)->Unit(benchmark::kMillisecond);
+
+}  // namespace
