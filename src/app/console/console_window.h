@@ -5,6 +5,7 @@
 // and every tool it started; closing during a run asks first.
 #pragma once
 
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -14,6 +15,7 @@
 
 #include "compile/batch_runner.h"
 #include "compile/console_feed.h"
+#include "console/leak_view.h"
 
 class QLabel;
 class QPushButton;
@@ -41,8 +43,12 @@ class ConsoleWindow : public QWidget {
   // Takes what the run reported since the last look and shows it: the window's
   // timer calls it at a bounded rate; the tests call it to see at once.
   void Refresh();
+  // The leak view of the level and its pointfile, opened by Show Leak.
+  LeakView* leak_view() const { return leak_view_; }
 
  public slots:
+  // Opens the leak view (or brings it to the front).
+  void ShowLeak();
   void Stop();
   // Selects the next error or leak line after the cursor, from the start again
   // past the end.
@@ -79,6 +85,10 @@ class ConsoleWindow : public QWidget {
   QPushButton* stop_;
   QPushButton* next_error_;
   QPushButton* save_;
+  QPushButton* show_leak_;
+  QPointer<LeakView> leak_view_;
+  std::string leak_entity_;  // BSP's line naming the entity, with a leak
+  std::string pointfile_;
 
   int shown_step_ = -1;     // the step whose output the view shows; -1: all of it
   bool follow_ = true;      // the view keeps to the end of the output
