@@ -10,16 +10,8 @@
 
 #include "updown.h"
 
-#ifdef Q_OS_WIN
-QString ToQ(const std::string& text) {
-  return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-std::string FromQ(const QString& text) {
-  return text.toLocal8Bit().toStdString();
-}
-#else
-// Texts are UTF-8 here, but a file written in an 8-bit code page must come back
+// Texts are UTF-8 (on Windows too: every program makes UTF-8 its code page),
+// but a file written in an 8-bit code page must come back
 // byte for byte: a byte that is no part of a valid UTF-8 sequence is carried as
 // the lone surrogate U+DC80..U+DCFF and turned back into that byte.
 namespace {
@@ -84,7 +76,6 @@ std::string FromQ(const QString& text) {
   flush(text.size());
   return result;
 }
-#endif
 
 WidgetControls::WidgetControls(QWidget* root) {
   widgets_.insert(root->objectName(), root);

@@ -161,6 +161,9 @@ TEST(LeakPicture, QtReadsTheCoresPngPixelForPixel) {
 }
 
 TEST(ConsoleLeak, ShowLeakOpensTheViewOfTheLevelFromTheBannerAndTheStepRow) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the stand-in BSP tool is a /bin/sh script";
+#endif
   varnel::testing::ConsoleRun run;
   run.dir.Write("arena.map", TestData("rooms3-hole.map"));
   run.Tool("qbsp2.exe",

@@ -24,6 +24,9 @@ QListWidget* List(TformDir& picker) {
 }
 
 TEST(FolderPicker, ReturnsTheOpenFolderAsAFullPath) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the cases are folders of a POSIX tree, from its root \"/\"";
+#endif
   QTemporaryDir tmp;
   ASSERT_TRUE(QDir(tmp.path()).mkpath(QStringLiteral("maps/sub")));
   const QString base = QDir(tmp.path()).canonicalPath();
@@ -46,6 +49,9 @@ TEST(FolderPicker, ReturnsTheOpenFolderAsAFullPath) {
 }
 
 TEST(FolderPicker, OpensOnTheCurrentFolderAndListsTheChainAndSubfolders) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the chain starts at the POSIX root \"/\"";
+#endif
   QTemporaryDir tmp;
   const QString base = QDir(tmp.path()).canonicalPath();
   QDir(base).mkpath(QStringLiteral("b"));

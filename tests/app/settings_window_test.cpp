@@ -10,6 +10,9 @@
 namespace {
 
 TEST(SettingsWindow, TheFileFillsTheWindowAndTheCloseSavesItWithTheHandMadeSections) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the settings name POSIX paths, which are relative on Windows";
+#endif
   QTemporaryDir elsewhere;
   ASSERT_TRUE(elsewhere.isValid());
   const std::string settings = elsewhere.filePath(QStringLiteral("mine.ini")).toStdString();

@@ -84,10 +84,11 @@ TEST_F(VersionsWindowTest, NewUserTakesTwoVersionsAndRollsBackToTheFirst) {
   auto* list = W<QListWidget>("listFile");
   list->setCurrentRow(0);
   emit list->itemDoubleClicked(list->item(0));
-  const std::string folder = window.ProgramDir() + "/vc/castle";
-  EXPECT_EQ(
-      window.shell.launches,
-      (std::vector<FakeShell::Launch>{{folder + "/castle002.rmf", "", folder, varnel::kShow}}));
+  using varnel::testing::Native;
+  const std::string folder = window.ProgramDir() + Native("/vc/castle");
+  EXPECT_EQ(window.shell.launches,
+            (std::vector<FakeShell::Launch>{
+                {folder + Native("/castle002.rmf"), "", folder, varnel::kShow}}));
 }
 
 TEST_F(VersionsWindowTest, VersionControlOnSwitchesTheGroupAndTheTimer) {
