@@ -6,14 +6,14 @@
 # file; file and dpkg-dev are what cpack needs to work out the .deb's dependencies.
 # "deps.sh windows" installs what the Windows cross build and its run under wine
 # need instead: mingw-w64 (posix threads, which std::thread needs), wine (64-bit
-# only), the GoogleTest sources, built for Windows with the tests, dpkg-dev for
+# only) with its fonts, the GoogleTest sources, built for Windows with the tests, dpkg-dev for
 # Qt's source, zip for the package, and Xvfb with xwininfo for the package's run
 # on a virtual display.
 set -euo pipefail
 
 install_options=()
 if [ "${1:-}" = windows ]; then
-  packages=(cmake ninja-build g++-mingw-w64-x86-64-posix wine wine64 googletest dpkg-dev zip
+  packages=(cmake ninja-build g++-mingw-w64-x86-64-posix wine wine64 googletest dpkg-dev zip fonts-wine
             unzip xvfb xauth x11-utils)
   # Console programs under wine need none of its recommended desktop libraries.
   install_options=(--no-install-recommends)
