@@ -4,13 +4,9 @@
 // rest. Prints the medians and VARNEL's ratio to the bare window.
 //
 //   varnel_startup_bench [RUNS]
-//   varnel_startup_bench RUNS --wine BARE_WINDOW.exe VARNEL_PROBE.exe
 //
 // Runs on the platform QT_QPA_PLATFORM names, "offscreen" when unset; under
-// xvfb-run with QT_QPA_PLATFORM=xcb it measures a real X server. With --wine it
-// starts the Windows builds of both (build-win/bench/startup/) under wine, on
-// Qt's Windows platform on the display; a wine server kept running (wineserver
-// -p) takes wine's own start-up out of both figures alike.
+// xvfb-run with QT_QPA_PLATFORM=xcb it measures a real X server.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -33,7 +29,7 @@ struct Run {
 };
 
 // Starts the program and reads its "shown" and "rss <kB>" lines.
-Run StartOnce(const char* program, const char* launcher) {
+Run StartOnce(const char* program) {
   int out[2];
   if (pipe(out) != 0) throw std::runtime_error("pipe failed");
   const auto start = std::chrono::steady_clock::now();
@@ -45,10 +41,7 @@ Run StartOnce(const char* program, const char* launcher) {
     if (quiet >= 0) dup2(quiet, STDERR_FILENO);
     close(out[0]);
     close(out[1]);
-    if (launcher)
-      execlp(launcher, launcher, program, static_cast<char*>(nullptr));
-    else
-      execl(program, program, static_cast<char*>(nullptr));
+    execl(program, program, static_cast<char*>(nullptr));
     _exit(127);
   }
   close(out[1]);
@@ -98,21 +91,11 @@ int main(int argc, char* argv[]) {
   };
   Program programs[] = {{"bare window", BARE_WINDOW, {}, {}, {}},
                         {"VARNEL", VARNEL_PROBE, {}, {}, {}}};
-  const char* launcher = nullptr;
-  std::string platform = std::getenv("QT_QPA_PLATFORM");
-  if (argc == 5 && std::string(argv[2]) == "--wine") {
-    launcher = "wine";
-    platform = "windows (wine)";
-    programs[0].path = argv[3];
-    programs[1].path = argv[4];
-    setenv("WINEDEBUG", "-all", 0);
-    if (std::system("wineserver -p") != 0) std::fprintf(stderr, "wineserver -p failed\n");
-  }
   try {
-    for (auto& p : programs) StartOnce(p.path, launcher);  // warm the file cache
+    for (auto& p : programs) StartOnce(p.path);  // warm the file cache
     for (int i = 0; i < runs; ++i) {
       for (auto& p : programs) {
-        const Run run = StartOnce(p.path, launcher);
+        const Run run = StartOnce(p.path);
         p.ms.push_back(run.ms);
         p.cpu_ms.push_back(run.cpu_ms);
         p.rss.push_back(run.rss_kb);
@@ -122,7 +105,7 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "%s\n", e.what());
     return 1;
   }
-  std::printf("platform %s, %d runs each, medians:\n", platform.c_str(), runs);
+  std::printf("platform %s, %d runs each, medians:\n", std::getenv("QT_QPA_PLATFORM"), runs);
   for (const auto& p : programs) {
     std::printf("  %-12s start-up %7.1f ms (processor %6.1f ms)   memory at rest %6.1f MB\n",
                 p.name, Median(p.ms), Median(p.cpu_ms),
@@ -133,7 +116,7 @@ int main(int argc, char* argv[]) {
   std::printf("VARNEL / bare window: start-up %.2fx (processor %.2fx), memory %.2fx\n",
               Median(varnel.ms) / Median(bare.ms), Median(varnel.cpu_ms) / Median(bare.cpu_ms),
               static_cast<double>(Median(varnel.rss)) / static_cast<double>(Median(bare.rss)));
-  if (platform == "offscreen")
+  if (std::string(std::getenv("QT_QPA_PLATFORM")) == "offscreen")
     std::printf(
         "(offscreen: no display, so the bare window costs next to nothing; the start-up that\n"
         " counts is on a display: xvfb-run -a -s \"-screen 0 1024x768x24\" env "
