@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "compile/stage_lines.h"
+#include "compile/tool_finder.h"
 #include "form_binding.h"
 #include "platform/platform.h"
 #include "settings/presets.h"
@@ -67,7 +68,8 @@ std::string FormLogic::MapBaseName() const {
 }
 
 std::string FormLogic::CommandLine(Stage stage) const {
-  return StageLine(Settings(), stage);
+  const LevelSettings s = Settings();
+  return StageLine(s, stage, ToolRunFor(s));
 }
 
 std::string FormLogic::BatchFilePath() const {
@@ -75,14 +77,30 @@ std::string FormLogic::BatchFilePath() const {
 }
 
 void FormLogic::GenerateBatch() {
-  ui_.SetItems("memoBAT", StageBatch(Settings()));
+  const LevelSettings s = Settings();
+  ui_.SetItems("memoBAT", StageBatch(s, ToolRunFor(s)));
 }
 
 std::string FormLogic::StageHint(Stage stage) const {
-  return varnel::StageHint(Settings(), stage);
+  const LevelSettings s = Settings();
+  return varnel::StageHint(s, stage, ToolRunFor(s));
+}
+
+std::string FormLogic::ToolsHint() const {
+  return varnel::ToolsHint(Settings());
+}
+
+void FormLogic::OfferFoundTools() {
+  const LevelSettings s = Settings();
+  const std::vector<ToolSwap> swaps = ToolSwaps(s);
+  if (swaps.empty() || !prompts_.Choose(ToolSwapQuestion(swaps), "Yes", "No")) return;
+  // The user's choice, kept for the next runs in the section in use.
+  varnel::SaveToolNames(SettingsPath, s.zhlt, SwappedToolNames({}, swaps));
+  ToolNames = SwappedToolNames(ToolNames, swaps);
 }
 
 void FormLogic::Compile() {
+  OfferFoundTools();
   if (Settings().generate_batch) GenerateBatch();
   // The editor's text as it stands: generated above, or typed or loaded by the user.
   const LevelSettings s = Settings();

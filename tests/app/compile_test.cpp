@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/fake_env.h"
+#include "app/settings_env.h"
 #include "platform/platform.h"
 #include "support/temp_dir.h"
 
@@ -97,6 +98,53 @@ TEST(Compile, AToolsFolderThatCannotHoldTheFileStopsBeforeTheLaunch) {
   // The editor keeps what was generated.
   EXPECT_EQ(env.ui.Items("memoBAT").size(), 4u);
   EXPECT_EQ(env.ui.Items("memoBAT")[0], "qcsg.exe  \"/maps/arena\"");
+}
+
+// A tools folder with SDHLT's tools under other names than the settings give:
+// COMPILE asks once per compile; yes keeps the names in the section in use.
+TEST(Compile, KnownToolsInTheToolsFolderAreOfferedAndYesKeepsThem) {
+  TempDir dir;
+  varnel::testing::SettingsEnv env(dir);
+  const std::string tools = dir.path() + "tools";
+  for (const char* tool : {"hlcsg.exe", "hlbsp.exe", "hlvis.exe", "hlrad.exe"})
+    dir.Write(std::string("tools/") + tool, "MZ");
+  const std::string before = "[files]\r\nmap=x\r\n; kept\r\n";
+  dir.Write("varnel.ini", before);
+  env.ui.SetText("edTools", tools);
+  env.ui.SetText("edMAP", "/maps/arena.map");
+  const std::string question =
+      "Yes/No: The tools folder has hlcsg.exe, hlbsp.exe, hlvis.exe and hlrad.exe, not qcsg.exe, "
+      "qbsp2.exe, vis.exe and qrad.exe. Use them?";
+
+  env.prompts.answers = {false};
+  env.logic.Compile();
+  EXPECT_EQ(env.prompts.questions, std::vector<std::string>{question});
+  EXPECT_EQ(env.ui.Items("memoBAT")[0], "qcsg.exe  \"/maps/arena\"");
+  EXPECT_EQ(dir.Read("varnel.ini"), before);
+
+  env.prompts.answers = {true};
+  env.logic.Compile();
+  EXPECT_EQ(env.prompts.questions.size(), 2u);
+  EXPECT_EQ(env.ui.Items("memoBAT")[0], "hlcsg.exe  \"/maps/arena\"");
+  EXPECT_EQ(dir.Read("varnel.ini"), before +
+                                        "[tools]\r\nqcsgName=hlcsg.exe\r\nqbsp2Name=hlbsp.exe\r\n"
+                                        "visName=hlvis.exe\r\nqradName=hlrad.exe\r\n");
+  ASSERT_EQ(env.shell.launches.size(), 2u);
+
+  // Found now: no question; the names survive a restart.
+  env.logic.Compile();
+  EXPECT_EQ(env.prompts.questions.size(), 2u);
+  env.logic.SaveSettings(env.logic.SettingsPath);
+  varnel::testing::SettingsEnv again(dir);
+  again.logic.LoadSettings(again.logic.SettingsPath);
+  EXPECT_EQ(again.logic.ToolNames[2], "hlvis.exe");
+
+  // With ZHLT on, the ZHLT names go into [ztools].
+  dir.Write("tools/qrad.exe", "MZ");
+  again.logic.ToolNames[3] = "nothing.exe";
+  again.ui.SetChecked("btnZHLT", true);
+  again.logic.Compile();
+  EXPECT_TRUE(dir.Read("varnel.ini").ends_with("[ztools]\r\nqradName=hlrad.exe\r\n"));
 }
 
 TEST(HalfLife, StartsTheGameOnTheLevelAndLeavesTheCommandLineAlone) {
