@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "compile/batch_script.h"
+#include "compile/console_args.h"
 #include "compile/stage_lines.h"
 #include "compile/tool_finder.h"
 #include "form_binding.h"
@@ -106,7 +108,9 @@ void FormLogic::Compile() {
   const LevelSettings s = Settings();
   const std::string batch = varnel::BatchFilePath(s);
   platform::SaveLines(batch, s.batch);
-  shell_.ShellLaunch(batch, "", s.tools_folder, kShowNormal);
+  // The console offers the game after a clean run, or starts it at once.
+  shell_.ShellLaunch(batch, JoinCommandLine(ConsoleGameOptions(GameOnLevel(s), s.play_when_done)),
+                     s.tools_folder, kShowNormal);
 }
 
 void FormLogic::StartGame() {

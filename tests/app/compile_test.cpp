@@ -4,6 +4,8 @@
 
 #include "app/fake_env.h"
 #include "app/settings_env.h"
+#include "compile/batch_script.h"
+#include "compile/console_args.h"
 #include "platform/platform.h"
 #include "support/temp_dir.h"
 
@@ -145,6 +147,34 @@ TEST(Compile, KnownToolsInTheToolsFolderAreOfferedAndYesKeepsThem) {
   again.ui.SetChecked("btnZHLT", true);
   again.logic.Compile();
   EXPECT_TRUE(dir.Read("varnel.ini").ends_with("[ztools]\r\nqradName=hlrad.exe\r\n"));
+}
+
+// The console learns the game from COMPILE's launch, to offer or start it after
+// a clean run; the batch file itself stays as the stages make it.
+TEST(Compile, TheConsoleIsHandedTheGameAndPlayWhenDone) {
+  TempDir dir;
+  FakeEnv env;
+  env.ui.SetText("edTools", dir.path() + "tools");
+  platform::CreateDir(dir.path() + "tools");
+  env.ui.SetText("edMAP", "/maps/arena.map");
+  env.logic.Compile();
+  EXPECT_EQ(env.shell.launches.back().parameters, "");  // no game: nothing to play
+
+  env.ui.SetText("edHalfLife", "/games/my hl/hl.exe");
+  env.ui.SetText("edCLine", "-game \"my mod\"");
+  const std::string batch = dir.Read("tools/varnel.bat");
+  for (const bool when_done : {false, true}) {
+    env.ui.SetChecked("btnPlayWhenDone", when_done);
+    env.logic.Compile();
+    auto args = varnel::SplitCommandLine(env.shell.launches.back().parameters);
+    args.push_back(env.shell.launches.back().file);
+    const auto console = varnel::ParseConsoleArgs(args);
+    ASSERT_TRUE(console && console->game);
+    EXPECT_EQ(console->game->program, "/games/my hl/hl.exe");
+    EXPECT_EQ(console->game->parameters, "-game \"my mod\" +map arena");
+    EXPECT_EQ(console->play_when_done, when_done);
+    EXPECT_EQ(dir.Read("tools/varnel.bat"), batch);
+  }
 }
 
 TEST(HalfLife, StartsTheGameOnTheLevelAndLeavesTheCommandLineAlone) {
