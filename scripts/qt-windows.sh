@@ -12,7 +12,10 @@
 # of the installed qt6-base, Qt's bundled zlib, pcre2, freetype, harfbuzz, png and
 # jpeg, and no module VARNEL does not use. Debian's source drops the tablet
 # library (tabletevent off); the DirectWrite font database of qwindows.dll needs
-# direct2d, so it stays on without its 1.1 part.
+# direct2d, so it stays on without its 1.1 part. OpenGL is off as configure's
+# -no-opengl turns it off (INPUT_opengl=no): with the feature alone off, Qt
+# still builds the Windows platform's dynamic OpenGL, which does not compile
+# without it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -62,7 +65,7 @@ cmake -S "$src" -B "$work/build" -G Ninja \
   -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$work/install" \
   -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
   -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF \
-  -DFEATURE_direct2d=ON -DFEATURE_gui=ON -DFEATURE_widgets=ON "${features[@]}" >&2
+  -DINPUT_opengl=no -DFEATURE_direct2d=ON -DFEATURE_gui=ON -DFEATURE_widgets=ON "${features[@]}" >&2
 cmake --build "$work/build" -j "$(nproc)" >&2
 cmake --install "$work/build" >&2
 

@@ -1,6 +1,7 @@
 #include "cli/cli_args.h"
 
 #include "cli/cli.h"
+#include "cli/cli_commands.h"
 #include "platform/platform.h"
 #include "settings/ini_file.h"
 #include "settings/settings_keys.h"
@@ -123,7 +124,8 @@ CliCommand ParseCommandLine(const std::vector<std::string>& args) {
   if (command == "--help" || command == "-h" || command == "help") {
     c.kind = CommandKind::kHelp;
     if (args.size() > 2) c.help_topic = args[2];
-    if (!c.help_topic.empty() && c.help_topic != "compile" && c.help_topic != "versions")
+    if (!c.help_topic.empty() && c.help_topic != "compile" && c.help_topic != "versions" &&
+        c.help_topic != "leak")
       Usage("no help for \"" + c.help_topic + "\"");
     return c;
   }
@@ -205,6 +207,7 @@ std::string VersionText() {
 }
 
 std::string HelpText(std::string_view topic) {
+  if (topic == "leak") return LeakHelpText();
   if (topic == "compile")
     return R"(Usage: varnel-cli compile [--print] [--play] [--preset NAME] [--set SECTION.KEY=VALUE]... [SETTINGS]
 
@@ -271,6 +274,7 @@ without a window: over ssh, from a Makefile, on a build server.
 Commands:
   compile            write varnel.bat as COMPILE does and run it
   versions ACTION    list, update, rollback N, delete N or clear the level's versions
+  leak LEVEL.map     where the level leaks, from its pointfile; --png draws it
   help COMMAND       the help of one command (also: COMMAND --help)
 
 SETTINGS is a settings file written by VARNEL; without it, varnel.ini in VARNEL's

@@ -1,7 +1,8 @@
-// The two commands of varnel-cli.
+// The commands of varnel-cli.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "cli/cli.h"
 #include "cli/cli_args.h"
@@ -10,5 +11,8 @@ namespace varnel::cli {
 
 int RunCompile(const CliCommand& command, const std::string& program_file, CliIo& io);
 int RunVersions(const CliCommand& command, const std::string& program_file, CliIo& io);
+// "leak LEVEL.map ...": reads its own options (args as RunCli has them).
+int RunLeak(const std::vector<std::string>& args, CliIo& io);
+std::string LeakHelpText();
 
 }  // namespace varnel::cli

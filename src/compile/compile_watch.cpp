@@ -94,6 +94,8 @@ void CompileWatch::Output(std::string_view chunk) {
 void CompileWatch::TakeLine(std::string_view line) {
   WatchedStep* step = Current();
   const OutputKind kind = ClassifyOutputLine(line);
+  if (entity_line_next_ && leak_entity_.empty() && line.starts_with("Entity ")) leak_entity_ = line;
+  entity_line_next_ = line.find("=== LEAK in hull 0 ===") != std::string_view::npos;
   switch (kind) {
     case OutputKind::kLeak:
       ++leaks_;

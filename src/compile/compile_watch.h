@@ -72,6 +72,10 @@ class CompileWatch : public BatchEvents {
   std::string Level() const;
   // The name of the step that first reported a leak; empty when none did.
   const std::string& leak_step() const { return leak_step_; }
+  // The line after the first "=== LEAK in hull 0 ===", where BSP names the
+  // entity the leak was traced from ("Entity light @ (40, 8, 200)"); empty
+  // until then.
+  const std::string& leak_entity() const { return leak_entity_; }
   // The leak's pointfile: the ".pts" file the batch copies, or the one beside
   // the level the BSP step compiles; and the folder the batch copies it to.
   std::string Pointfile() const;
@@ -98,7 +102,9 @@ class CompileWatch : public BatchEvents {
   int warnings_ = 0;
   int leaks_ = 0;
   std::string leak_step_;
-  int sealed_copies_ = 0;  // pointfile copies that failed for a sealed level
+  std::string leak_entity_;
+  bool entity_line_next_ = false;  // the line before reported hull 0's leak
+  int sealed_copies_ = 0;          // pointfile copies that failed for a sealed level
   bool started_ = false;
   BatchClock::time_point run_started_{};
   BatchClock::time_point run_ended_{};

@@ -156,6 +156,10 @@ ConsoleUpdate ConsoleFeed::Take(BatchClock::time_point now) {
   update.leaks = watch_.leaks();
   update.status = watch_.Status(now);
   update.leak_advice = watch_.LeakAdvice();
+  if (!update.leak_advice.empty()) {
+    update.leak_entity = watch_.leak_entity();
+    update.pointfile = watch_.Pointfile();
+  }
   update.finished = watch_.finished();
   update.succeeded = watch_.Succeeded();
   return update;

@@ -38,6 +38,8 @@ struct ConsoleUpdate {
   int leaks = 0;
   std::string status;
   std::string leak_advice;  // empty without a leak
+  std::string leak_entity;  // CompileWatch::leak_entity
+  std::string pointfile;    // CompileWatch::Pointfile, with a leak
   bool finished = false;
   bool succeeded = false;
 };

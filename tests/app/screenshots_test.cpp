@@ -7,8 +7,10 @@
 #include <QTemporaryDir>
 #include <filesystem>
 
+#include "console/leak_view.h"
 #include "console_run.h"
 #include "dialogs/dir.h"
+#include "support/test_data.h"
 #include "test_window.h"
 
 namespace {
@@ -85,3 +87,26 @@ TEST(Screenshots, CompileConsoleFinishedAndLeak) {
 }
 
 }  // namespace
+
+TEST(Screenshots, LeakView) {
+  const QString out = qEnvironmentVariable("VARNEL_SCREENSHOT_DIR");
+  if (out.isEmpty()) GTEST_SKIP() << "VARNEL_SCREENSHOT_DIR not set";
+  varnel::testing::ConsoleRun run;
+  run.dir.Write("rooms3-hole.map", varnel::testing::TestData("rooms3-hole.map"));
+  run.Tool("hlbsp", "cat '" + varnel::testing::TestDataPath("rooms3-hole.bsp-output.txt") +
+                        "'\ncp '" + varnel::testing::TestDataPath("rooms3-hole.pts") +
+                        "' \"$1.pts\"\n");
+  run.Start("hlbsp rooms3-hole\r\n");
+  run.console->resize(1000, 600);
+  ASSERT_TRUE(run.Finished());
+  run.console->ShowLeak();
+  LeakView* view = run.console->leak_view();
+  ASSERT_TRUE(varnel::testing::WaitFor([&] {
+    QApplication::processEvents();
+    return view->loaded();
+  }));
+  view->resize(1200, 860);
+  QApplication::processEvents();
+  EXPECT_TRUE(view->grab().save(out + QStringLiteral("/leak-view.png")));
+  EXPECT_TRUE(run.console->grab().save(out + QStringLiteral("/console-leak-show.png")));
+}

@@ -302,3 +302,16 @@ TEST(ConsoleFeed, StaysExactOverAFlood) {
 }
 
 }  // namespace
+
+TEST(CompileWatch, KeepsTheEntityBspNamesAfterHullZerosLeak) {
+  varnel::CompileWatch watch(varnel::PlanBatch(kBatch, {}));
+  Feed(watch, {{"Entity light @ (1, 1, 1)\n"},
+               {"Warning: === LEAK in hull 1 ===\nEntity light @ (2, 2, 2)\n"
+                "Warning: === LEAK in hull 0 ===\nEntity info_target @ (  40,   8, 200)\n"
+                "Warning: === LEAK in hull 0 ===\nEntity light @ (3, 3, 3)\n"},
+               {},
+               {},
+               {},
+               {}});
+  EXPECT_EQ(watch.leak_entity(), "Entity info_target @ (  40,   8, 200)");
+}

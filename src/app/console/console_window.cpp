@@ -11,10 +11,12 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSplitter>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "compile/shell_launch.h"
+#include "console/leak_view.h"
 #include "console/output_view.h"
 #include "platform/platform.h"
 
@@ -81,6 +83,12 @@ ConsoleWindow::ConsoleWindow(const std::string& batch_path, QWidget* parent)
       QStringLiteral("QLabel { background: #f3e6ff; color: #3d155f; "
                      "border: 1px solid #b58ad6; padding: 6px; }"));
   leak_->hide();
+  show_leak_ = new QPushButton(QStringLiteral("Show Leak"), this);
+  show_leak_->setObjectName(QStringLiteral("btnShowLeak"));
+  show_leak_->setToolTip(
+      QStringLiteral("The level from above, the front and the side, with the "
+                     "leak's path and the hole it leaves by"));
+  show_leak_->hide();
 
   steps_ = new QTreeWidget(this);
   steps_->setObjectName(QStringLiteral("listSteps"));
@@ -128,7 +136,10 @@ ConsoleWindow::ConsoleWindow(const std::string& batch_path, QWidget* parent)
   buttons->addWidget(close_button);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(status_);
-  layout->addWidget(leak_);
+  auto* leak_row = new QHBoxLayout;
+  leak_row->addWidget(leak_, 1);
+  leak_row->addWidget(show_leak_);
+  layout->addLayout(leak_row);
   layout->addWidget(split, 1);
   layout->addLayout(buttons);
 
@@ -142,6 +153,7 @@ ConsoleWindow::ConsoleWindow(const std::string& batch_path, QWidget* parent)
   connect(close_button, &QPushButton::clicked, this, &QWidget::close);
   connect(next_error_, &QPushButton::clicked, this, &ConsoleWindow::NextError);
   connect(save_, &QPushButton::clicked, this, &ConsoleWindow::SaveOutputAs);
+  connect(show_leak_, &QPushButton::clicked, this, &ConsoleWindow::ShowLeak);
   connect(steps_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
     if (item) ShowStep(steps_->indexOfTopLevelItem(item) - 1);
   });
@@ -247,6 +259,9 @@ void ConsoleWindow::Refresh() {
   if (!update.leak_advice.empty()) {
     leak_->setText(Q(update.leak_advice));
     leak_->show();
+    leak_entity_ = update.leak_entity;
+    pointfile_ = update.pointfile;
+    show_leak_->setVisible(!pointfile_.empty());
   }
   const QString status =
       stopping_ && !update.finished ? QStringLiteral("Stopping…") : Q(update.status);
@@ -277,6 +292,18 @@ void ConsoleWindow::ShowSteps(const varnel::ConsoleUpdate& update) {
     if (step.state == StepState::kWaiting || step.state == StepState::kSkipped)
       colour = palette().color(QPalette::PlaceholderText);
     if (step.leaks > 0) colour = kLeak.darker(150);
+    if (step.leaks > 0 && !steps_->itemWidget(item, 2)) {
+      // The step that leaked opens the leak view from its row too.
+      steps_->setColumnCount(3);
+      steps_->headerItem()->setText(2, QString());
+      steps_->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+      auto* show = new QToolButton(steps_);
+      show->setObjectName(QStringLiteral("btnStepShowLeak"));
+      show->setText(QStringLiteral("Show Leak"));
+      show->setAutoRaise(true);
+      connect(show, &QToolButton::clicked, this, &ConsoleWindow::ShowLeak);
+      steps_->setItemWidget(item, 2, show);
+    }
     item->setForeground(1, colour);
     QFont font = item->font(0);
     font.setBold(step.state == StepState::kRunning);
@@ -373,4 +400,21 @@ void ConsoleWindow::closeEvent(QCloseEvent* event) {
     Refresh();  // shows the stopped run to the last
   }
   event->accept();
+}
+
+void ConsoleWindow::ShowLeak() {
+  if (!leak_view_) {
+    // The pointfile lies beside the level's .map, which the batch names without
+    // its ending; relative names count from the folder the batch runs in.
+    const std::string pointfile = platform::ExpandFileName(pointfile_);
+    std::string level = pointfile;
+    if (platform::UpperCase(level).ends_with(".PTS")) level.resize(level.size() - 4);
+    level += ".map";
+    leak_view_ = new LeakView(level, pointfile, varnel::map::ParseLeakEntity(leak_entity_), this);
+    leak_view_->setAttribute(Qt::WA_DeleteOnClose);
+    leak_view_->Load();
+  }
+  leak_view_->show();
+  leak_view_->raise();
+  leak_view_->activateWindow();
 }

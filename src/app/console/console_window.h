@@ -5,6 +5,7 @@
 // and every tool it started; closing during a run asks first.
 #pragma once
 
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -16,6 +17,7 @@
 #include "compile/batch_runner.h"
 #include "compile/console_feed.h"
 #include "compile/stage_lines.h"
+#include "console/leak_view.h"
 #include "core/interfaces.h"
 
 class QLabel;
@@ -51,8 +53,12 @@ class ConsoleWindow : public QWidget {
   // Takes what the run reported since the last look and shows it: the window's
   // timer calls it at a bounded rate; the tests call it to see at once.
   void Refresh();
+  // The leak view of the level and its pointfile, opened by Show Leak.
+  LeakView* leak_view() const { return leak_view_; }
 
  public slots:
+  // Opens the leak view (or brings it to the front).
+  void ShowLeak();
   void Stop();
   // Starts the game on the level, when Play is offered.
   void Play();
@@ -96,6 +102,10 @@ class ConsoleWindow : public QWidget {
   QPushButton* next_error_;
   QPushButton* save_;
   QPushButton* play_;
+  QPushButton* show_leak_;
+  QPointer<LeakView> leak_view_;
+  std::string leak_entity_;  // BSP's line naming the entity, with a leak
+  std::string pointfile_;
 
   int shown_step_ = -1;     // the step whose output the view shows; -1: all of it
   bool follow_ = true;      // the view keeps to the end of the output

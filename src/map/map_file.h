@@ -1,0 +1,88 @@
+// The level's source file (.map): its entities with their keys and brushes, each
+// brush as the polygons of its faces. Reads the classic face format
+// "( x y z ) ( x y z ) ( x y z ) TEXTURE xoff yoff rot xscale yscale" and the
+// Valve 220 one, whose texture axes stand in brackets
+// "... TEXTURE [ ux uy uz uoff ] [ vx vy vz voff ] rot xscale yscale".
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "map/geometry.h"
+
+namespace varnel::map {
+
+struct Face {
+  Vec3 points[3];
+  std::string texture;
+  bool valve220 = false;
+  int line = 0;
+  Plane plane;
+  // The face's corners, clipped by the brush's other faces; empty when the face
+  // has none (see MapFile::problems).
+  std::vector<Vec3> polygon;
+};
+
+struct Brush {
+  int line = 0;  // the line of its opening brace
+  std::vector<Face> faces;
+  Box3 bounds;  // of its polygons
+  // True when a point lies inside the brush, farther than `margin` from its faces.
+  bool Holds(Vec3 p, double margin = 0.01) const;
+};
+
+struct Entity {
+  int line = 0;
+  std::vector<std::pair<std::string, std::string>> keys;  // in file order
+  std::vector<Brush> brushes;
+
+  // The value of the first key of that name; empty when there is none.
+  std::string Value(std::string_view key) const;
+  std::string ClassName() const { return Value("classname"); }
+  // The "origin" key as three numbers; nothing when missing or unreadable.
+  std::optional<Vec3> Origin() const;
+  // worldspawn, and func_group whose brushes the tools merge into it.
+  bool IsWorld() const;
+};
+
+// A brush the tools would refuse or mend, with the line of the face at fault.
+struct MapProblem {
+  int line = 0;
+  std::string message;
+};
+
+struct MapFile {
+  std::vector<Entity> entities;
+  std::vector<MapProblem> problems;
+  // The box around every world brush.
+  Box3 WorldBounds() const;
+};
+
+// A file that cannot be read as a level; what() names the line:
+// "line 12: a face needs three points in brackets, found \"x\"".
+class MapError : public std::runtime_error {
+ public:
+  MapError(int line, const std::string& message);
+  int line() const { return line_; }
+
+ private:
+  int line_;
+};
+
+// Reads a level. Throws MapError on text that is not one; brushes that do not
+// close are read and listed in `problems`.
+MapFile ReadMap(std::string_view text);
+
+// The polygons of one brush, each face clipped by the planes of the others;
+// adds to `problems` the faces that do not close or lie outside the rest.
+void BuildPolygons(Brush& brush, std::vector<MapProblem>& problems);
+
+// The three corners of each polygon's fan of triangles, appended to `out`;
+// returns the number of triangles added.
+std::size_t Triangulate(const MapFile& map, std::vector<Vec3>& out);
+
+}  // namespace varnel::map

@@ -1,0 +1,67 @@
+// The level seen from above, from the front and from the side, as flat
+// drawings: the edges of its brushes and the leak's path in the plane of one
+// view, and the frame that maps the level's units to a picture's pixels. The
+// console's leak view and varnel-cli's picture draw from these.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "map/leak.h"
+#include "map/map_file.h"
+
+namespace varnel::map {
+
+// Top: x right, y up. Front (looking north): x right, z up. Side (looking
+// west): y right, z up.
+enum class PlanView { kTop, kFront, kSide };
+inline constexpr std::array<PlanView, 3> kPlanViews = {PlanView::kTop, PlanView::kFront,
+                                                       PlanView::kSide};
+// "Top (X Y)", "Front (X Z)", "Side (Y Z)".
+std::string ViewName(PlanView view);
+
+struct Point2 {
+  double x = 0;
+  double y = 0;
+};
+Point2 Project(PlanView view, Vec3 p);
+
+struct Edge2 {
+  Point2 a;
+  Point2 b;
+};
+
+// Each brush edge once as the view sees it; edges seen end on are left out.
+struct PlanEdges {
+  std::vector<Edge2> world;
+  std::vector<Edge2> entities;  // brushes of other entities (doors, triggers, ...)
+};
+PlanEdges ViewEdges(const MapFile& map, PlanView view);
+
+// Level units to pixels: x grows right, y grows down on the screen.
+struct Frame {
+  Point2 centre;     // the level point at the middle of the picture
+  double scale = 1;  // pixels per unit
+  double width = 1;  // the picture's size in pixels
+  double height = 1;
+  Point2 ToScreen(Point2 p) const {
+    return {width / 2 + (p.x - centre.x) * scale, height / 2 - (p.y - centre.y) * scale};
+  }
+  Point2 ToLevel(Point2 s) const {
+    return {centre.x + (s.x - width / 2) / scale, centre.y - (s.y - height / 2) / scale};
+  }
+};
+
+// A frame showing the leak's path, its hole and its entity whole, with a
+// margin; at least 256 units across, so a short path still shows its room.
+Frame FitToLeak(const Leak& leak, PlanView view, double width, double height);
+
+// The path in screen pixels, thinned: a point closer than `pixels` to the last
+// one kept is dropped, so a path of a million points draws as a few thousand
+// lines at any zoom. The first and last points are always kept.
+std::vector<Point2> ScreenPath(const std::vector<Vec3>& path, PlanView view, const Frame& frame,
+                               double pixels = 1.0);
+
+}  // namespace varnel::map

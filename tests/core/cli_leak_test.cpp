@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "cli_fixture.h"
+#include "support/test_data.h"
+
+namespace {
+
+using varnel::testing::TestData;
+
+class CliLeak : public varnel::testing::CliTest {
+ protected:
+  void SetUp() override {
+    dir.Write("maps/rooms3-hole.map", TestData("rooms3-hole.map"));
+    dir.Write("maps/rooms3-hole.pts", TestData("rooms3-hole.pts"));
+    dir.Write("maps/rooms3.map", TestData("rooms3.map"));
+  }
+};
+
+TEST_F(CliLeak, PrintsTheLeaksFactsOneALine) {
+  const auto run = Run({"leak", dir / "maps/rooms3-hole.map"});
+  EXPECT_EQ(run.exit, 0) << run.err;
+  EXPECT_EQ(run.out, "pointfile: " + (dir / "maps/rooms3-hole.pts") +
+                         "\nentity: light 1344 320 208\npoints: 3850\nlength: 7677\n"
+                         "hole: 1536 256 64\n");
+  EXPECT_EQ(run.err, "");
+}
+
+TEST_F(CliLeak, TakesTheEntityFromBspsLogWhenItIsAsNewAsThePointfile) {
+  const std::string log = dir.Write("maps/rooms3-hole.log",
+                                    "Warning: === LEAK in hull 0 ===\nEntity info_target @ (1, "
+                                    "2, 3)\n");
+  namespace fs = std::filesystem;
+  const auto pts_time = fs::last_write_time(dir / "maps/rooms3-hole.pts");
+  fs::last_write_time(log, pts_time + std::chrono::seconds(5));
+  EXPECT_NE(Run({"leak", dir / "maps/rooms3-hole.map"}).out.find("entity: info_target 1 2 3\n"),
+            std::string::npos);
+  // A log of an older run does not name this leak's entity.
+  fs::last_write_time(log, pts_time - std::chrono::hours(1));
+  EXPECT_NE(Run({"leak", dir / "maps/rooms3-hole.map"}).out.find("entity: light 1344 320 208\n"),
+            std::string::npos);
+}
+
+TEST_F(CliLeak, WritesThePictureAndTakesAPointfileNamedElsewhere) {
+  const std::string pts = dir.Write("elsewhere/path.pts", TestData("rooms3-hole.pts"));
+  const auto run =
+      Run({"leak", "--png", dir / "leak.png", "--pts=" + pts, dir / "maps/rooms3-hole.map"});
+  EXPECT_EQ(run.exit, 0) << run.err;
+  EXPECT_NE(run.out.find("pointfile: " + pts + "\n"), std::string::npos);
+  EXPECT_NE(run.out.find("picture: " + (dir / "leak.png") + "\n"), std::string::npos);
+  EXPECT_EQ(dir.Read("leak.png").substr(0, 8), "\x89PNG\r\n\x1a\n");
+}
+
+TEST_F(CliLeak, ASealedLevelHasNoLeakToShow) {
+  const auto run = Run({"leak", dir / "maps/rooms3.map"});
+  EXPECT_EQ(run.exit, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_NE(run.err.find("no pointfile " + (dir / "maps/rooms3.pts")), std::string::npos)
+      << run.err;
+}
+
+TEST_F(CliLeak, BadUsageAndDamagedFilesExitWithTwoAndSayWhy) {
+  dir.Write("maps/broken.map", "{\n\"classname\" \"worldspawn\"\n{\n( 0 0 0 ) ( 0 1 ) \n}\n}\n");
+  dir.Write("maps/broken.pts", "1 2 3\n");
+  dir.Write("maps/badpath.map", TestData("rooms3.map"));
+  dir.Write("maps/badpath.pts", "1 2 3\n4 5 six\n");
+  const struct {
+    std::vector<std::string> args;
+    std::string says;
+  } kCases[] = {
+      {{"leak"}, "leak needs the level's .map file"},
+      {{"leak", "--png"}, "--png needs a file"},
+      {{"leak", "--frobnicate", "x.map"}, "unknown option for leak: --frobnicate"},
+      {{"leak", "a.map", "b.map"}, "unexpected argument: b.map"},
+      {{"leak", dir / "maps/missing.map"}, "cannot read the level"},
+      {{"leak", dir / "maps/broken.map"}, "broken.map: line 4: "},
+      {{"leak", dir / "maps/badpath.map"}, "badpath.pts: line 2: "},
+  };
+  for (const auto& c : kCases) {
+    const auto run = Run(c.args);
+    EXPECT_EQ(run.exit, 2) << c.says;
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+  }
+}
+
+TEST_F(CliLeak, TheHelpNamesTheCommand) {
+  EXPECT_NE(Run({"--help"}).out.find("leak LEVEL.map"), std::string::npos);
+  for (const auto& args : {std::vector<std::string>{"help", "leak"}, {"leak", "--help"}}) {
+    const auto run = Run(args);
+    EXPECT_EQ(run.exit, 0);
+    EXPECT_NE(run.out.find("Usage: varnel-cli leak"), std::string::npos);
+    EXPECT_NE(run.out.find("hole: 1536 256 64"), std::string::npos);
+  }
+}
+
+}  // namespace
