@@ -6,7 +6,9 @@
 #include "compile/console_args.h"
 #include "compile/stage_lines.h"
 #include "compile/tool_finder.h"
+#include "compile/wad_check.h"
 #include "form_binding.h"
+#include "map/map_file.h"
 #include "platform/platform.h"
 #include "settings/presets.h"
 #include "settings/settings_file.h"
@@ -101,8 +103,22 @@ void FormLogic::OfferFoundTools() {
   ToolNames = SwappedToolNames(ToolNames, swaps);
 }
 
+bool FormLogic::LevelWadsFoundOrAccepted() {
+  const LevelSettings s = Settings();
+  const std::vector<MissingWad> missing = LevelMissingWads(s, map::LevelWadKey(s.map));
+  if (missing.empty()) return true;
+  std::string text = missing.size() == 1 ? "CSG will not find this WAD file of the level:\n"
+                                         : "CSG will not find these WAD files of the level:\n";
+  for (const std::string& line : MissingWadLines(missing)) text += "\n" + line;
+  text +=
+      "\n\nThe level's \"wad\" key names them. CSG looks for each as it is written there, from "
+      "the tools folder, and stops at the first it cannot open.";
+  return prompts_.Choose(text, "Compile anyway", "Cancel");
+}
+
 void FormLogic::Compile() {
   OfferFoundTools();
+  if (!LevelWadsFoundOrAccepted()) return;
   if (Settings().generate_batch) GenerateBatch();
   // The editor's text as it stands: generated above, or typed or loaded by the user.
   const LevelSettings s = Settings();

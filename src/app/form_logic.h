@@ -62,6 +62,9 @@ class FormLogic {
   // known ones for their stages, asks to use them; yes writes their names into
   // the settings file's section in use.
   void OfferFoundTools();
+  // Before a compile: the level's WADs that CSG will not find, shown with
+  // "Compile anyway" and "Cancel"; true when there are none or the user goes on.
+  bool LevelWadsFoundOrAccepted();
   void Compile();
   void StartGame();
 

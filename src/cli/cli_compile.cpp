@@ -12,6 +12,8 @@
 #include "compile/shell_launch.h"
 #include "compile/stage_lines.h"
 #include "compile/tool_finder.h"
+#include "compile/wad_check.h"
+#include "map/map_file.h"
 #include "platform/platform.h"
 #include "settings/settings_keys.h"
 
@@ -204,6 +206,13 @@ void TellToolSwaps(const LevelSettings& settings, CliIo& io) {
   io.err << '\n';
 }
 
+// The level's WADs that CSG will not find: a warning each, and the compile goes on.
+void WarnMissingWads(const LevelSettings& settings, CliIo& io) {
+  for (const std::string& line :
+       MissingWadLines(LevelMissingWads(settings, map::LevelWadKey(settings.map))))
+    io.err << "varnel-cli: warning: CSG will not find the WAD " << line << '\n';
+}
+
 // --play after a clean compile: the game on the level, as HALF-LIFE starts it.
 int Play(const GameStart& game, CliIo& io) {
   std::unique_ptr<ShellLauncher> own;
@@ -247,6 +256,7 @@ int RunCompile(const CliCommand& command, const std::string& program_file, CliIo
     return status == kExitOk && command.play ? Play(*game, io) : status;
   };
 
+  WarnMissingWads(settings, io);
   const std::string batch = BatchFilePath(settings);
   if (settings.generate_batch) {
     TellToolSwaps(settings, io);

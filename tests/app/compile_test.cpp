@@ -149,6 +149,42 @@ TEST(Compile, KnownToolsInTheToolsFolderAreOfferedAndYesKeepsThem) {
   EXPECT_TRUE(dir.Read("varnel.ini").ends_with("[ztools]\r\nqradName=hlrad.exe\r\n"));
 }
 
+// The WADs CSG will not find are shown before the batch runs; Cancel runs
+// nothing, "Compile anyway" runs as before. All found: nothing is shown.
+TEST(Compile, TheLevelsMissingWadsAreShownBeforeTheBatchRuns) {
+  TempDir dir;
+  FakeEnv env;
+  const std::string tools = dir.path() + "tools";
+  dir.Write("tools/found.wad", "WAD3");
+  const std::string map =
+      dir.Write("arena.map",
+                "{\n\"classname\" \"worldspawn\"\n\"wad\" \"found.wad;deprecated/hlwad.wad\"\n}\n");
+  env.ui.SetText("edTools", tools);
+  env.ui.SetText("edMAP", map);
+
+  env.prompts.answers = {false};
+  env.logic.Compile();
+  ASSERT_EQ(env.prompts.questions.size(), 1u);
+  const std::string& question = env.prompts.questions[0];
+  EXPECT_TRUE(question.starts_with(
+      "Compile anyway/Cancel: CSG will not find this WAD file of the level:\n\n"
+      "deprecated/hlwad.wad, looked for as " +
+      tools))
+      << question;
+  EXPECT_EQ(question.find("found.wad,"), std::string::npos);
+  EXPECT_TRUE(env.shell.launches.empty());
+  EXPECT_FALSE(platform::FileExists(tools + "/varnel.bat"));
+
+  env.prompts.answers = {true};
+  env.logic.Compile();
+  EXPECT_EQ(env.shell.launches.size(), 1u);
+
+  dir.Write("tools/deprecated/hlwad.wad", "WAD3");
+  env.logic.Compile();
+  EXPECT_EQ(env.prompts.questions.size(), 2u);
+  EXPECT_EQ(env.shell.launches.size(), 2u);
+}
+
 // The console learns the game from COMPILE's launch, to offer or start it after
 // a clean run; the batch file itself stays as the stages make it.
 TEST(Compile, TheConsoleIsHandedTheGameAndPlayWhenDone) {

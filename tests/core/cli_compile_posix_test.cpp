@@ -156,6 +156,25 @@ TEST_F(CliCompileTest, TheExitStatusFollowsTheToolsAndTheLeak) {
   EXPECT_EQ(run.out, "");
 }
 
+TEST_F(CliCompileTest, MissingWadsAreWarnedOfAndTheCompileGoesOn) {
+  dir.Write(
+      "my maps/arena.map",
+      "{\n\"classname\" \"worldspawn\"\n\"wad\" \"\\quiver\\valve\\halflife.wad;my.wad\"\n}\n");
+  auto run = Run({"compile"});
+  EXPECT_EQ(run.exit, 0) << run.out;
+  EXPECT_EQ(run.err,
+            "varnel-cli: warning: CSG will not find the WAD \\quiver\\valve\\halflife.wad, looked "
+            "for as " +
+                level.tools +
+                "/\\quiver\\valve\\halflife.wad (a Windows path, which names "
+                "no file here)\n"
+                "varnel-cli: warning: CSG will not find the WAD my.wad, looked for as " +
+                level.tools + "/my.wad\n");
+  dir.Write("tools dir/my.wad", "WAD3");
+  run = Run({"compile", "--set", "buttons.qcsg=0"});  // without CSG no WAD is read
+  EXPECT_EQ(run.err, "");
+}
+
 TEST_F(CliCompileTest, KnownToolsInTheFolderAreToldWithTheSetThatNamesThem) {
   for (const auto& [from, to] : {std::pair{"qcsg.exe", "hlcsg"},
                                  {"qbsp2.exe", "hlbsp"},
