@@ -344,8 +344,10 @@ std::vector<std::string> ListFiles(const std::string& folder, const std::string&
 }
 
 void LowerThisThreadsPriority() {
-  // On Linux a thread has a nice value of its own.
-  ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
+  // On Linux a thread has a nice value of its own. The lowest: on two cores a
+  // thread at nice 10 sharing a core with a tool still took a third of its time
+  // back from it, one at 19 nothing measurable.
+  ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 19);
 }
 
 }  // namespace platform
