@@ -5,6 +5,7 @@
 #include <QIconEngine>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPushButton>
 
 #include "dialogs/dir.h"
 #include "dialogs/setname.h"
@@ -21,6 +22,17 @@ bool QtPrompts::ConfirmOkCancel(const std::string& text, const std::string& capt
                   QMessageBox::Ok | QMessageBox::Cancel, owner_);
   box.setDefaultButton(QMessageBox::Ok);
   return box.exec() == QMessageBox::Ok;
+}
+
+bool QtPrompts::Choose(const std::string& text, const std::string& yes, const std::string& no) {
+  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("VARNEL"), ToQ(text), QMessageBox::NoButton,
+                  owner_);
+  QPushButton* accept = box.addButton(ToQ(yes), QMessageBox::AcceptRole);
+  QPushButton* reject = box.addButton(ToQ(no), QMessageBox::RejectRole);
+  box.setDefaultButton(accept);
+  box.setEscapeButton(reject);
+  box.exec();
+  return box.clickedButton() == accept;
 }
 
 void QtPrompts::ShowError(const std::string& text) {

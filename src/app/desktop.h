@@ -15,6 +15,7 @@ class QtPrompts : public varnel::Prompts {
   explicit QtPrompts(QWidget* owner) : owner_(owner) {}
   void ShowMessage(const std::string& text) override;
   bool ConfirmOkCancel(const std::string& text, const std::string& caption) override;
+  bool Choose(const std::string& text, const std::string& yes, const std::string& no) override;
   void ShowError(const std::string& text) override;
 
  private:

@@ -2,8 +2,13 @@
 
 #include <algorithm>
 
+#include "compile/batch_script.h"
+#include "compile/console_args.h"
 #include "compile/stage_lines.h"
+#include "compile/tool_finder.h"
+#include "compile/wad_check.h"
 #include "form_binding.h"
+#include "map/map_file.h"
 #include "platform/platform.h"
 #include "settings/presets.h"
 #include "settings/settings_file.h"
@@ -67,7 +72,8 @@ std::string FormLogic::MapBaseName() const {
 }
 
 std::string FormLogic::CommandLine(Stage stage) const {
-  return StageLine(Settings(), stage);
+  const LevelSettings s = Settings();
+  return StageLine(s, stage, ToolRunFor(s));
 }
 
 std::string FormLogic::BatchFilePath() const {
@@ -75,20 +81,52 @@ std::string FormLogic::BatchFilePath() const {
 }
 
 void FormLogic::GenerateBatch() {
-  ui_.SetItems("memoBAT", StageBatch(Settings()));
+  const LevelSettings s = Settings();
+  ui_.SetItems("memoBAT", StageBatch(s, ToolRunFor(s)));
 }
 
 std::string FormLogic::StageHint(Stage stage) const {
-  return varnel::StageHint(Settings(), stage);
+  const LevelSettings s = Settings();
+  return varnel::StageHint(s, stage, ToolRunFor(s));
+}
+
+std::string FormLogic::ToolsHint() const {
+  return varnel::ToolsHint(Settings());
+}
+
+void FormLogic::OfferFoundTools() {
+  const LevelSettings s = Settings();
+  const std::vector<ToolSwap> swaps = ToolSwaps(s);
+  if (swaps.empty() || !prompts_.Choose(ToolSwapQuestion(swaps), "Yes", "No")) return;
+  // The user's choice, kept for the next runs in the section in use.
+  varnel::SaveToolNames(SettingsPath, s.zhlt, SwappedToolNames({}, swaps));
+  ToolNames = SwappedToolNames(ToolNames, swaps);
+}
+
+bool FormLogic::LevelWadsFoundOrAccepted() {
+  const LevelSettings s = Settings();
+  const std::vector<MissingWad> missing = LevelMissingWads(s, map::LevelWadKey(s.map));
+  if (missing.empty()) return true;
+  std::string text = missing.size() == 1 ? "CSG will not find this WAD file of the level:\n"
+                                         : "CSG will not find these WAD files of the level:\n";
+  for (const std::string& line : MissingWadLines(missing)) text += "\n" + line;
+  text +=
+      "\n\nThe level's \"wad\" key names them. CSG looks for each as it is written there, from "
+      "the tools folder, and stops at the first it cannot open.";
+  return prompts_.Choose(text, "Compile anyway", "Cancel");
 }
 
 void FormLogic::Compile() {
+  OfferFoundTools();
+  if (!LevelWadsFoundOrAccepted()) return;
   if (Settings().generate_batch) GenerateBatch();
   // The editor's text as it stands: generated above, or typed or loaded by the user.
   const LevelSettings s = Settings();
   const std::string batch = varnel::BatchFilePath(s);
   platform::SaveLines(batch, s.batch);
-  shell_.ShellLaunch(batch, "", s.tools_folder, kShowNormal);
+  // The console offers the game after a clean run, or starts it at once.
+  shell_.ShellLaunch(batch, JoinCommandLine(ConsoleGameOptions(GameOnLevel(s), s.play_when_done)),
+                     s.tools_folder, kShowNormal);
 }
 
 void FormLogic::StartGame() {

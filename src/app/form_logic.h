@@ -56,6 +56,15 @@ class FormLogic {
   void GenerateBatch();
   // The hint of the stage's toggle: its command line as COMPILE would write it now.
   std::string StageHint(Stage stage) const;
+  // The Tools dir field's hint: the tools that will run, each found or not.
+  std::string ToolsHint() const;
+  // Before a compile: when named tools are missing and the tools folder holds
+  // known ones for their stages, asks to use them; yes writes their names into
+  // the settings file's section in use.
+  void OfferFoundTools();
+  // Before a compile: the level's WADs that CSG will not find, shown with
+  // "Compile anyway" and "Cancel"; true when there are none or the user goes on.
+  bool LevelWadsFoundOrAccepted();
   void Compile();
   void StartGame();
 

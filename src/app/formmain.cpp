@@ -504,6 +504,9 @@ void TformMain::BuildParamsTabs(QWidget* params_a, QWidget* params_b) {
     for (std::string_view name : {row.widget, row.label}) {
       if (!name.empty()) findChild<QWidget*>(Name(name))->setToolTip(hint);
     }
+    if (varnel::IsThreadsRow(row))
+      findChild<QLineEdit*>(Name(row.widget))
+          ->setPlaceholderText(QString::fromUtf8(varnel::ThreadsPlaceholder()));
   }
 }
 
@@ -574,6 +577,7 @@ std::size_t TformMain::WireClicks(const std::vector<QWidget*>& roots) {
 void TformMain::Wire() {
   wired_ = WireClicks({this});
   controls_->widget("edMAP")->installEventFilter(this);
+  controls_->widget("edTools")->installEventFilter(this);
   for (varnel::Stage stage : varnel::kStages)
     controls_->widget(varnel::StageToggle(stage).widget)->installEventFilter(this);
   connect(controls_->as<QLineEdit>("edVCTimer"), &QLineEdit::textChanged, this,
@@ -590,7 +594,13 @@ bool TformMain::eventFilter(QObject* watched, QEvent* event) {
     const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
     if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) MapFieldLeft();
   }
-  // A stage toggle shows its stage's command line as it stands at this moment.
+  // A stage toggle shows its stage's command line as it stands at this moment,
+  // the Tools dir field the tools that will run.
+  if (event->type() == QEvent::ToolTip && watched == controls_->widget("edTools")) {
+    QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(),
+                       HintText(ToQ(logic_->ToolsHint())), controls_->widget("edTools"));
+    return true;
+  }
   if (event->type() == QEvent::ToolTip) {
     for (varnel::Stage stage : varnel::kStages) {
       QWidget* toggle = controls_->widget(varnel::StageToggle(stage).widget);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/files_folder.h"
+#include "core/interfaces.h"
 
 namespace varnel::cli {
 
@@ -28,6 +29,8 @@ struct CliIo {
   // Whether the program's folder takes a new file; empty: the system's probe.
   // Tests answer for a read-only program folder.
   FolderProbe program_folder_probe = {};
+  // What starts the game for --play; nullptr: the system's launcher.
+  ShellLauncher* launcher = nullptr;
 };
 
 // An error that ends the command: one line on standard error and the exit status.

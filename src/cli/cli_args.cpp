@@ -72,6 +72,11 @@ std::string KeyList() {
     if (text.size() - line_start + k.key.size() + 1 > 78) text += "\n     ";
     text += " " + std::string(k.key);
   }
+  // The tool names are read from the section in use and never written.
+  for (std::string_view tools : {kToolsSection, kZhltToolsSection}) {
+    text += "\n    " + std::string(tools) + ":";
+    for (std::string_view key : kToolNameKeys) text += " " + std::string(key);
+  }
   return text;
 }
 
@@ -99,6 +104,15 @@ SettingsOverride ParseOverride(std::string_view text) {
       Usage("--set " + full + "=" + value + ": the value must be a number", "compile");
     }
     return {std::string(k.section), std::string(k.key), value};
+  }
+  for (std::string_view tools : {kToolsSection, kZhltToolsSection}) {
+    for (std::string_view tool : kToolNameKeys) {
+      if (!SameName(tools, section) || !SameName(tool, key)) continue;
+      if (value.empty() || value.find_first_of("\r\n") != std::string::npos)
+        Usage("--set " + std::string(name) + ": the tool's name must be one line, not empty",
+              "compile");
+      return {std::string(tools), std::string(tool), value};
+    }
   }
   Usage("unknown settings key: " + std::string(name), "compile");
 }
@@ -158,6 +172,8 @@ CliCommand ParseCommandLine(const std::vector<std::string>& args) {
       c.overrides.push_back(ParseOverride(*set));
     } else if (command == "compile" && arg == "--print") {
       c.print = true;
+    } else if (command == "compile" && arg == "--play") {
+      c.play = true;
     } else if (auto preset = command == "compile" ? value_of("--preset") : std::nullopt) {
       if (preset->empty()) Usage("--preset needs a name", command);
       c.preset = *preset;
@@ -193,7 +209,7 @@ std::string VersionText() {
 std::string HelpText(std::string_view topic) {
   if (topic == "leak") return LeakHelpText();
   if (topic == "compile")
-    return R"(Usage: varnel-cli compile [--print] [--preset NAME] [--set SECTION.KEY=VALUE]... [SETTINGS]
+    return R"(Usage: varnel-cli compile [--print] [--play] [--preset NAME] [--set SECTION.KEY=VALUE]... [SETTINGS]
 
 Loads the settings as the window does and writes varnel.bat in the tools folder
 exactly as COMPILE does, then runs it: the tools' output goes to standard output
@@ -202,7 +218,16 @@ step's exit code and time, errors, warnings, a leak and its pointfile). With
 "Generate BAT File" off (buttons.genbat=0) the varnel.bat already in the tools
 folder runs unchanged. The settings file is never written.
 
+On Linux, a stage whose threads field is empty runs its tool (a Linux build)
+with -threads N, N the machine's logical processors. A tool the settings name
+that is missing while the tools folder holds a known one for its stage (hlcsg,
+hlbsp, hlvis, hlrad; qcsg, qbsp2, vis, qrad) is told on standard error, with
+the --set that names it. So is each WAD of the level that CSG will not find.
+
   --print                  write the batch to standard output; run and write nothing
+  --play                   after a compile in which every step succeeded and no
+                           leak was found, start the game on the level as
+                           HALF-LIFE does (files.halflife, files.cline)
   --preset NAME            load the stored settings NAME.stg in VARNEL's folder
                            over the settings first, as Load does in the window
   --set SECTION.KEY=VALUE  use VALUE for one key of the settings file in this run;

@@ -1,6 +1,7 @@
 // varnel-cli compile: COMPILE of the window, with the batch run here by the
 // batch runner, its output on standard output and a summary at the end.
 #include <atomic>
+#include <memory>
 #include <ostream>
 #include <thread>
 
@@ -8,8 +9,13 @@
 #include "cli/cli_level.h"
 #include "compile/batch_runner.h"
 #include "compile/compile_watch.h"
+#include "compile/shell_launch.h"
 #include "compile/stage_lines.h"
+#include "compile/tool_finder.h"
+#include "compile/wad_check.h"
+#include "map/map_file.h"
 #include "platform/platform.h"
+#include "settings/settings_keys.h"
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -186,6 +192,46 @@ int RunBatch(const std::string& path, const std::string& folder, CliIo& io) {
   return watch.Succeeded() ? kExitOk : kExitFailed;
 }
 
+// The tools the folder holds in place of missing ones, and the --set that names
+// them; varnel-cli never writes the settings file itself.
+void TellToolSwaps(const LevelSettings& settings, CliIo& io) {
+  const std::vector<ToolSwap> swaps = ToolSwaps(settings);
+  if (swaps.empty()) return;
+  const std::string_view section = settings.zhlt ? kZhltToolsSection : kToolsSection;
+  io.err << "varnel-cli: " << ToolSwapFinding(swaps) << " To use "
+         << (swaps.size() == 1 ? "it" : "them") << ":";
+  for (const ToolSwap& s : swaps)
+    io.err << " --set " << section << '.' << kToolNameKeys[static_cast<std::size_t>(s.stage)] << '='
+           << s.to;
+  io.err << '\n';
+}
+
+// The level's WADs that CSG will not find: a warning each, and the compile goes on.
+void WarnMissingWads(const LevelSettings& settings, CliIo& io) {
+  for (const std::string& line :
+       MissingWadLines(LevelMissingWads(settings, map::LevelWadKey(settings.map))))
+    io.err << "varnel-cli: warning: CSG will not find the WAD " << line << '\n';
+}
+
+// --play after a clean compile: the game on the level, as HALF-LIFE starts it.
+int Play(const GameStart& game, CliIo& io) {
+  std::unique_ptr<ShellLauncher> own;
+  ShellLauncher* launcher = io.launcher;
+  if (!launcher) {
+    ShellLaunchOptions options;
+    options.report = [&io](const std::string& message) {
+      io.err << "varnel-cli: " << message << '\n';
+    };
+    own = CreateShellLauncher(options);
+    launcher = own.get();
+  }
+  io.out << "==> Play: " << game.program << ' ' << game.parameters << '\n' << std::flush;
+  // Above 32: the game was handed over (a failure has been told through `report`).
+  return launcher->ShellLaunch(game.program, game.parameters, game.folder, kShowNormal) > 32
+             ? kExitOk
+             : kExitFailed;
+}
+
 }  // namespace
 
 int RunCompile(const CliCommand& command, const std::string& program_file, CliIo& io) {
@@ -201,16 +247,27 @@ int RunCompile(const CliCommand& command, const std::string& program_file, CliIo
            << " (files.tools)\n";
   }
 
+  const std::optional<GameStart> game = GameOnLevel(settings);
+  if (command.play && !command.print && !game)
+    throw CliError("--play needs the game and the level: files.halflife and files.map", kExitUsage);
+  // Runs the batch; with --play, starts the game when every step succeeded.
+  const auto run = [&](const std::string& path) {
+    const int status = RunBatch(path, tools, io);
+    return status == kExitOk && command.play ? Play(*game, io) : status;
+  };
+
+  WarnMissingWads(settings, io);
   const std::string batch = BatchFilePath(settings);
   if (settings.generate_batch) {
-    const std::vector<std::string> lines = StageBatch(settings);
+    TellToolSwaps(settings, io);
+    const std::vector<std::string> lines = StageBatch(settings, ToolRunFor(settings));
     if (command.print) {
       io.out << platform::JoinLines(lines) << std::flush;
       return kExitOk;
     }
     // COMPILE as the window runs it: the batch file written anew, then run.
     platform::SaveLines(batch, lines);
-    return RunBatch(batch, tools, io);
+    return run(batch);
   }
 
   // "Generate BAT File" off: the batch file that is there, as the user left it.
@@ -222,7 +279,7 @@ int RunCompile(const CliCommand& command, const std::string& program_file, CliIo
     io.out << platform::ReadFileBytes(batch) << std::flush;
     return kExitOk;
   }
-  return RunBatch(batch, tools, io);
+  return run(batch);
 }
 
 }  // namespace varnel::cli

@@ -23,6 +23,8 @@ struct ProgramStart {
 
 // A regular file that may be run.
 bool IsExecutableFile(const std::string& path);
+// A file that begins as a Windows program does ("MZ"). POSIX systems only.
+bool IsWindowsProgram(const std::string& path);
 // The first executable file of that name in a folder of the PATH, or "".
 std::string SearchPath(const std::string& name);
 
@@ -34,6 +36,11 @@ int StartDetached(const std::vector<std::string>& argv, const std::string& folde
 // A program file with its arguments: a Windows program (beginning with "MZ") runs
 // through wine when wine is on PATH, any other file needs its execute bit.
 ProgramStart StartProgramFile(const std::string& path, const std::vector<std::string>& arguments);
+
+// The file a program named in a batch line stands for, found the way the
+// Windows command interpreter finds it from `folder` (see FindBatchProgram);
+// "" when there is none. Built on every system.
+std::string FindProgramFile(const std::string& name, const std::string& folder);
 
 // The program a batch line names, found the way the Windows command interpreter
 // finds it from `folder`: a name with a folder in it as it stands; a bare name in

@@ -28,12 +28,6 @@ bool IsRegularFile(const std::string& path) {
   return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool IsWindowsProgram(const std::string& path) {
-  char magic[2] = {};
-  std::ifstream file(path, std::ios::binary);
-  return file.read(magic, 2) && magic[0] == 'M' && magic[1] == 'Z';
-}
-
 // The file a name stands for in one folder: the name itself, else the name less
 // ".exe" (Linux builds of the tools carry no suffix), else the name with ".exe"
 // when it has no extension.
@@ -185,6 +179,12 @@ class ExitWatch {
 
 }  // namespace
 
+bool IsWindowsProgram(const std::string& path) {
+  char magic[2] = {};
+  std::ifstream file(path, std::ios::binary);
+  return file.read(magic, 2) && magic[0] == 'M' && magic[1] == 'Z';
+}
+
 bool IsExecutableFile(const std::string& path) {
   return IsRegularFile(path) && ::access(path.c_str(), X_OK) == 0;
 }
@@ -312,8 +312,7 @@ ProgramStart StartProgramFile(const std::string& path, const std::vector<std::st
   return start;
 }
 
-ProgramStart FindBatchProgram(const std::string& name, const std::vector<std::string>& arguments,
-                              const std::string& folder) {
+std::string FindProgramFile(const std::string& name, const std::string& folder) {
   std::string path;
   if (name.find('/') != std::string::npos) {
     path = FindIn(name.starts_with('/') ? std::string() : folder, name, IsRegularFile);
@@ -330,6 +329,12 @@ ProgramStart FindBatchProgram(const std::string& name, const std::vector<std::st
       start = end + 1;
     }
   }
+  return path;
+}
+
+ProgramStart FindBatchProgram(const std::string& name, const std::vector<std::string>& arguments,
+                              const std::string& folder) {
+  const std::string path = FindProgramFile(name, folder);
   if (path.empty()) {
     ProgramStart start;
     start.error = "'" + name +

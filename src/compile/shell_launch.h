@@ -12,8 +12,9 @@
 namespace varnel {
 
 // Where the system has no batch shell of its own, a batch file runs in VARNEL's
-// compile console (see FindConsoleProgram). Tests name another console and give
-// it extra options.
+// compile console (see FindConsoleProgram); the parameters of a batch file are
+// the console's options (console_args.h), the batch itself gets none. Tests name
+// another console and give it extra options.
 struct ShellLaunchOptions {
   std::string console_program;               // empty: the one beside the program
   std::vector<std::string> console_options;  // put before the batch file's path

@@ -53,6 +53,7 @@ class PosixShellLauncher : public ShellLauncher {
                         "nor in ../libexec/varnel/ from it, nor on PATH.");
       argv.push_back(console);
       argv.insert(argv.end(), options_.console_options.begin(), options_.console_options.end());
+      for (std::string& option : SplitCommandLine(parameters)) argv.push_back(std::move(option));
       argv.push_back(path);
     } else if (IsProgramFile(path)) {
       ProgramStart start = StartProgramFile(path, SplitCommandLine(parameters));

@@ -30,25 +30,29 @@ class Win32ShellLauncher : public ShellLauncher {
       const std::string console = options_.console_program.empty()
                                       ? FindConsoleProgram(platform::ProgramFile())
                                       : options_.console_program;
-      if (!console.empty()) return StartConsole(console, platform::ExpandFileName(file), folder);
+      if (!console.empty())
+        return StartConsole(console, parameters, platform::ExpandFileName(file), folder);
     }
+    // A batch file's parameters are the console's: the shell runs it without them.
+    const std::string given = IsBatchFile(file) ? std::string() : parameters;
     // The active window of this thread is the main window: it owns any message
     // the shell shows.
-    HINSTANCE result = ::ShellExecuteA(::GetActiveWindow(), nullptr, file.c_str(),
-                                       parameters.c_str(), folder.c_str(), show_mode);
+    HINSTANCE result = ::ShellExecuteA(::GetActiveWindow(), nullptr, file.c_str(), given.c_str(),
+                                       folder.c_str(), show_mode);
     return static_cast<int>(reinterpret_cast<INT_PTR>(result));
   }
 
  private:
   // The console on its own, in the batch's folder; the console ends the run's
   // processes itself, so nothing ties it to VARNEL.
-  int StartConsole(const std::string& console, const std::string& batch,
-                   const std::string& folder) {
+  int StartConsole(const std::string& console, const std::string& parameters,
+                   const std::string& batch, const std::string& folder) {
     if (!folder.empty() && !platform::DirectoryExists(folder))
       return Fail(kLaunchPathNotFound,
                   "Cannot run \"" + batch + "\": the folder \"" + folder + "\" does not exist.");
     std::vector<std::string> argv{console};
     argv.insert(argv.end(), options_.console_options.begin(), options_.console_options.end());
+    for (std::string& option : SplitCommandLine(parameters)) argv.push_back(std::move(option));
     argv.push_back(batch);
     std::string command = JoinCommandLine(argv);
     STARTUPINFOA startup{};

@@ -6,7 +6,8 @@ namespace varnel {
 
 namespace {
 // The piece one catalogue row adds to its stage's line ("" for none).
-std::string Piece(const LevelSettings& settings, std::span<const OptionRow> rows, std::size_t i) {
+std::string Piece(const LevelSettings& settings, std::span<const OptionRow> rows, std::size_t i,
+                  int empty_threads) {
   const OptionRow& row = rows[i];
   const OptionValue& value = settings.Option(row);
   std::string out;
@@ -15,7 +16,10 @@ std::string Piece(const LevelSettings& settings, std::span<const OptionRow> rows
       if (value.on) out = row.flag;
       break;
     case OptionKind::Value:
-      if (!value.text.empty()) out = std::string(row.flag) + value.text;
+      if (!value.text.empty())
+        out = std::string(row.flag) + value.text;
+      else if (IsThreadsRow(row) && empty_threads > 0)
+        out = std::string(row.flag) + std::to_string(empty_threads);
       break;
     case OptionKind::Lights: {
       const std::string& text = value.text;
@@ -54,14 +58,15 @@ std::string LevelPath(const LevelSettings& settings) {
 }
 }  // namespace
 
-std::string StageLine(const LevelSettings& settings, Stage stage) {
+std::string StageLine(const LevelSettings& settings, Stage stage, const ToolRun& run) {
   if (settings.tools_folder.empty() || settings.map.empty()) return {};
   std::span<const OptionRow> rows = StageRows(stage);
 
   std::string line = settings.ToolName(stage) + " ";
   // Each stage's rows list its standard options before its ZHLT-only ones.
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    if (!rows[i].zhlt_only || settings.zhlt) line += Piece(settings, rows, i);
+    if (!rows[i].zhlt_only || settings.zhlt)
+      line += Piece(settings, rows, i, run.threads[static_cast<std::size_t>(stage)]);
   }
   line += " \"" + LevelPath(settings) + '"';
   for (const auto& row : rows) {
@@ -70,10 +75,10 @@ std::string StageLine(const LevelSettings& settings, Stage stage) {
   return line;
 }
 
-std::vector<std::string> StageBatch(const LevelSettings& settings) {
+std::vector<std::string> StageBatch(const LevelSettings& settings, const ToolRun& run) {
   std::vector<std::string> lines;
   for (Stage stage : kStages) {
-    if (settings.StageOn(stage)) lines.push_back(StageLine(settings, stage));
+    if (settings.StageOn(stage)) lines.push_back(StageLine(settings, stage, run));
   }
   if (!settings.bsp_folder.empty() && !settings.map.empty()) {
     // Bring the compiled level and its leak trace into the BSP folder.
@@ -87,8 +92,8 @@ std::string BatchFilePath(const LevelSettings& settings) {
   return settings.tools_folder + platform::kPathDelim + "varnel.bat";
 }
 
-std::string StageHint(const LevelSettings& settings, Stage stage) {
-  std::string hint = StageLine(settings, stage);
+std::string StageHint(const LevelSettings& settings, Stage stage, const ToolRun& run) {
+  std::string hint = StageLine(settings, stage, run);
   if (hint.empty()) hint = "No command line yet: name the MAP file and the tools folder.";
   if (!settings.StageOn(stage)) hint += "\nThe stage is off: COMPILE leaves this line out.";
   return hint;

@@ -3,6 +3,7 @@
 // is the batch runner's job.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,18 +12,25 @@
 
 namespace varnel {
 
+// How the stages' tools run, as far as their lines care: for each stage, the
+// threads an empty threads field stands for (0: the field adds nothing and the
+// tool picks). ToolRunFor (tool_finder.h) works it out for this system.
+struct ToolRun {
+  std::array<int, 4> threads{};
+};
+
 // The stage's command line; empty while the map or the tools folder is missing.
-std::string StageLine(const LevelSettings& settings, Stage stage);
+std::string StageLine(const LevelSettings& settings, Stage stage, const ToolRun& run = {});
 
 // The lines of the batch: each stage that is on, then the copies of the compiled
 // level and its leak trace into the BSP folder.
-std::vector<std::string> StageBatch(const LevelSettings& settings);
+std::vector<std::string> StageBatch(const LevelSettings& settings, const ToolRun& run = {});
 
 // "varnel.bat" in the tools folder.
 std::string BatchFilePath(const LevelSettings& settings);
 
 // The hint of a stage's toggle: its command line as COMPILE would write it now.
-std::string StageHint(const LevelSettings& settings, Stage stage);
+std::string StageHint(const LevelSettings& settings, Stage stage, const ToolRun& run = {});
 
 // What HALF-LIFE hands to the desktop: the game on the level, started in its
 // folder; nothing while the map or the game is missing.

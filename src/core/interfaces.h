@@ -15,6 +15,9 @@ class Prompts {
   virtual void ShowMessage(const std::string& text) = 0;
   // An OK/Cancel box without icon; true only for OK.
   virtual bool ConfirmOkCancel(const std::string& text, const std::string& caption) = 0;
+  // A question with two buttons captioned `yes` (the default) and `no`, without
+  // icon; true only for `yes`.
+  virtual bool Choose(const std::string& text, const std::string& yes, const std::string& no) = 0;
   // The error box for an error that ended a handler.
   virtual void ShowError(const std::string& text) = 0;
 };

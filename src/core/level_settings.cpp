@@ -47,6 +47,8 @@ auto& Flag(Settings& s, LevelField field) {
       return s.versions.overwrite;
     case LevelField::Run:
       return s.run;
+    case LevelField::PlayWhenDone:
+      return s.play_when_done;
     default:
       throw std::logic_error("not a switch of the level's settings");
   }

@@ -51,6 +51,7 @@ enum class LevelField {
   VersionMinutes,
   OverwriteVersion,
   Run,
+  PlayWhenDone,
 };
 
 struct LevelSettings {
@@ -69,6 +70,7 @@ struct LevelSettings {
   bool version_control = true;  // versions of the level are kept
   bool zhlt = false;            // the ZHLT-only options are written, the [ztools] names used
   bool run = true;              // kept in the settings file, shown nowhere
+  bool play_when_done = false;  // the game starts on the level after a clean compile
   VersionSettings versions;
 
   std::vector<std::string> wads;          // the WAD include list

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
+
+#include "platform/platform.h"
 
 namespace varnel {
 
@@ -37,8 +40,7 @@ constexpr std::string_view kNolog =
     "Writes no <map>.log or <map>.err, and the tool no longer refuses to run after a failed "
     "earlier stage.";
 constexpr std::string_view kThreads =
-    "Number of worker threads: a whole number of 1 or more, at most 64. Left empty, the Linux "
-    "build runs one thread.";
+    "Number of worker threads: a whole number of 1 or more, at most 64.";
 
 constexpr OptionRow kRows[] = {
     // CSG
@@ -55,8 +57,7 @@ constexpr OptionRow kRows[] = {
      "off for that run."},
     {"btnQCSGV", K::Switch, S::Csg, "v", "", false, " -v", "qcsg.v", kShortVerbose},
     {"edQCSGThreads", K::Value, S::Csg, "threads", "Label1", false, " -threads ", "qcsg.threads",
-     "Number of worker threads: a whole number of 1 or more, at most 64. Left empty, the tool runs "
-     "one thread in its Linux build and one per processor in its Windows build."},
+     kThreads},
     {"btnQCSGNoclip", K::Switch, S::Csg, "noclip", "", true, " -noclip", "qcsg.noclip",
      "Skips building the collision hulls, so players and monsters pass through the walls. For "
      "quick looks at a level only."},
@@ -289,8 +290,18 @@ std::size_t OptionIndex(const OptionRow& row) {
   return static_cast<std::size_t>(&row - kRows);
 }
 
+std::string ThreadsPlaceholder() {
+  return "empty: all " + std::to_string(platform::LogicalProcessors()) + " cores";
+}
+
 std::string OptionHint(const OptionRow& row) {
   std::string hint(row.hint);
+  if (IsThreadsRow(row)) {
+    const std::string n = std::to_string(platform::LogicalProcessors());
+    hint += " Left " + ThreadsPlaceholder() +
+            ": the tools' Linux build, which would run one thread, is given -threads " + n +
+            "; the Windows build uses every core by itself.";
+  }
   if (row.zhlt_only) {
     hint += " Needs the ZHLT tools: written only while \"ZHLT Support ON\" is checked.";
   }
@@ -299,6 +310,10 @@ std::string OptionHint(const OptionRow& row) {
 
 const OptionRow& StageToggle(Stage stage) {
   return kRows[std::size(kRows) - kToggleCount + static_cast<std::size_t>(stage)];
+}
+
+bool IsThreadsRow(const OptionRow& row) {
+  return row.kind == OptionKind::Value && row.flag == " -threads ";
 }
 
 std::string_view DefaultToolName(Stage stage) {

@@ -52,9 +52,13 @@ std::size_t OptionIndex(const OptionRow& row);
 // need the ZHLT tools. Stage toggles show their command line instead
 // (StageHint).
 std::string OptionHint(const OptionRow& row);
+// What an empty threads field shows: "empty: all N cores".
+std::string ThreadsPlaceholder();
 
 // The stage's toggle row and its default tool file name.
 const OptionRow& StageToggle(Stage stage);
+// A stage's threads field.
+bool IsThreadsRow(const OptionRow& row);
 std::string_view DefaultToolName(Stage stage);
 
 inline constexpr Stage kStages[] = {Stage::Csg, Stage::Bsp, Stage::Vis, Stage::Rad};

@@ -77,6 +77,14 @@ class MapError : public std::runtime_error {
 // close are read and listed in `problems`.
 MapFile ReadMap(std::string_view text);
 
+// The value of a key of the level's worldspawn entity; "" when the entity or
+// the key is missing. Throws MapError as ReadMap does.
+std::string WorldspawnValue(std::string_view text, std::string_view key);
+
+// The worldspawn's "wad" key of the level file at `path`: the WAD files CSG
+// reads. "" when the file cannot be read or is no level (CSG says why then).
+std::string LevelWadKey(const std::string& path);
+
 // The polygons of one brush, each face clipped by the planes of the others;
 // adds to `problems` the faces that do not close or lie outside the rest.
 void BuildPolygons(Brush& brush, std::vector<MapProblem>& problems);

@@ -1,5 +1,6 @@
 // The parts of the platform layer that are the same on every system.
 #include <algorithm>
+#include <thread>
 #include <utility>
 
 #include "platform/platform.h"
@@ -185,6 +186,11 @@ void AppendUtf8(std::string& out, char32_t code) {
     out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (code & 0x3F));
   }
+}
+
+int LogicalProcessors() {
+  const unsigned n = std::thread::hardware_concurrency();
+  return n == 0 ? 1 : static_cast<int>(n);
 }
 
 }  // namespace platform

@@ -127,6 +127,8 @@ std::string UpperCase(std::string text);
 // Gives the calling thread less of the processor than the rest of the program
 // and the programs it runs: for work that may lag behind.
 void LowerThisThreadsPriority();
+// The machine's logical processors, at least 1.
+int LogicalProcessors();
 
 // Appends a character of the Basic Multilingual Plane (below U+10000) as UTF-8.
 void AppendUtf8(std::string& out, char32_t code);

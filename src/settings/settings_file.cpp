@@ -77,6 +77,14 @@ LevelSettings LoadSettings(const std::string& path, const std::string& files_dir
   return settings;
 }
 
+void SaveToolNames(const std::string& path, bool zhlt, const std::array<std::string, 4>& names) {
+  IniFile ini = ReadForUpdate(path);
+  const std::string_view tools = zhlt ? kZhltToolsSection : kToolsSection;
+  for (std::size_t i = 0; i < kToolNameKeys.size(); ++i)
+    if (!names[i].empty()) ini.WriteString(tools, kToolNameKeys[i], names[i]);
+  ini.Save(path);
+}
+
 void SaveSettings(const std::string& path, const std::string& files_dir,
                   const LevelSettings& settings) {
   IniFile ini = ReadForUpdate(path);

@@ -3,6 +3,7 @@
 // and the tool names of the [tools]/[ztools] sections come with it.
 #pragma once
 
+#include <array>
 #include <span>
 #include <string>
 #include <vector>
@@ -39,6 +40,11 @@ void WriteKeys(IniFile& ini, std::span<const SettingsKey> keys, const LevelSetti
 // list of the files folder (empty when there is none).
 LevelSettings LoadSettings(const std::string& path, const std::string& files_dir,
                            const std::vector<SettingsOverride>& overrides, LevelSettings settings);
+
+// Writes tool names chosen by the user into the section in use ([ztools] with
+// ZHLT on, [tools] otherwise): an empty name leaves its key alone, and every
+// other line of the file stays as it is.
+void SaveToolNames(const std::string& path, bool zhlt, const std::array<std::string, 4>& names);
 
 // Writes every key into the settings file and the WAD list into the files folder.
 void SaveSettings(const std::string& path, const std::string& files_dir,

@@ -107,6 +107,7 @@ constexpr SettingsKey kKeys[] = {
     {"buttons", "VCAuto", B, F::AutomaticVersions},
     {"buttons", "VCTimer", I, F::VersionMinutes},
     {"buttons", "VCOverwrite", B, F::OverwriteVersion},
+    {"buttons", "PlayWhenDone", B, F::PlayWhenDone},
     // logging
     {"logging", "CSGLog", B},
     {"logging", "BSPLog", B},
@@ -115,7 +116,7 @@ constexpr SettingsKey kKeys[] = {
 };
 
 constexpr std::size_t kStageKeyCount = 73;
-static_assert(std::size(kKeys) == 93);
+static_assert(std::size(kKeys) == 94);
 static_assert(kKeys[kStageKeyCount - 1].section == "qrad" &&
               kKeys[kStageKeyCount].section == "files");
 }  // namespace

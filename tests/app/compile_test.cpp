@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "app/fake_env.h"
+#include "app/settings_env.h"
+#include "compile/batch_script.h"
+#include "compile/console_args.h"
 #include "platform/platform.h"
 #include "support/temp_dir.h"
 
@@ -97,6 +100,117 @@ TEST(Compile, AToolsFolderThatCannotHoldTheFileStopsBeforeTheLaunch) {
   // The editor keeps what was generated.
   EXPECT_EQ(env.ui.Items("memoBAT").size(), 4u);
   EXPECT_EQ(env.ui.Items("memoBAT")[0], "qcsg.exe  \"/maps/arena\"");
+}
+
+// A tools folder with SDHLT's tools under other names than the settings give:
+// COMPILE asks once per compile; yes keeps the names in the section in use.
+TEST(Compile, KnownToolsInTheToolsFolderAreOfferedAndYesKeepsThem) {
+  TempDir dir;
+  varnel::testing::SettingsEnv env(dir);
+  const std::string tools = dir.path() + "tools";
+  for (const char* tool : {"hlcsg.exe", "hlbsp.exe", "hlvis.exe", "hlrad.exe"})
+    dir.Write(std::string("tools/") + tool, "MZ");
+  const std::string before = "[files]\r\nmap=x\r\n; kept\r\n";
+  dir.Write("varnel.ini", before);
+  env.ui.SetText("edTools", tools);
+  env.ui.SetText("edMAP", "/maps/arena.map");
+  const std::string question =
+      "Yes/No: The tools folder has hlcsg.exe, hlbsp.exe, hlvis.exe and hlrad.exe, not qcsg.exe, "
+      "qbsp2.exe, vis.exe and qrad.exe. Use them?";
+
+  env.prompts.answers = {false};
+  env.logic.Compile();
+  EXPECT_EQ(env.prompts.questions, std::vector<std::string>{question});
+  EXPECT_EQ(env.ui.Items("memoBAT")[0], "qcsg.exe  \"/maps/arena\"");
+  EXPECT_EQ(dir.Read("varnel.ini"), before);
+
+  env.prompts.answers = {true};
+  env.logic.Compile();
+  EXPECT_EQ(env.prompts.questions.size(), 2u);
+  EXPECT_EQ(env.ui.Items("memoBAT")[0], "hlcsg.exe  \"/maps/arena\"");
+  EXPECT_EQ(dir.Read("varnel.ini"), before +
+                                        "[tools]\r\nqcsgName=hlcsg.exe\r\nqbsp2Name=hlbsp.exe\r\n"
+                                        "visName=hlvis.exe\r\nqradName=hlrad.exe\r\n");
+  ASSERT_EQ(env.shell.launches.size(), 2u);
+
+  // Found now: no question; the names survive a restart.
+  env.logic.Compile();
+  EXPECT_EQ(env.prompts.questions.size(), 2u);
+  env.logic.SaveSettings(env.logic.SettingsPath);
+  varnel::testing::SettingsEnv again(dir);
+  again.logic.LoadSettings(again.logic.SettingsPath);
+  EXPECT_EQ(again.logic.ToolNames[2], "hlvis.exe");
+
+  // With ZHLT on, the ZHLT names go into [ztools].
+  dir.Write("tools/qrad.exe", "MZ");
+  again.logic.ToolNames[3] = "nothing.exe";
+  again.ui.SetChecked("btnZHLT", true);
+  again.logic.Compile();
+  EXPECT_TRUE(dir.Read("varnel.ini").ends_with("[ztools]\r\nqradName=hlrad.exe\r\n"));
+}
+
+// The WADs CSG will not find are shown before the batch runs; Cancel runs
+// nothing, "Compile anyway" runs as before. All found: nothing is shown.
+TEST(Compile, TheLevelsMissingWadsAreShownBeforeTheBatchRuns) {
+  TempDir dir;
+  FakeEnv env;
+  const std::string tools = dir.path() + "tools";
+  dir.Write("tools/found.wad", "WAD3");
+  const std::string map =
+      dir.Write("arena.map",
+                "{\n\"classname\" \"worldspawn\"\n\"wad\" \"found.wad;deprecated/hlwad.wad\"\n}\n");
+  env.ui.SetText("edTools", tools);
+  env.ui.SetText("edMAP", map);
+
+  env.prompts.answers = {false};
+  env.logic.Compile();
+  ASSERT_EQ(env.prompts.questions.size(), 1u);
+  const std::string& question = env.prompts.questions[0];
+  EXPECT_TRUE(question.starts_with(
+      "Compile anyway/Cancel: CSG will not find this WAD file of the level:\n\n"
+      "deprecated/hlwad.wad, looked for as " +
+      tools))
+      << question;
+  EXPECT_EQ(question.find("found.wad,"), std::string::npos);
+  EXPECT_TRUE(env.shell.launches.empty());
+  EXPECT_FALSE(platform::FileExists(tools + "/varnel.bat"));
+
+  env.prompts.answers = {true};
+  env.logic.Compile();
+  EXPECT_EQ(env.shell.launches.size(), 1u);
+
+  dir.Write("tools/deprecated/hlwad.wad", "WAD3");
+  env.logic.Compile();
+  EXPECT_EQ(env.prompts.questions.size(), 2u);
+  EXPECT_EQ(env.shell.launches.size(), 2u);
+}
+
+// The console learns the game from COMPILE's launch, to offer or start it after
+// a clean run; the batch file itself stays as the stages make it.
+TEST(Compile, TheConsoleIsHandedTheGameAndPlayWhenDone) {
+  TempDir dir;
+  FakeEnv env;
+  env.ui.SetText("edTools", dir.path() + "tools");
+  platform::CreateDir(dir.path() + "tools");
+  env.ui.SetText("edMAP", "/maps/arena.map");
+  env.logic.Compile();
+  EXPECT_EQ(env.shell.launches.back().parameters, "");  // no game: nothing to play
+
+  env.ui.SetText("edHalfLife", "/games/my hl/hl.exe");
+  env.ui.SetText("edCLine", "-game \"my mod\"");
+  const std::string batch = dir.Read("tools/varnel.bat");
+  for (const bool when_done : {false, true}) {
+    env.ui.SetChecked("btnPlayWhenDone", when_done);
+    env.logic.Compile();
+    auto args = varnel::SplitCommandLine(env.shell.launches.back().parameters);
+    args.push_back(env.shell.launches.back().file);
+    const auto console = varnel::ParseConsoleArgs(args);
+    ASSERT_TRUE(console && console->game);
+    EXPECT_EQ(console->game->program, "/games/my hl/hl.exe");
+    EXPECT_EQ(console->game->parameters, "-game \"my mod\" +map arena");
+    EXPECT_EQ(console->play_when_done, when_done);
+    EXPECT_EQ(dir.Read("tools/varnel.bat"), batch);
+  }
 }
 
 TEST(HalfLife, StartsTheGameOnTheLevelAndLeavesTheCommandLineAlone) {

@@ -59,16 +59,18 @@ TEST(CompileWindowTest, CompileRunsTheLevelsToolsAndCopiesTheResults) {
 
   EXPECT_TRUE(prompts.errors.empty());
   const std::string name = dir.path() + "my maps/arena";
-  EXPECT_EQ(
-      dir.Read("tools dir/varnel.bat"),
-      platform::JoinLines(
-          {"qcsg.exe  \"" + name + "\" > CSGLog.txt", "qbsp2.exe  \"" + name + "\" > BSPLog.txt",
-           "vis.exe  \"" + name + "\" > VISLog.txt", "qrad.exe  \"" + name + "\" > RADLog.txt",
-           "COPY \"" + name + ".bsp\" \"" + level.bsp + '"',
-           "COPY \"" + name + ".pts\" \"" + level.bsp + '"'}));
+  // The stand-in tools are Linux programs: an empty threads field gives them every core.
+  const std::string threads = " -threads " + std::to_string(platform::LogicalProcessors());
+  EXPECT_EQ(dir.Read("tools dir/varnel.bat"),
+            platform::JoinLines({"qcsg.exe " + threads + " \"" + name + "\" > CSGLog.txt",
+                                 "qbsp2.exe " + threads + " \"" + name + "\" > BSPLog.txt",
+                                 "vis.exe " + threads + " \"" + name + "\" > VISLog.txt",
+                                 "qrad.exe " + threads + " \"" + name + "\" > RADLog.txt",
+                                 "COPY \"" + name + ".bsp\" \"" + level.bsp + '"',
+                                 "COPY \"" + name + ".pts\" \"" + level.bsp + '"'}));
   ASSERT_TRUE(WaitFor([&] { return platform::FileExists(dir / "game maps/arena.pts"); }));
   EXPECT_EQ(dir.Read("game maps/arena.bsp"), "qcsg.exe\nqbsp2.exe\nvis.exe\nqrad.exe\n");
-  EXPECT_EQ(dir.Read("tools dir/RADLog.txt"), "qrad.exe " + name + "\n");
+  EXPECT_EQ(dir.Read("tools dir/RADLog.txt"), "qrad.exe" + threads + " " + name + "\n");
 }
 
 // Without the compile console, COMPILE says so in the error box and VARNEL runs on.

@@ -3,12 +3,14 @@
 // status, Stop and the question on closing.
 #include <gtest/gtest.h>
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTreeWidget>
 #include <algorithm>
 
+#include "app/fake_env.h"
 #include "console_run.h"
 #include "platform/platform.h"
 
@@ -205,6 +207,52 @@ TEST(ConsoleWindowSteps, ClosingDuringARunAsksWhetherToStop) {
   EXPECT_EQ(asked, 2);
   EXPECT_FALSE(console.running());
   EXPECT_EQ(console.status(), QStringLiteral("Stopped"));
+}
+
+// Play leads from a clean compile into the game: offered (Enter presses it) or,
+// with "Play when done", started at once; never after a failed, leaking or
+// stopped run.
+TEST(ConsoleWindowPlay, OnlyACompileWhoseEveryStepSucceededStartsTheGame) {
+  struct Case {
+    const char* what;
+    std::string script;  // the stand-in BSP tool
+    bool play;
+  } const kCases[] = {
+      {"every step done", "echo fine\n", true},
+      {"a failed step", "echo 'Error: no'\nexit 1\n", false},
+      {"a leak", "echo 'Warning: === LEAK in hull 0 ==='\n", false},
+      {"stopped", "exec sleep 30\n", false},
+  };
+  const varnel::GameStart game{"/games/hl.exe", "-dev +map arena", "/games/"};
+  for (const Case& c : kCases) {
+    for (const bool when_done : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (when_done ? ", play when done" : ""));
+      ConsoleRun run;
+      run.Tool("qbsp2.exe", c.script);
+      varnel::testing::FakeShell shell;
+      run.console =
+          std::make_unique<ConsoleWindow>(run.dir.Write("varnel.bat", "@qbsp2.exe arena\r\n"));
+      run.console->SetGame(game, when_done, &shell);
+      run.console->show();
+      run.console->Start();
+      if (c.script.starts_with("exec sleep")) {
+        ASSERT_TRUE(
+            run.Until([&] { return run.StepState(0).startsWith(QStringLiteral("running")); }));
+        run.console->Stop();
+      }
+      ASSERT_TRUE(run.Finished());
+      auto* play = run.console->findChild<QPushButton*>(QStringLiteral("btnPlay"));
+      EXPECT_EQ(play->isVisible(), c.play);
+      EXPECT_EQ(shell.launches.size(), c.play && when_done ? 1u : 0u);
+      // Enter on the offered Play (it takes the focus) starts the game again.
+      QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+      if (c.play) QApplication::sendEvent(play, &enter);
+      const std::vector<varnel::testing::FakeShell::Launch> started(
+          c.play ? (when_done ? 2 : 1) : 0,
+          varnel::testing::FakeShell::Launch{game.program, game.parameters, game.folder, 1});
+      EXPECT_EQ(shell.launches, started);
+    }
+  }
 }
 
 }  // namespace

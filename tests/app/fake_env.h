@@ -23,6 +23,10 @@ using FakeControls = MemoryControls;
 struct FakePrompts : Prompts {
   void ShowMessage(const std::string& text) override { messages.push_back(text); }
   bool ConfirmOkCancel(const std::string& text, const std::string& caption) override;
+  // Recorded among the questions as "yes/no: text".
+  bool Choose(const std::string& text, const std::string& yes, const std::string& no) override {
+    return ConfirmOkCancel(text, yes + "/" + no);
+  }
   void ShowError(const std::string& text) override { errors.push_back(text); }
 
   std::vector<std::string> messages;

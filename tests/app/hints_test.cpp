@@ -90,6 +90,21 @@ TEST(HintsTest, EveryOptionExplainsItselfAndEveryStageToggleShowsItsLine) {
   // Without a level the toggle still has something to say.
   ui.SetText("edMAP", "");
   EXPECT_FALSE(HoverHint(ui.widget("btnQCSG")).isEmpty());
+
+  // The Tools dir field names the tools that will run, found or not, as they
+  // stand at the hover.
+  ui.SetText("edTools", "/no such tools");
+  EXPECT_TRUE(HoverHint(ui.widget("edTools")).contains(QStringLiteral("VIS: vis.exe, not found")));
+  ui.SetText("edTools", "");
+  EXPECT_FALSE(HoverHint(ui.widget("edTools")).contains(QStringLiteral("VIS:")));
+
+  // An empty threads field says what it stands for.
+  const QString cores = QStringLiteral("empty: all %1 cores").arg(platform::LogicalProcessors());
+  for (const char* name : {"edQCSGThreads", "edQBSPThreads", "edVISThreads", "edQRADThreads"}) {
+    auto* edit = window.form->findChild<QLineEdit*>(QString::fromLatin1(name));
+    EXPECT_EQ(edit->placeholderText(), cores) << name;
+    EXPECT_TRUE(HoverHint(edit).contains(cores)) << name;
+  }
   QToolTip::hideText();
 }
 

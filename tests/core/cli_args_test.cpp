@@ -30,6 +30,8 @@ TEST_F(CliTest, BadUsageIsOneLineOnStandardErrorWithExitStatusTwo) {
       {{"compile", "--set", "qrad.bouncy=4"}, "unknown settings key: qrad.bouncy"},
       {{"compile", "--set=files.mapp=x"}, "unknown settings key: files.mapp"},
       {{"compile", "--set", "qcsg.v=maybe"}, "qcsg.v=maybe: the value must be 1 or 0"},
+      {{"compile", "--set", "tools.qcsgName="}, "the tool's name must be one line, not empty"},
+      {{"compile", "--set", "tools.csgName=hlcsg"}, "unknown settings key: tools.csgName"},
       {{"compile", "--set", "buttons.VCTimer=ten"}, "the value must be a number"},
       {{"compile", "a.ini", "b.ini"}, "unexpected argument: b.ini"},
       {{"versions"}, "versions needs an action"},
@@ -65,6 +67,8 @@ TEST(CliArgs, SetTakesTheKeyAsTheSettingsFileSpellsIt) {
       {"buttons.VCTimer=0x10", "buttons", "VCTimer", "0x10"},
       {"files.cline=+developer 1 -dev=2", "files", "cline", "+developer 1 -dev=2"},
       {"files.bsp=", "files", "bsp", ""},
+      {"tools.qcsgName=hlcsg", "tools", "qcsgName", "hlcsg"},
+      {"ZTOOLS.QRADNAME=hlrad.exe", "ztools", "qradName", "hlrad.exe"},
   };
   for (const auto& c : kCases) {
     const varnel::SettingsOverride o = ParseOverride(c.arg);

@@ -51,6 +51,9 @@ class CliCompileTest : public CliTest {
   }
   const StandInLevel level{dir};
   const std::string name = dir.path() + "my maps/arena";
+  // The stand-in tools are Linux programs: an empty threads field gives them
+  // every core.
+  const std::string threads = " -threads " + std::to_string(platform::LogicalProcessors());
   std::string settings;
 };
 
@@ -66,16 +69,16 @@ TEST_F(CliCompileTest, RunsTheWindowsBatchWithHeadersAndASummary) {
   const std::string batch = dir.Read("tools dir/varnel.bat");
   varnel::testing::WriteWindowBatch(dir.path(), dir / "varnel.ini");
   EXPECT_EQ(dir.Read("tools dir/varnel.bat"), batch);
-  EXPECT_TRUE(batch.starts_with("qcsg.exe  \"" + name + "\"\r\n")) << batch;
+  EXPECT_TRUE(batch.starts_with("qcsg.exe " + threads + " \"" + name + "\"\r\n")) << batch;
 
   // Each step's header, then what its tool printed with the arguments it got;
   // the RAD step's output went to its log.
   const std::string parts[] = {
-      "==> [1/6] CSG: qcsg.exe  \"" + name + "\"\n",
-      "\nqcsg.exe " + name + "\n",
-      "==> [2/6] BSP: qbsp2.exe  \"" + name + "\"\n",
-      "\nqbsp2.exe " + name + "\n",
-      "==> [4/6] RAD: qrad.exe  -bounce 4 \"" + name + "\" > RADLog.txt\n",
+      "==> [1/6] CSG: qcsg.exe " + threads + " \"" + name + "\"\n",
+      "\nqcsg.exe" + threads + " " + name + "\n",
+      "==> [2/6] BSP: qbsp2.exe " + threads + " \"" + name + "\"\n",
+      "\nqbsp2.exe" + threads + " " + name + "\n",
+      "==> [4/6] RAD: qrad.exe " + threads + " -bounce 4 \"" + name + "\" > RADLog.txt\n",
       "==> [6/6] COPY: COPY \"" + name + ".pts\" \"" + level.bsp + "\"\n",
       "==> Summary\n"
       "  CSG   done     exit 0  m:ss\n"
@@ -95,7 +98,7 @@ TEST_F(CliCompileTest, RunsTheWindowsBatchWithHeadersAndASummary) {
   }
   EXPECT_EQ(at, run.out.size());
   EXPECT_FALSE(Has(run.out, "\nqrad.exe "));
-  EXPECT_EQ(dir.Read("tools dir/RADLog.txt"), "qrad.exe -bounce 4 " + name + "\n");
+  EXPECT_EQ(dir.Read("tools dir/RADLog.txt"), "qrad.exe" + threads + " -bounce 4 " + name + "\n");
   EXPECT_EQ(dir.Read("game maps/arena.bsp"), "qcsg.exe\nqbsp2.exe\nvis.exe\nqrad.exe\n");
 }
 
@@ -120,16 +123,90 @@ TEST_F(CliCompileTest, TheExitStatusFollowsTheToolsAndTheLeak) {
         "  The level is not sealed: VIS found a hole to the void.",
         "==> Leak found in VIS: the level is not sealed\n"}},
   };
+  // --play starts the game after a clean compile only.
+  struct Launches : varnel::ShellLauncher {
+    int ShellLaunch(const std::string& file, const std::string& parameters,
+                    const std::string& folder, int) override {
+      started.push_back(file + " | " + parameters + " | " + folder);
+      return 42;
+    }
+    std::vector<std::string> started;
+  } game;
+  launcher = &game;
   for (const auto& c : kCases) {
     WriteTool(level.tools + "/vis.exe", c.vis_script);
-    auto run = Run({"compile", settings});
+    game.started.clear();
+    auto run = Run({"compile", settings, "--play", "--set", "files.halflife=/games/hl/hl.exe",
+                    "--set", "files.cline=-dev"});
     run.out = NoTimes(run.out);
     SCOPED_TRACE(c.what);
     EXPECT_EQ(run.exit, c.exit) << run.err;
     for (const auto& part : c.parts) EXPECT_TRUE(Has(run.out, part)) << part << "\n" << run.out;
     // Every step runs whatever an earlier one returned, as in the window's console.
     EXPECT_TRUE(Has(run.out, "  COPY  done     exit 0")) << run.out;
+    EXPECT_EQ(game.started, c.exit == 0 ? std::vector<std::string>{"/games/hl/hl.exe | -dev +map "
+                                                                   "arena | /games/hl/"}
+                                        : std::vector<std::string>{});
   }
+  // Without a game there is nothing to play: said before anything runs.
+  const auto run = Run({"compile", settings, "--play"});
+  EXPECT_EQ(run.exit, 2);
+  EXPECT_EQ(run.err,
+            "varnel-cli: --play needs the game and the level: files.halflife and files.map\n");
+  EXPECT_EQ(run.out, "");
+}
+
+TEST_F(CliCompileTest, MissingWadsAreWarnedOfAndTheCompileGoesOn) {
+  dir.Write(
+      "my maps/arena.map",
+      "{\n\"classname\" \"worldspawn\"\n\"wad\" \"\\quiver\\valve\\halflife.wad;my.wad\"\n}\n");
+  auto run = Run({"compile"});
+  EXPECT_EQ(run.exit, 0) << run.out;
+  EXPECT_EQ(run.err,
+            "varnel-cli: warning: CSG will not find the WAD \\quiver\\valve\\halflife.wad, looked "
+            "for as " +
+                level.tools +
+                "/\\quiver\\valve\\halflife.wad (a Windows path, which names "
+                "no file here)\n"
+                "varnel-cli: warning: CSG will not find the WAD my.wad, looked for as " +
+                level.tools + "/my.wad\n");
+  dir.Write("tools dir/my.wad", "WAD3");
+  run = Run({"compile", "--set", "buttons.qcsg=0"});  // without CSG no WAD is read
+  EXPECT_EQ(run.err, "");
+}
+
+TEST_F(CliCompileTest, KnownToolsInTheFolderAreToldWithTheSetThatNamesThem) {
+  for (const auto& [from, to] : {std::pair{"qcsg.exe", "hlcsg"},
+                                 {"qbsp2.exe", "hlbsp"},
+                                 {"vis.exe", "hlvis"},
+                                 {"qrad.exe", "hlrad"}})
+    std::filesystem::rename(level.tools + "/" + from, level.tools + "/" + to);
+  const std::string settings_bytes = dir.Read("varnel.ini");
+  auto run = Run({"compile"});
+  EXPECT_EQ(run.exit, 1);
+  EXPECT_TRUE(run.err.starts_with(
+      "varnel-cli: The tools folder has hlcsg, hlbsp, hlvis and hlrad, not qcsg.exe, qbsp2.exe, "
+      "vis.exe and qrad.exe. To use them: --set tools.qcsgName=hlcsg --set tools.qbsp2Name=hlbsp "
+      "--set tools.visName=hlvis --set tools.qradName=hlrad\n"))
+      << run.err;
+  EXPECT_TRUE(Has(run.out, "'qcsg.exe' is not recognized")) << run.out;
+
+  // The --set it names compiles the level; the settings file stays as it was.
+  run = Run({"compile", "--set", "tools.qcsgName=hlcsg", "--set", "tools.qbsp2Name=hlbsp", "--set",
+             "tools.visName=hlvis", "--set", "tools.qradName=hlrad"});
+  EXPECT_EQ(run.exit, 0) << run.out;
+  EXPECT_EQ(run.err, "");
+  EXPECT_TRUE(Has(run.out, "==> [1/6] CSG: hlcsg " + threads)) << run.out;
+  EXPECT_EQ(dir.Read("varnel.ini"), settings_bytes);
+
+  // With ZHLT on the names belong in [ztools].
+  run = Run({"compile", "--print", "--set", "buttons.ZHLT=1", "--set", "ztools.visName=hlvis"});
+  EXPECT_TRUE(
+      run.err.starts_with("varnel-cli: The tools folder has hlcsg, hlbsp and hlrad, not "
+                          "qcsg.exe, qbsp2.exe and qrad.exe. To use them: --set "
+                          "ztools.qcsgName=hlcsg --set ztools.qbsp2Name=hlbsp --set "
+                          "ztools.qradName=hlrad\n"))
+      << run.err;
 }
 
 TEST_F(CliCompileTest, WithGenerateOffTheBatchThatIsThereRuns) {

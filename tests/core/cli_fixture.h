@@ -31,6 +31,8 @@ class CliTest : public ::testing::Test {
   const std::string program = dir / "varnel-cli";
   // Whether the program's folder takes a new file; empty: the system's probe.
   FolderProbe program_folder_probe;
+  // What starts the game for --play; nullptr: the system's launcher.
+  ShellLauncher* launcher = nullptr;
 
  private:
   CliRun RunWith(const std::vector<std::string>& args, bool terminal, const std::string& typed) {
@@ -38,7 +40,7 @@ class CliTest : public ::testing::Test {
     all.insert(all.end(), args.begin(), args.end());
     std::ostringstream out, err;
     std::istringstream in(typed);
-    cli::CliIo io{out, err, in, terminal, false, program_folder_probe};
+    cli::CliIo io{out, err, in, terminal, false, program_folder_probe, launcher};
     CliRun run;
     run.exit = cli::RunCli(all, io);
     run.out = out.str();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "compile/stage_lines.h"
+#include "compile/tool_finder.h"
 #include "core/files_folder.h"
 #include "platform/platform.h"
 #include "settings/settings_file.h"
@@ -15,7 +16,7 @@ namespace varnel::testing {
 inline void WriteWindowBatch(const std::string& files_dir, const std::string& settings_path) {
   EnterFilesFolder(files_dir);
   const LevelSettings settings = LoadSettings(settings_path, files_dir, {}, LevelSettings());
-  platform::SaveLines(BatchFilePath(settings), StageBatch(settings));
+  platform::SaveLines(BatchFilePath(settings), StageBatch(settings, ToolRunFor(settings)));
 }
 
 }  // namespace varnel::testing

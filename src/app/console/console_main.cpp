@@ -1,16 +1,16 @@
 // varnel-console: the compile console that COMPILE starts, detached, for the
-// batch file it wrote. Runs in the folder it is started in.
-//
-//   varnel-console [--exit-when-done] BATCHFILE
-//
-// --exit-when-done ends the program when the run ends instead of leaving the
-// window open for reading.
+// batch file it wrote. Runs in the folder it is started in. Its command line is
+// described in compile/console_args.h: --exit-when-done ends the program when
+// the run ends instead of leaving the window open for reading; the game options
+// say what Play starts after a clean run.
 #include <QApplication>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "app_icon.h"
 #include "app_style.h"
+#include "compile/console_args.h"
 #include "console/console_window.h"
 #include "first_picture.h"
 
@@ -19,21 +19,15 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationName(QStringLiteral("VARNEL"));
   SetApplicationStyle();
   SetApplicationIcon();
-  bool exit_when_done = false;
-  std::string batch;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--exit-when-done")
-      exit_when_done = true;
-    else
-      batch = arg;
-  }
-  if (batch.empty()) {
-    std::fprintf(stderr, "usage: varnel-console [--exit-when-done] BATCHFILE\n");
+  const std::optional<varnel::ConsoleArgs> args =
+      varnel::ParseConsoleArgs(std::vector<std::string>(argv + 1, argv + argc));
+  if (!args) {
+    std::fprintf(stderr, "%s\n", varnel::kConsoleUsage);
     return 2;
   }
-  ConsoleWindow window(batch);
-  if (exit_when_done)
+  ConsoleWindow window(args->batch);
+  if (args->game) window.SetGame(*args->game, args->play_when_done);
+  if (args->exit_when_done)
     QObject::connect(&window, &ConsoleWindow::finished, &app, &QApplication::quit,
                      Qt::QueuedConnection);
   // The run starts once the window has drawn itself: setting up and drawing

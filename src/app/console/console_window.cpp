@@ -15,6 +15,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "compile/shell_launch.h"
 #include "console/leak_view.h"
 #include "console/output_view.h"
 #include "platform/platform.h"
@@ -118,6 +119,11 @@ ConsoleWindow::ConsoleWindow(const std::string& batch_path, QWidget* parent)
   stop_ = new QPushButton(QStringLiteral("Stop"), this);
   stop_->setObjectName(QStringLiteral("btnStop"));
   stop_->setEnabled(false);
+  play_ = new QPushButton(QStringLiteral("Play"), this);
+  play_->setObjectName(QStringLiteral("btnPlay"));
+  play_->setToolTip(QStringLiteral("Start the game on the level (Enter)"));
+  play_->setAutoDefault(true);
+  play_->hide();
   auto* close_button = new QPushButton(QStringLiteral("Close"), this);
   close_button->setObjectName(QStringLiteral("btnClose"));
 
@@ -126,6 +132,7 @@ ConsoleWindow::ConsoleWindow(const std::string& batch_path, QWidget* parent)
   buttons->addWidget(next_error_);
   buttons->addWidget(save_);
   buttons->addWidget(stop_);
+  buttons->addWidget(play_);
   buttons->addWidget(close_button);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(status_);
@@ -137,6 +144,12 @@ ConsoleWindow::ConsoleWindow(const std::string& batch_path, QWidget* parent)
   layout->addLayout(buttons);
 
   connect(stop_, &QPushButton::clicked, this, &ConsoleWindow::Stop);
+  connect(play_, &QPushButton::clicked, this, &ConsoleWindow::Play);
+  // Enter plays wherever the focus is, once Play is offered.
+  for (int key : {Qt::Key_Return, Qt::Key_Enter})
+    new QShortcut(QKeySequence(key), this, this, [this] {
+      if (CanPlay()) Play();
+    });
   connect(close_button, &QPushButton::clicked, this, &QWidget::close);
   connect(next_error_, &QPushButton::clicked, this, &ConsoleWindow::NextError);
   connect(save_, &QPushButton::clicked, this, &ConsoleWindow::SaveOutputAs);
@@ -177,12 +190,37 @@ void ConsoleWindow::SetTitle(const QString& state) {
   setWindowTitle(name + QStringLiteral(" – ") + state + QStringLiteral(" – VARNEL compile"));
 }
 
+void ConsoleWindow::SetGame(const varnel::GameStart& game, bool play_when_done,
+                            varnel::ShellLauncher* launcher) {
+  game_ = game;
+  play_when_done_ = play_when_done;
+  launcher_ = launcher;
+}
+
+bool ConsoleWindow::CanPlay() const {
+  return game_ && play_->isVisibleTo(this);
+}
+
+void ConsoleWindow::Play() {
+  if (!CanPlay()) return;
+  if (!launcher_) {
+    // A game that cannot be started says why, as HALF-LIFE does in the window.
+    varnel::ShellLaunchOptions options;
+    options.report = [this](const std::string& message) {
+      QMessageBox::warning(this, windowTitle(), Q(message));
+    };
+    own_launcher_ = varnel::CreateShellLauncher(options);
+    launcher_ = own_launcher_.get();
+  }
+  launcher_->ShellLaunch(game_->program, game_->parameters, game_->folder, varnel::kShowNormal);
+}
+
 void ConsoleWindow::Start() {
   std::string text;
   try {
     text = platform::ReadFileBytes(batch_path_);
   } catch (const platform::FileError& e) {
-    Finish(QString::fromLocal8Bit(e.what()));
+    Finish(QString::fromLocal8Bit(e.what()), false);
     return;
   }
   feed_ =
@@ -229,7 +267,7 @@ void ConsoleWindow::Refresh() {
       stopping_ && !update.finished ? QStringLiteral("Stopping…") : Q(update.status);
   if (update.finished) {
     if (worker_.joinable()) worker_.join();
-    Finish(status);
+    Finish(status, update.succeeded);
     return;
   }
   status_->setText(status);
@@ -290,11 +328,17 @@ void ConsoleWindow::FollowEnd() {
   scrolling_ = false;
 }
 
-void ConsoleWindow::Finish(const QString& status) {
+void ConsoleWindow::Finish(const QString& status, bool succeeded) {
   refresh_.stop();
   status_->setText(status);
   SetTitle(status);
   stop_->setEnabled(false);
+  // Only a run in which every step succeeded leads into the game.
+  if (succeeded && game_) {
+    play_->show();
+    play_->setFocus();
+    if (play_when_done_) Play();
+  }
   QApplication::alert(this);
   emit finished();
 }

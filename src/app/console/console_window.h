@@ -10,12 +10,15 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "compile/batch_runner.h"
 #include "compile/console_feed.h"
+#include "compile/stage_lines.h"
 #include "console/leak_view.h"
+#include "core/interfaces.h"
 
 class QLabel;
 class QPushButton;
@@ -28,8 +31,15 @@ class ConsoleWindow : public QWidget {
   explicit ConsoleWindow(const std::string& batch_path, QWidget* parent = nullptr);
   ~ConsoleWindow() override;
 
+  // The game Play starts after a run in which every step succeeded (no leak, not
+  // stopped), through `launcher` (nullptr: the system's); with play_when_done
+  // it starts by itself then.
+  void SetGame(const varnel::GameStart& game, bool play_when_done,
+               varnel::ShellLauncher* launcher = nullptr);
   // Reads the batch file, lists its steps and starts the run.
   void Start();
+  // Play is offered: the run succeeded and there is a game to start.
+  bool CanPlay() const;
   bool running() const { return worker_.joinable(); }
   // The text in the output view, and the status line.
   QString output() const;
@@ -50,6 +60,8 @@ class ConsoleWindow : public QWidget {
   // Opens the leak view (or brings it to the front).
   void ShowLeak();
   void Stop();
+  // Starts the game on the level, when Play is offered.
+  void Play();
   // Selects the next error or leak line after the cursor, from the start again
   // past the end.
   void NextError();
@@ -64,7 +76,7 @@ class ConsoleWindow : public QWidget {
   void ShowSteps(const varnel::ConsoleUpdate& update);
   void ShowOutput();
   void ShowStep(int step);
-  void Finish(const QString& status);
+  void Finish(const QString& status, bool succeeded);
   void FollowEnd();
   void SaveOutputAs();
   void SetTitle(const QString& state);
@@ -76,6 +88,10 @@ class ConsoleWindow : public QWidget {
   std::thread worker_;
   QTimer refresh_;
   std::function<bool()> ask_stop_;
+  std::optional<varnel::GameStart> game_;
+  bool play_when_done_ = false;
+  varnel::ShellLauncher* launcher_ = nullptr;
+  std::unique_ptr<varnel::ShellLauncher> own_launcher_;
 
   QLabel* status_;
   QLabel* leak_;
@@ -85,6 +101,7 @@ class ConsoleWindow : public QWidget {
   QPushButton* stop_;
   QPushButton* next_error_;
   QPushButton* save_;
+  QPushButton* play_;
   QPushButton* show_leak_;
   QPointer<LeakView> leak_view_;
   std::string leak_entity_;  // BSP's line naming the entity, with a leak

@@ -1,0 +1,38 @@
+// The compile console's command line, as COMPILE writes it and the console reads
+// it:
+//
+//   varnel-console [--exit-when-done] [--game PROGRAM --game-parameters TEXT
+//                  --game-folder FOLDER [--play-when-done]] BATCHFILE
+//
+// The game options say what Play starts after a run in which every step
+// succeeded; --play-when-done starts it at once.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "compile/stage_lines.h"
+
+namespace varnel {
+
+struct ConsoleArgs {
+  std::string batch;
+  bool exit_when_done = false;
+  std::optional<GameStart> game;
+  bool play_when_done = false;
+};
+
+// The options that hand the game to the console (none without a game).
+std::vector<std::string> ConsoleGameOptions(const std::optional<GameStart>& game,
+                                            bool play_when_done);
+
+// The console's arguments (without the program); nothing for a command line it
+// cannot use: no batch file, a game option without its value, an unknown option.
+std::optional<ConsoleArgs> ParseConsoleArgs(const std::vector<std::string>& args);
+
+inline constexpr const char* kConsoleUsage =
+    "usage: varnel-console [--exit-when-done] [--game PROGRAM --game-parameters TEXT "
+    "--game-folder FOLDER [--play-when-done]] BATCHFILE";
+
+}  // namespace varnel
