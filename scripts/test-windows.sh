@@ -182,6 +182,23 @@ cli_compile() {
 # through varnel-console.exe; the BSP arrives in the game's folder, the console
 # shows every step done, and the window writes its settings file with CR LF when
 # it is closed.
+# A picture of the display's window whose title matches a pattern (the whole
+# display for an empty one), into $VARNEL_SCREENSHOTS/windows-NAME.png (needs
+# ImageMagick).
+shoot() {
+  local name=$1 title=$2 convert=/usr/bin/convert # ImageMagick's, not a stand-in on PATH
+  [ -x "$convert" ] || convert=convert
+  local target=(-root) id
+  if [ -n "$title" ]; then
+    id=$(xwininfo -root -tree -display "$DISPLAY" | awk -v want="$title" '
+      match($0, /"[^"]*"/) { t = substr($0, RSTART + 1, RLENGTH - 2); if (t ~ want) { print $1; exit } }')
+    [ -n "$id" ] || return 0
+    target=(-id "$id")
+  fi
+  xwd "${target[@]}" -display "$DISPLAY" | "$convert" xwd:- "$VARNEL_SCREENSHOTS/windows-$name.png" ||
+    true
+}
+
 package_run() {
   echo "== The package under wine, on a virtual display"
   local work=$build/package-run
@@ -195,16 +212,11 @@ package_run() {
   done
   cp "$build/tests/varnel_stand_in_tool.exe" "$work/game/hl.exe"
   printf '{}\r\n' >"$work/my maps/arena.map"
-  local map_w bsp_w tools_w hl_w ini_w
-  map_w=$(winepath -w "$work/my maps/arena.map")
-  bsp_w=$(winepath -w "$work/game/valve/maps")
-  tools_w=$(winepath -w "$work/tools dir")
-  hl_w=$(winepath -w "$work/game/hl.exe")
-  ini_w=$(winepath -w "$app/level.ini")
-  printf '[files]\r\nmap=%s\r\nbsp=%s\r\ntools=%s\r\nhalflife=%s\r\n[buttons]\r\ngenbat=1\r\nqcsg=1\r\nqbsp2=1\r\nvis=1\r\nqrad=1\r\n' \
-    "$map_w" "$bsp_w" "$tools_w" "$hl_w" >"$app/level.ini"
 
-  # A display of its own: the first free number from 90.
+  # A display of its own: the first free number from 90. Every wine program from
+  # here on runs on it: the wine server gives its desktop the display of the
+  # first program it serves, so the one of the steps before (no display) is
+  # ended first, or no window could be made.
   local display=90
   while [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
   Xvfb ":$display" -screen 0 1280x960x24 -nolisten tcp >/dev/null 2>&1 &
@@ -215,9 +227,23 @@ package_run() {
     sleep 0.1
   done
   check "the virtual display :$display started" test "$shown" -eq 1
+  wineserver -k >/dev/null 2>&1 || true
+  wineserver --wait || true
+  local -x DISPLAY=:$display
+
+  # The settings file names the level and the stages: the window adds the rest
+  # of its keys when it saves.
+  local map_w bsp_w tools_w hl_w ini_w
+  map_w=$(winepath -w "$work/my maps/arena.map")
+  bsp_w=$(winepath -w "$work/game/valve/maps")
+  tools_w=$(winepath -w "$work/tools dir")
+  hl_w=$(winepath -w "$work/game/hl.exe")
+  ini_w=$(winepath -w "$app/level.ini")
+  printf '[files]\r\nmap=%s\r\nbsp=%s\r\ntools=%s\r\nhalflife=%s\r\n[buttons]\r\ngenbat=1\r\nqcsg=1\r\nqbsp2=1\r\nvis=1\r\nqrad=1\r\n' \
+    "$map_w" "$bsp_w" "$tools_w" "$hl_w" >"$app/level.ini"
 
   local rc=0 titles=""
-  (cd "$app" && DISPLAY=:$display env -u WINEPATH wine ./varnel.exe "$ini_w" -auto \
+  (cd "$app" && env -u WINEPATH wine ./varnel.exe "$ini_w" -auto \
     >"$work/varnel.log" 2>&1) &
   local window=$!
   local finished=0
@@ -236,14 +262,23 @@ package_run() {
   if [ -n "${VARNEL_SCREENSHOTS:-}" ]; then
     mkdir -p "$VARNEL_SCREENSHOTS"
     sleep 1
-    local convert=/usr/bin/convert  # ImageMagick's, not a stand-in earlier on PATH
-    [ -x "$convert" ] || convert=convert
-    xwd -root -display ":$display" | "$convert" xwd:- "$VARNEL_SCREENSHOTS/windows-compile.png" ||
-      true
+    shoot compile ""  # the whole display
+    shoot console "VARNEL compile$"
   fi
 
-  # Closed as a user closes it: the window saves its settings file.
-  DISPLAY=:$display env -u WINEPATH wine taskkill /im varnel.exe >/dev/null 2>&1 || true
+  # Closed as a user closes them, the console first: the window then saves its
+  # settings file.
+  env -u WINEPATH wine taskkill /im varnel-console.exe >/dev/null 2>&1 || true
+  local gone=0
+  for _ in $(seq 50); do
+    grep -q 'VARNEL compile' <<<"$(xwininfo -root -tree -display ":$display" 2>/dev/null)" ||
+      { gone=1; break; }
+    sleep 0.2
+  done
+  check "the console closed" test "$gone" -eq 1
+  [ -n "${VARNEL_SCREENSHOTS:-}" ] && shoot window "^VARNEL$"
+
+  env -u WINEPATH wine taskkill /im varnel.exe >/dev/null 2>&1 || true
   local closed=0
   for _ in $(seq 100); do
     kill -0 "$window" 2>/dev/null || { closed=1; break; }
@@ -252,10 +287,12 @@ package_run() {
   check "the window closed" test "$closed" -eq 1
   check "the settings file is written with CR LF" \
     test "$(grep -c $'\r$' "$app/level.ini")" -eq "$(wc -l <"$app/level.ini")"
+  check "the window wrote its keys into the settings file (more than the 10 lines given)" \
+    test "$(wc -l <"$app/level.ini")" -gt 10
   check "the settings file keeps the level" grep -qF "map=$map_w"$'\r' "$app/level.ini"
   check "no settings were written beside the package's programs but the named file" \
     test ! -e "$app/varnel.ini"
-  DISPLAY=:$display env -u WINEPATH wine taskkill /f /im varnel-console.exe >/dev/null 2>&1 || true
+  env -u WINEPATH wine taskkill /f /im varnel-console.exe >/dev/null 2>&1 || true
   wineserver -k >/dev/null 2>&1 || true
   kill "$xvfb" 2>/dev/null || true
   wait "$window" 2>/dev/null || true

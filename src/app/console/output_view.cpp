@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -35,10 +36,26 @@ QColor KindColour(OutputKind kind) {
   return {};
 }
 
+// A font whose characters all have one width, as the rows are drawn by columns.
+// The system's fixed font where it has one; wine, for one, names a face it does
+// not have and falls back to a proportional one.
+QFont MonospaceFont() {
+  QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  if (QFontInfo(font).fixedPitch()) return font;
+  for (const char* family :
+       {"Consolas", "Courier New", "DejaVu Sans Mono", "Liberation Mono", "Courier"}) {
+    QFont candidate(QString::fromLatin1(family), font.pointSize());
+    candidate.setStyleHint(QFont::TypeWriter);
+    if (QFontInfo(candidate).fixedPitch()) return candidate;
+  }
+  font.setStyleHint(QFont::TypeWriter);
+  return font;
+}
+
 }  // namespace
 
 OutputView::OutputView(QWidget* parent) : QAbstractScrollArea(parent) {
-  setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  setFont(MonospaceFont());
   setFocusPolicy(Qt::StrongFocus);
   viewport()->setCursor(Qt::IBeamCursor);
   QPalette palette = viewport()->palette();
