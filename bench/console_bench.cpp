@@ -2,7 +2,8 @@
 // with its output to /dev/null and once in varnel-console (offscreen,
 // --exit-when-done), for each shape of output, and prints how much longer the
 // tool took in the console and the console's peak memory, each the best of RUNS
-// runs (default 9).
+// runs (default 9). For comparison, the last column is the tool's time piped into
+// cat (to /dev/null) against its time alone: the cost of any reader of a pipe.
 //
 //   varnel_console_bench [BYTES [RUNS [SHAPE...]]]
 //
@@ -110,8 +111,8 @@ int main(int argc, char** argv) {
 
   std::printf("varnel-console with a tool writing %s bytes, best of %d runs\n", bytes.c_str(),
               runs);
-  std::printf("%-9s %-46s %9s %9s %7s %9s\n", "shape", "", "alone s", "console s", "ratio",
-              "peak MB");
+  std::printf("%-9s %-46s %9s %9s %7s %9s %9s\n", "shape", "", "alone s", "console s", "ratio",
+              "peak MB", "| cat");
   bool ok = true;
   for (const Shape& shape : kShapes) {
     if (!wanted.empty() && std::find(wanted.begin(), wanted.end(), shape.name) == wanted.end())
@@ -123,12 +124,19 @@ int main(int argc, char** argv) {
         << shape.mode << "\r\n";
     const Measured console = Best({VARNEL_CONSOLE, "--exit-when-done", "varnel.bat"},
                                   folder.string(), "/dev/null", time_file, runs);
+    // The same tool into the plainest reader there is: what any reader of a pipe
+    // costs it on this machine.
+    const Measured cat = Best({"/bin/sh", "-c",
+                               "'" VARNEL_COUNTER_TOOL "' " + bytes + " '" + time_file + "' " +
+                                   shape.mode + " | cat >/dev/null"},
+                              folder.string(), "", time_file, runs);
     const double ratio = console.tool_seconds / alone.tool_seconds;
     const double peak_mb = double(console.peak_kb) / 1024;
     const bool counts = std::string(shape.name) != "flush";
     const bool within = ratio <= 1.2 && peak_mb < 150;
-    std::printf("%-9s %-46s %9.3f %9.3f %7.2f %9.1f%s\n", shape.name, shape.what,
+    std::printf("%-9s %-46s %9.3f %9.3f %7.2f %9.1f %9.2f%s\n", shape.name, shape.what,
                 alone.tool_seconds, console.tool_seconds, ratio, peak_mb,
+                cat.tool_seconds / alone.tool_seconds,
                 !counts  ? "  (for information)"
                 : within ? ""
                          : "  OVER (limits 1.20, 150 MB)");

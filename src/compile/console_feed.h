@@ -121,7 +121,11 @@ class ConsoleFeed : public BatchEvents {
   std::mutex queue_mutex_;
   std::condition_variable queue_changed_;
   std::deque<Event> queue_;
-  Backlog backlog_;
+  // Past a megabyte the backlog goes to disk: a tool writing flat out on two
+  // cores ran slower with more of it kept in memory (8 MB: 1.7-2.4x its time
+  // alone under a warning flood, 1 MB: 1.2-1.5x), as the copies no longer stay
+  // in the processor's cache.
+  Backlog backlog_{std::size_t{1} << 20};
   bool busy_ = false;
   bool quit_ = false;
 
