@@ -5,7 +5,9 @@ set(VARNEL_MANIFEST ${PROJECT_SOURCE_DIR}/data/windows/varnel.manifest)
 if(WIN32 AND NOT MSVC)
   enable_language(RC)
   # The manifest as the program's resource 1 of type 24 (RT_MANIFEST).
-  file(WRITE ${CMAKE_BINARY_DIR}/varnel_manifest.rc "1 24 \"${VARNEL_MANIFEST}\"\n")
+  # Written only when it changes, so a new configure relinks nothing.
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/varnel_manifest.rc
+       CONTENT "1 24 \"${VARNEL_MANIFEST}\"\n")
 endif()
 
 function(varnel_windows_program target)

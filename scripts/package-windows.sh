@@ -16,21 +16,15 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
+# Also installs what is missing, zip among it (scripts/deps.sh windows).
 qt=$(bash scripts/qt-windows.sh | tail -n 1)
-deps=(zip)
-missing=()
-for p in "${deps[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}" >&2
-fi
 
 build=${VARNEL_WINDOWS_BUILD:-$root/build-win}
 cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
   -DVARNEL_QT_WINDOWS="$qt" -DQT_HOST_PATH=/usr \
   -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-  -DCMAKE_BUILD_TYPE=Release -DVARNEL_WERROR=ON -DVARNEL_GTEST_SOURCE=/usr/src/googletest >&2
+  -DCMAKE_BUILD_TYPE=Release -DVARNEL_WERROR=ON -DVARNEL_GTEST_SOURCE=/usr/src/googletest \
+  -DVARNEL_BUILD_APP=ON -DVARNEL_BUILD_TESTS=ON -DVARNEL_BUILD_BENCH=ON >&2
 cmake --build "$build" -j "$(nproc)" >&2
 
 version=$(sed -n 's/^project(varnel VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)

@@ -19,12 +19,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 started=$SECONDS
-jobs=$(nproc)
 
-bash scripts/deps.sh windows
+# The package's build installs what is missing and makes or finds the Qt for
+# Windows, whose folder its build keeps.
 zip_file=$(bash scripts/package-windows.sh | tail -n 1)
-qt=$(bash scripts/qt-windows.sh | tail -n 1)
 build=$root/build-win
+qt=$(sed -n 's/^VARNEL_QT_WINDOWS:[A-Z]*=//p' "$build/CMakeCache.txt")
 echo "Windows build and package: $((SECONDS - started)) s"
 
 # Wine: quiet, 64-bit, without the .NET and HTML engines it would offer to fetch.
@@ -223,6 +223,7 @@ package_run() {
   local xvfb=$!
   local shown=0
   for _ in $(seq 50); do
+    kill -0 "$xvfb" 2>/dev/null || break  # another server took the number: not ours
     xwininfo -root -display ":$display" >/dev/null 2>&1 && { shown=1; break; }
     sleep 0.1
   done

@@ -52,8 +52,8 @@ start_once() {
     if grep -q shown "$out"; then now=$(date +%s%N); break; fi
     sleep 0.02
   done
-  wait "$pid" || true
   [ -n "$now" ] || { echo "$1.exe never showed its window" >&2; exit 1; }
+  wait "$pid" || true
   echo "$(((now - begin) / 1000000)) $(tr -d '\r' <"$out" | sed -n 's/^rss //p')"
 }
 

@@ -374,9 +374,10 @@ void TformMain::BuildFilesTab(QWidget* tab) {
   findChild<QWidget*>(QStringLiteral("btnRUN"))->setVisible(false);
   findChild<QListWidget*>(QStringLiteral("listSettings"))->setSortingEnabled(false);
 
-  const char* kTabOrder[] = {"edMAP",     "edBSP",    "edTools",   "edHalfLife",
-                             "edCLine",   "listFile", "edVCTimer", "btnVCOverwrite",
-                             "btnGenBAT", "btnVC",    "btnZHLT",   "listSettings"};
+  const char* kTabOrder[] = {"edMAP",          "edBSP",           "edTools",  "edHalfLife",
+                             "edCLine",        "btnPlayWhenDone", "listFile", "edVCTimer",
+                             "btnVCOverwrite", "btnGenBAT",       "btnVC",    "btnZHLT",
+                             "listSettings"};
   for (std::size_t i = 0; i + 1 < std::size(kTabOrder); ++i) {
     setTabOrder(tab->findChild<QWidget*>(QString::fromLatin1(kTabOrder[i])),
                 tab->findChild<QWidget*>(QString::fromLatin1(kTabOrder[i + 1])));

@@ -197,7 +197,7 @@ int RunBatch(const std::string& path, const std::string& folder, CliIo& io) {
 void TellToolSwaps(const LevelSettings& settings, CliIo& io) {
   const std::vector<ToolSwap> swaps = ToolSwaps(settings);
   if (swaps.empty()) return;
-  const std::string_view section = settings.zhlt ? kZhltToolsSection : kToolsSection;
+  const std::string_view section = ToolsSection(settings.zhlt);
   io.err << "varnel-cli: " << ToolSwapFinding(swaps) << " To use "
          << (swaps.size() == 1 ? "it" : "them") << ":";
   for (const ToolSwap& s : swaps)

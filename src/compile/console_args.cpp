@@ -14,13 +14,11 @@ std::vector<std::string> ConsoleGameOptions(const std::optional<GameStart>& game
 std::optional<ConsoleArgs> ParseConsoleArgs(const std::vector<std::string>& args) {
   ConsoleArgs parsed;
   GameStart game;
-  bool has_game = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     std::string* value = nullptr;
     if (arg == "--game") {
       value = &game.program;
-      has_game = true;
     } else if (arg == "--game-parameters") {
       value = &game.parameters;
     } else if (arg == "--game-folder") {
@@ -40,7 +38,7 @@ std::optional<ConsoleArgs> ParseConsoleArgs(const std::vector<std::string>& args
     }
   }
   if (parsed.batch.empty()) return std::nullopt;
-  if (has_game && !game.program.empty()) parsed.game = game;
+  if (!game.program.empty()) parsed.game = game;
   return parsed;
 }
 

@@ -27,7 +27,6 @@ class LineIndex {
   // caller gives meaning to).
   void Add(std::uint64_t bytes, unsigned marks);
   std::uint64_t lines() const { return lines_; }
-  std::uint64_t bytes() const { return bytes_; }
   std::size_t blocks() const { return starts_.size(); }
   Block At(std::size_t block) const;
   // The block that holds `line`; `line` must be below lines().

@@ -70,7 +70,7 @@ LevelSettings LoadSettings(const std::string& path, const std::string& files_dir
   ApplyKeys(ini, SettingsKeys(), settings);
   // The file's own switch picks the section, whatever the settings held before.
   const bool zhlt = ini.ReadBool("buttons", "ZHLT", false);
-  const std::string_view tools = zhlt ? kZhltToolsSection : kToolsSection;
+  const std::string_view tools = ToolsSection(zhlt);
   for (std::size_t i = 0; i < kToolNameKeys.size(); ++i)
     settings.tool_names[i] = ini.ReadString(tools, kToolNameKeys[i], settings.tool_names[i]);
   settings.wads = LoadWadList(files_dir);
@@ -79,7 +79,7 @@ LevelSettings LoadSettings(const std::string& path, const std::string& files_dir
 
 void SaveToolNames(const std::string& path, bool zhlt, const std::array<std::string, 4>& names) {
   IniFile ini = ReadForUpdate(path);
-  const std::string_view tools = zhlt ? kZhltToolsSection : kToolsSection;
+  const std::string_view tools = ToolsSection(zhlt);
   for (std::size_t i = 0; i < kToolNameKeys.size(); ++i)
     if (!names[i].empty()) ini.WriteString(tools, kToolNameKeys[i], names[i]);
   ini.Save(path);

@@ -38,6 +38,10 @@ const OptionRow& KeyOption(const SettingsKey& key);
 // order of the stages (CSG, BSP, VIS, RAD).
 inline constexpr std::string_view kToolsSection = "tools";
 inline constexpr std::string_view kZhltToolsSection = "ztools";
+// The section a level's tool names are read from and written to.
+inline constexpr std::string_view ToolsSection(bool zhlt) {
+  return zhlt ? kZhltToolsSection : kToolsSection;
+}
 inline constexpr std::array<std::string_view, 4> kToolNameKeys = {"qcsgName", "qbsp2Name",
                                                                   "visName", "qradName"};
 

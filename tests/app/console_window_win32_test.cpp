@@ -19,47 +19,23 @@
 #include <memory>
 
 #include "console/console_window.h"
+#include "console_run.h"
 #include "platform/platform.h"
 #include "support/stand_in_tools.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-using varnel::testing::TempDir;
-
 // The stand-in tools in a fresh folder, which the batch runs in.
-struct WindowsConsoleRun {
-  TempDir dir;
-  std::unique_ptr<ConsoleWindow> console;
-
+struct WindowsConsoleRun : varnel::testing::ConsoleRun {
   WindowsConsoleRun() {
     for (const char* tool : {"qcsg.exe", "qbsp2.exe", "vis.exe", "qrad.exe"})
       std::filesystem::copy_file(VARNEL_STAND_IN_TOOL, dir / tool);
-    platform::SetCurrentDir(dir.path());
   }
   ~WindowsConsoleRun() {
     console.reset();
     _putenv("VARNEL_STAND_IN_FAIL=");
     _putenv("VARNEL_STAND_IN_HANG=");
-  }
-  ConsoleWindow& Start(const std::string& batch) {
-    console = std::make_unique<ConsoleWindow>(dir.Write("varnel.bat", batch));
-    console->resize(900, 500);
-    console->show();
-    console->Start();
-    return *console;
-  }
-  bool Until(const std::function<bool()>& condition) {
-    return varnel::testing::WaitFor([&] {
-      QApplication::processEvents();
-      console->Refresh();
-      return condition();
-    });
-  }
-  QString StepState(int step) {
-    return console->findChild<QTreeWidget*>(QStringLiteral("listSteps"))
-        ->topLevelItem(step + 1)
-        ->text(1);
   }
 };
 

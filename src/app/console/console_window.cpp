@@ -122,7 +122,6 @@ ConsoleWindow::ConsoleWindow(const std::string& batch_path, QWidget* parent)
   play_ = new QPushButton(QStringLiteral("Play"), this);
   play_->setObjectName(QStringLiteral("btnPlay"));
   play_->setToolTip(QStringLiteral("Start the game on the level (Enter)"));
-  play_->setAutoDefault(true);
   play_->hide();
   auto* close_button = new QPushButton(QStringLiteral("Close"), this);
   close_button->setObjectName(QStringLiteral("btnClose"));

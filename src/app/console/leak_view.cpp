@@ -6,8 +6,6 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -150,8 +148,6 @@ void PlanPane::mouseReleaseEvent(QMouseEvent*) {
 void PlanPane::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), kGround);
-  frame_.width = width();
-  frame_.height = height();
   if (scene_ && scene_->error.empty()) {
     const std::size_t index = static_cast<std::size_t>(view_);
     // The level in its own units, mapped by the painter.
@@ -160,12 +156,12 @@ void PlanPane::paintEvent(QPaintEvent*) {
     transform.scale(frame_.scale, -frame_.scale);
     transform.translate(-frame_.centre.x, -frame_.centre.y);
     p.setTransform(transform);
+    const QRectF seen = transform.inverted().mapRect(QRectF(rect()));
     const auto draw_edges = [&](const std::vector<map::Edge2>& edges, const QColor& colour) {
       QPen pen(colour, 0);  // cosmetic: one pixel at any zoom
       p.setPen(pen);
       QList<QLineF> lines;
       lines.reserve(static_cast<qsizetype>(edges.size()));
-      const QRectF seen = transform.inverted().mapRect(QRectF(rect()));
       for (const map::Edge2& e : edges) {
         const QLineF line(ToQ(e.a), ToQ(e.b));
         if (std::max(e.a.x, e.b.x) < seen.left() || std::min(e.a.x, e.b.x) > seen.right() ||
@@ -240,8 +236,8 @@ LeakView::LeakView(std::string level, std::string pointfile, std::optional<map::
   grid->setColumnStretch(0, 1);
   grid->setColumnStretch(1, 1);
 
-  fit_ = new QPushButton(QStringLiteral("Fit to Path"), this);
-  fit_->setObjectName(QStringLiteral("btnFit"));
+  auto* fit = new QPushButton(QStringLiteral("Fit to Path"), this);
+  fit->setObjectName(QStringLiteral("btnFit"));
   save_ = new QPushButton(QStringLiteral("Save Picture…"), this);
   save_->setObjectName(QStringLiteral("btnSavePicture"));
   save_->setEnabled(false);
@@ -249,14 +245,14 @@ LeakView::LeakView(std::string level, std::string pointfile, std::optional<map::
   auto* hint = new QLabel(QStringLiteral("Wheel: zoom. Drag: move."), this);
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(hint, 1);
-  buttons->addWidget(fit_);
+  buttons->addWidget(fit);
   buttons->addWidget(save_);
   buttons->addWidget(close_button);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(grid, 1);
   layout->addLayout(buttons);
 
-  connect(fit_, &QPushButton::clicked, this, &LeakView::FitToPath);
+  connect(fit, &QPushButton::clicked, this, &LeakView::FitToPath);
   connect(save_, &QPushButton::clicked, this, &LeakView::SavePictureAs);
   connect(close_button, &QPushButton::clicked, this, &QWidget::close);
 }
@@ -307,7 +303,6 @@ void LeakView::Show(std::shared_ptr<LeakScene> scene) {
     save_->setEnabled(true);
   }
   facts_->setText(text);
-  emit sceneLoaded();
 }
 
 void LeakView::FitToPath() {

@@ -48,9 +48,6 @@ class LeakView : public QWidget {
   void FitToPath();
   PlanPane* pane(int i) const { return panes_[i]; }
 
- signals:
-  void sceneLoaded();
-
  private:
   void Show(std::shared_ptr<LeakScene> scene);
   void SavePictureAs();
@@ -63,7 +60,6 @@ class LeakView : public QWidget {
   PlanPane* panes_[3] = {};
   QLabel* facts_;
   QPushButton* save_;
-  QPushButton* fit_;
 };
 
 // One of the three views.

@@ -37,7 +37,6 @@ class OutputView : public QAbstractScrollArea {
   void Show(const varnel::ConsoleFeed* feed, varnel::OutputSpan span);
   // Shows another part: from the top, nothing selected.
   void Reset();
-  const varnel::OutputSpan& span() const { return span_; }
 
   // Selects line `line` (numbered over the run) and scrolls it to the middle.
   void SelectLine(std::uint64_t line);
