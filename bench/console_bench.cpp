@@ -1,9 +1,12 @@
-// The compile console keeping up with a fast tool: runs varnel_counter_tool once
-// with its output to /dev/null and once in varnel-console (offscreen,
-// --exit-when-done), for each shape of output, and prints how much longer the
-// tool took in the console and the console's peak memory, each the best of RUNS
-// runs (default 9). For comparison, the last column is the tool's time piped into
-// cat (to /dev/null) against its time alone: the cost of any reader of a pipe.
+// The compile console keeping up with a fast tool: runs varnel_counter_tool with
+// its output to /dev/null, in varnel-console (offscreen, --exit-when-done) and
+// piped into cat, one after the other, RUNS rounds (default 15) for each shape of
+// output. The tool's time on a machine shared with others swings from run to run
+// by more than the console costs it, so each round's ratio is taken against the
+// tool's time alone in the same round: the figure is the median of those ratios
+// (and the best round beside it), with the console's largest peak memory. The
+// cat column is the same median for the tool piped into cat (to /dev/null): what
+// any reader of a pipe costs it on this machine.
 //
 //   varnel_console_bench [BYTES [RUNS [SHAPE...]]]
 //
@@ -72,15 +75,10 @@ Measured Run(const std::vector<std::string>& argv, const std::string& folder,
   return m;
 }
 
-// The best of `runs` runs: the least disturbed by the rest of the machine.
-Measured Best(const std::vector<std::string>& argv, const std::string& folder,
-              const std::string& out, const std::string& time_file, int runs) {
-  Measured best;
-  for (int i = 0; i < runs; ++i) {
-    const Measured m = Run(argv, folder, out, time_file);
-    if (i == 0 || m.tool_seconds < best.tool_seconds) best = m;
-  }
-  return best;
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 struct Shape {
@@ -101,7 +99,7 @@ constexpr Shape kShapes[] = {
 
 int main(int argc, char** argv) {
   const std::string bytes = argc > 1 ? argv[1] : "50000000";
-  const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 9;
+  const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 15;
   std::vector<std::string> wanted(argv + std::min(argc, 3), argv + argc);
   const std::filesystem::path folder =
       std::filesystem::temp_directory_path() / ("varnel-console-bench-" + std::to_string(getpid()));
@@ -109,34 +107,40 @@ int main(int argc, char** argv) {
   const std::string time_file = (folder / "tool-time").string();
   ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
 
-  std::printf("varnel-console with a tool writing %s bytes, best of %d runs\n", bytes.c_str(),
-              runs);
-  std::printf("%-9s %-46s %9s %9s %7s %9s %9s\n", "shape", "", "alone s", "console s", "ratio",
+  std::printf("varnel-console with a tool writing %s bytes, %d rounds\n", bytes.c_str(), runs);
+  std::printf("%-9s %-46s %9s %7s %7s %9s %7s\n", "shape", "", "alone s", "ratio", "best",
               "peak MB", "| cat");
   bool ok = true;
   for (const Shape& shape : kShapes) {
     if (!wanted.empty() && std::find(wanted.begin(), wanted.end(), shape.name) == wanted.end())
       continue;
     const std::vector<std::string> tool = {VARNEL_COUNTER_TOOL, bytes, time_file, shape.mode};
-    const Measured alone = Best(tool, folder.string(), "/dev/null", time_file, runs);
     std::ofstream((folder / "varnel.bat").string(), std::ios::binary)
         << "@\"" << VARNEL_COUNTER_TOOL << "\" " << bytes << " \"" << time_file << "\" "
         << shape.mode << "\r\n";
-    const Measured console = Best({VARNEL_CONSOLE, "--exit-when-done", "varnel.bat"},
-                                  folder.string(), "/dev/null", time_file, runs);
-    // The same tool into the plainest reader there is: what any reader of a pipe
-    // costs it on this machine.
-    const Measured cat = Best({"/bin/sh", "-c",
-                               "'" VARNEL_COUNTER_TOOL "' " + bytes + " '" + time_file + "' " +
-                                   shape.mode + " | cat >/dev/null"},
-                              folder.string(), "", time_file, runs);
-    const double ratio = console.tool_seconds / alone.tool_seconds;
-    const double peak_mb = double(console.peak_kb) / 1024;
+    // The same tool into the plainest reader there is.
+    const std::vector<std::string> cat = {"/bin/sh", "-c",
+                                          "'" VARNEL_COUNTER_TOOL "' " + bytes + " '" + time_file +
+                                              "' " + shape.mode + " | cat >/dev/null"};
+    std::vector<double> alone_seconds, ratios, cat_ratios;
+    long peak_kb = 0;
+    for (int round = 0; round < runs; ++round) {
+      const Measured alone = Run(tool, folder.string(), "/dev/null", time_file);
+      const Measured console = Run({VARNEL_CONSOLE, "--exit-when-done", "varnel.bat"},
+                                   folder.string(), "/dev/null", time_file);
+      const Measured piped = Run(cat, folder.string(), "", time_file);
+      alone_seconds.push_back(alone.tool_seconds);
+      ratios.push_back(console.tool_seconds / alone.tool_seconds);
+      cat_ratios.push_back(piped.tool_seconds / alone.tool_seconds);
+      peak_kb = std::max(peak_kb, console.peak_kb);
+    }
+    const double ratio = Median(ratios);
+    const double peak_mb = double(peak_kb) / 1024;
     const bool counts = std::string(shape.name) != "flush";
     const bool within = ratio <= 1.2 && peak_mb < 150;
-    std::printf("%-9s %-46s %9.3f %9.3f %7.2f %9.1f %9.2f%s\n", shape.name, shape.what,
-                alone.tool_seconds, console.tool_seconds, ratio, peak_mb,
-                cat.tool_seconds / alone.tool_seconds,
+    std::printf("%-9s %-46s %9.3f %7.2f %7.2f %9.1f %7.2f%s\n", shape.name, shape.what,
+                Median(alone_seconds), ratio, *std::min_element(ratios.begin(), ratios.end()),
+                peak_mb, Median(cat_ratios),
                 !counts  ? "  (for information)"
                 : within ? ""
                          : "  OVER (limits 1.20, 150 MB)");

@@ -54,11 +54,13 @@ void ConsoleFeed::Output(std::string_view chunk) {
   // The bytes wait in the backlog, in memory or on disk, never for this feed's
   // thread: output that follows output only lengthens the event before it.
   backlog_.Write(chunk);
+  arrived_ += chunk.size();
   if (!queue_.empty() && queue_.back().kind == Event::kOutput)
     queue_.back().bytes += chunk.size();
   else
     queue_.push_back(Event{Event::kOutput, 0, {}, chunk.size(), {}, {}});
-  queue_changed_.notify_all();
+  // Only a thread waiting for work is woken: one resting from a flood rests on.
+  if (!busy_) queue_changed_.notify_all();
 }
 
 void ConsoleFeed::LineFinished(const LineResult& result) {
@@ -78,9 +80,12 @@ void ConsoleFeed::Queue(Event event) {
 void ConsoleFeed::Work() {
   // The runner's reading and the tools come first; this work may lag behind.
   platform::LowerThisThreadsPriority();
-  std::string piece;  // kept, with its room, from one piece of output to the next
+  std::string piece;                 // kept, with its room, from one piece of output to the next
+  std::uint64_t arrived_before = 0;  // arrived_ when the last piece was taken
   for (;;) {
     Event event;
+    // Output bytes that came in since the last piece was taken.
+    std::uint64_t arrived_since = 0;
     {
       std::unique_lock lock(queue_mutex_);
       if (queue_.empty()) {
@@ -98,19 +103,39 @@ void ConsoleFeed::Work() {
         backlog_.Take(size, piece);
         front.bytes -= size;
         if (front.bytes == 0) queue_.pop_front();
+        arrived_since = arrived_ - arrived_before;
+        arrived_before = arrived_;
       } else {
         event = std::move(front);
         queue_.pop_front();
       }
     }
-    std::lock_guard lock(mutex_);
-    Apply(event, piece);
+    const auto started = std::chrono::steady_clock::now();
+    {
+      std::lock_guard lock(mutex_);
+      Apply(event, piece);
+    }
+    // A tool pouring out output faster than this thread works through it (a
+    // flood of warnings) is left to run on its own: the console then works a
+    // tenth of the time and rests the rest, as even a second core's work slows
+    // a tool that prints flat out. The output waits in the backlog meanwhile,
+    // and once the flood ebbs the console catches up at full speed.
+    if (event.kind == Event::kOutput && arrived_since > kPiece)
+      Rest(std::chrono::steady_clock::now() - started);
   }
+}
+
+void ConsoleFeed::Rest(std::chrono::steady_clock::duration worked) {
+  std::unique_lock lock(queue_mutex_);
+  queue_changed_.wait_for(lock, worked * kRestPerWork, [&] { return quit_ || flushing_ > 0; });
 }
 
 void ConsoleFeed::Flush() {
   std::unique_lock lock(queue_mutex_);
+  ++flushing_;  // no rest while someone waits for the work to be done
+  queue_changed_.notify_all();
   queue_changed_.wait(lock, [&] { return (queue_.empty() && !busy_) || quit_; });
+  --flushing_;
 }
 
 void ConsoleFeed::Apply(Event& event, std::string_view output) {

@@ -6,12 +6,14 @@
 //
 // The events only queue what they carry and return, so the runner goes back to
 // reading the tool's output at once; a thread of the feed's own works through
-// the queue at a lower priority. The output waits in a Backlog, which keeps what
-// that thread has not reached on disk past a bound in memory: however far a tool
-// outruns the thread, the runner never waits for it. Every member may be called
-// from any thread.
+// the queue at a lower priority, and while a tool floods the output it works a
+// tenth of the time and rests the rest. The output waits in a Backlog, which
+// keeps what that thread has not reached on disk past a bound in memory: however
+// far a tool outruns the thread, the runner never waits for it. Every member may
+// be called from any thread.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -60,6 +62,9 @@ class ConsoleFeed : public BatchEvents {
  public:
   // The most output bytes worked through at once.
   static constexpr std::size_t kPiece = std::size_t{1} << 20;
+  // While a tool floods the output, the time rested after each piece, as a
+  // multiple of the time the piece took.
+  static constexpr int kRestPerWork = 9;
 
   explicit ConsoleFeed(std::vector<BatchStep> plan, std::size_t log_memory = std::size_t{8} << 20);
   ~ConsoleFeed() override;
@@ -108,6 +113,8 @@ class ConsoleFeed : public BatchEvents {
   };
   void Queue(Event event);
   void Work();
+  // Waits `worked` times kRestPerWork, or until Flush or the end.
+  void Rest(std::chrono::steady_clock::duration worked);
   void Apply(Event& event, std::string_view output);  // output: kOutput's bytes
   Range RangeOf(int step) const;
   // The first line in [from, to) whose kind is one of `marks`.
@@ -126,6 +133,8 @@ class ConsoleFeed : public BatchEvents {
   // alone under a warning flood, 1 MB: 1.2-1.5x), as the copies no longer stay
   // in the processor's cache.
   Backlog backlog_{std::size_t{1} << 20};
+  std::uint64_t arrived_ = 0;  // output bytes handed in so far
+  int flushing_ = 0;           // callers of Flush waiting
   bool busy_ = false;
   bool quit_ = false;
 

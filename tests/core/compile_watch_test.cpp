@@ -8,6 +8,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "compile/console_feed.h"
@@ -302,6 +303,30 @@ TEST(ConsoleFeed, StaysExactOverAFlood) {
 }
 
 }  // namespace
+
+// A tool that pours out output is left to run while the feed rests; once the
+// output stops, the feed works through what waits on its own, with no Flush.
+TEST(ConsoleFeed, CatchesUpByItselfAfterAFlood) {
+  varnel::ConsoleFeed feed({}, 1 << 16);
+  std::string flood;
+  constexpr int kWarnings = 150000;
+  for (int i = 0; i < kWarnings; ++i)
+    flood += "Warning: brush " + std::to_string(i) + ": texture axis perpendicular\n";
+  for (std::size_t at = 0; at < flood.size(); at += 65536)
+    feed.Output(std::string_view(flood).substr(at, 65536));
+  feed.BatchFinished(varnel::BatchResult{});
+
+  // A bound on waiting for a feed that never catches up, not a measure of speed.
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  varnel::ConsoleUpdate update = feed.Take(BatchClock::now());
+  while (!update.finished && std::chrono::steady_clock::now() < give_up) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    update = feed.Take(BatchClock::now());
+  }
+  EXPECT_TRUE(update.finished);
+  EXPECT_EQ(update.warnings, kWarnings);
+  EXPECT_EQ(feed.Span(-1).end, std::uint64_t{kWarnings});
+}
 
 TEST(CompileWatch, KeepsTheEntityBspNamesAfterHullZerosLeak) {
   varnel::CompileWatch watch(varnel::PlanBatch(kBatch, {}));
