@@ -62,9 +62,6 @@ class ConsoleFeed : public BatchEvents {
  public:
   // The most output bytes worked through at once.
   static constexpr std::size_t kPiece = std::size_t{1} << 20;
-  // While a tool floods the output, the time rested after each piece, as a
-  // multiple of the time the piece took.
-  static constexpr int kRestPerWork = 9;
 
   explicit ConsoleFeed(std::vector<BatchStep> plan, std::size_t log_memory = std::size_t{8} << 20);
   ~ConsoleFeed() override;
@@ -111,6 +108,10 @@ class ConsoleFeed : public BatchEvents {
     LineResult result;
     BatchResult batch;
   };
+  // While a tool floods the output, the time rested after each piece, as a
+  // multiple of the time the piece took.
+  static constexpr int kRestPerWork = 9;
+
   void Queue(Event event);
   void Work();
   // Waits `worked` times kRestPerWork, or until Flush or the end.

@@ -8,11 +8,11 @@
 #include <chrono>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "compile/console_feed.h"
 #include "platform/platform.h"
+#include "support/stand_in_tools.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -317,13 +317,13 @@ TEST(ConsoleFeed, CatchesUpByItselfAfterAFlood) {
   feed.BatchFinished(varnel::BatchResult{});
 
   // A bound on waiting for a feed that never catches up, not a measure of speed.
-  const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-  varnel::ConsoleUpdate update = feed.Take(BatchClock::now());
-  while (!update.finished && std::chrono::steady_clock::now() < give_up) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    update = feed.Take(BatchClock::now());
-  }
-  EXPECT_TRUE(update.finished);
+  varnel::ConsoleUpdate update;
+  EXPECT_TRUE(varnel::testing::WaitFor(
+      [&] {
+        update = feed.Take(BatchClock::now());
+        return update.finished;
+      },
+      std::chrono::minutes(2)));
   EXPECT_EQ(update.warnings, kWarnings);
   EXPECT_EQ(feed.Span(-1).end, std::uint64_t{kWarnings});
 }
