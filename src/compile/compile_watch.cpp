@@ -1,5 +1,6 @@
 #include "compile/compile_watch.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 
@@ -122,8 +123,12 @@ void CompileWatch::LineFinished(const LineResult& result) {
   WatchedStep* step = Current();
   if (step && step->step.number == result.number) {
     // BSP writes a pointfile only for a leak: the batch's copy of it fails for a
-    // sealed level, which is how it should be.
-    const bool sealed = result.failed && !result.stopped && leak_step_.empty() &&
+    // sealed level, which is how it should be. After a failed BSP the missing
+    // pointfile says nothing about the level, and the failed copy stays failed.
+    const bool bsp_failed = std::any_of(steps_.begin(), steps_.end(), [](const WatchedStep& s) {
+      return s.step.name == "BSP" && s.state == StepState::kFailed;
+    });
+    const bool sealed = result.failed && !result.stopped && leak_step_.empty() && !bsp_failed &&
                         IsPointfileCopy(ParseBatchLine(step->step.text));
     step->state = result.failed && !sealed ? StepState::kFailed : StepState::kDone;
     if (sealed) {

@@ -175,6 +175,14 @@ TEST(CompileWatch, RunningFailedAndStoppedStatus) {
     EXPECT_EQ(watch.steps()[2].exit_code, 1);
   }
   {
+    // BSP failed, so no pointfile is no sign of a sealed level: its copy fails too.
+    auto watch = Watch();
+    Feed(watch, {{}, {"", 1}, {"", 1}, {"", 1}, {}, {"", 1}});
+    EXPECT_EQ(watch.Status(BatchClock::now()), "Failed: BSP exited with 1");
+    EXPECT_EQ(watch.steps()[5].state, StepState::kFailed);
+    EXPECT_EQ(watch.steps()[5].note, "");
+  }
+  {
     auto watch = Watch();
     Feed(watch, {{}, {}, {"", 143, true}});
     EXPECT_EQ(watch.Status(BatchClock::now()), "Stopped");
