@@ -25,7 +25,10 @@ std::string_view CutLine(std::string_view line, std::size_t max_bytes) {
 }  // namespace
 
 ConsoleFeed::ConsoleFeed(std::vector<BatchStep> plan, std::size_t log_memory)
-    : watch_(std::move(plan)), log_(log_memory), ranges_(watch_.steps().size()) {
+    : piece_(TouchedRoom(kPiece)),
+      watch_(std::move(plan)),
+      log_(log_memory),
+      ranges_(watch_.steps().size()) {
   watch_.SetLineSink([this](std::string_view line, OutputKind kind) {
     log_.Append(line);
     log_.Append("\n");
@@ -80,12 +83,13 @@ void ConsoleFeed::Queue(Event event) {
 void ConsoleFeed::Work() {
   // The runner's reading and the tools come first; this work may lag behind.
   platform::LowerThisThreadsPriority();
-  std::string piece;                 // kept, with its room, from one piece of output to the next
+  const platform::ThreadOnOneProcessor one_processor;
   std::uint64_t arrived_before = 0;  // arrived_ when the last piece was taken
+  auto taken_before = std::chrono::steady_clock::now();
   for (;;) {
     Event event;
-    // Output bytes that came in since the last piece was taken.
-    std::uint64_t arrived_since = 0;
+    // Whether output came in faster than a flood's rate since the last piece.
+    bool flooding = false;
     {
       std::unique_lock lock(queue_mutex_);
       if (queue_.empty()) {
@@ -100,11 +104,14 @@ void ConsoleFeed::Work() {
         // A piece at a time, so the window never waits long for the lock below.
         event.kind = Event::kOutput;
         const std::size_t size = std::min(front.bytes, kPiece);
-        backlog_.Take(size, piece);
+        backlog_.Take(size, piece_);
         front.bytes -= size;
         if (front.bytes == 0) queue_.pop_front();
-        arrived_since = arrived_ - arrived_before;
+        const auto now = std::chrono::steady_clock::now();
+        flooding = static_cast<double>(arrived_ - arrived_before) >
+                   std::chrono::duration<double>(now - taken_before).count() * kFloodBytesPerSecond;
         arrived_before = arrived_;
+        taken_before = now;
       } else {
         event = std::move(front);
         queue_.pop_front();
@@ -113,15 +120,14 @@ void ConsoleFeed::Work() {
     const auto started = std::chrono::steady_clock::now();
     {
       std::lock_guard lock(mutex_);
-      Apply(event, piece);
+      Apply(event, piece_);
     }
-    // A tool pouring out output faster than this thread works through it (a
-    // flood of warnings) is left to run on its own: the console then works a
-    // tenth of the time and rests the rest, as even a second core's work slows
-    // a tool that prints flat out. The output waits in the backlog meanwhile,
-    // and once the flood ebbs the console catches up at full speed.
-    if (event.kind == Event::kOutput && arrived_since > kPiece)
-      Rest(std::chrono::steady_clock::now() - started);
+    // A tool pouring out output (a flood of warnings) is left to run on its
+    // own: while output comes in faster than kFloodBytesPerSecond, the console
+    // works a tenth of the time and rests the rest, as even a second core's work
+    // slows a tool that prints flat out. The output waits in the backlog
+    // meanwhile, and once the flood ebbs the console catches up at full speed.
+    if (flooding) Rest(std::chrono::steady_clock::now() - started);
   }
 }
 

@@ -63,7 +63,7 @@ class ConsoleFeed : public BatchEvents {
   // The most output bytes worked through at once.
   static constexpr std::size_t kPiece = std::size_t{1} << 20;
 
-  explicit ConsoleFeed(std::vector<BatchStep> plan, std::size_t log_memory = std::size_t{8} << 20);
+  explicit ConsoleFeed(std::vector<BatchStep> plan, std::size_t log_memory = std::size_t{1} << 20);
   ~ConsoleFeed() override;
   ConsoleFeed(const ConsoleFeed&) = delete;
   ConsoleFeed& operator=(const ConsoleFeed&) = delete;
@@ -111,6 +111,9 @@ class ConsoleFeed : public BatchEvents {
   // While a tool floods the output, the time rested after each piece, as a
   // multiple of the time the piece took.
   static constexpr int kRestPerWork = 9;
+  // Output coming in faster than this is a flood: tools print a few kilobytes
+  // a second, and a flood's rests keep up with far more than this.
+  static constexpr double kFloodBytesPerSecond = 1 << 20;
 
   void Queue(Event event);
   void Work();
@@ -129,11 +132,13 @@ class ConsoleFeed : public BatchEvents {
   std::mutex queue_mutex_;
   std::condition_variable queue_changed_;
   std::deque<Event> queue_;
-  // Past a megabyte the backlog goes to disk: a tool writing flat out on two
-  // cores ran slower with more of it kept in memory (8 MB: 1.7-2.4x its time
-  // alone under a warning flood, 1 MB: 1.2-1.5x), as the copies no longer stay
-  // in the processor's cache.
+  // Past a megabyte the backlog goes to disk. The memory of the backlog, the
+  // log and the piece below is touched once, before the run: a page first
+  // touched while a tool floods the output costs the tool too (on a virtual
+  // machine, a tool printing flat out took twice its time while its reader kept
+  // the output in fresh memory, against 1.15x when it wrote it to a file).
   Backlog backlog_{std::size_t{1} << 20};
+  std::string piece_;          // the feed's thread's piece of output, its room kept
   std::uint64_t arrived_ = 0;  // output bytes handed in so far
   int flushing_ = 0;           // callers of Flush waiting
   bool busy_ = false;

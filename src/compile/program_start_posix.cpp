@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -248,6 +249,43 @@ int ReadExecReport(int report) {
   return got == static_cast<ssize_t>(sizeof error) ? error : 0;
 }
 
+// Runs args[0] in a process group of its own, in `dir` (when not empty), with
+// `streams` as its standard input, output and error (all above 2), the signals
+// as a new program expects them and no other descriptor of VARNEL's. Returns 0
+// and sets `pid`, or the error number of the folder change or of the execution.
+int SpawnProgram(char* const* args, const std::string& dir, const int (&streams)[3], pid_t& pid) {
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attributes;
+  if (int error = ::posix_spawn_file_actions_init(&actions)) return error;
+  if (int error = ::posix_spawnattr_init(&attributes)) {
+    ::posix_spawn_file_actions_destroy(&actions);
+    return error;
+  }
+  int error = 0;
+  for (int k = 0; k < 3 && error == 0; ++k) {
+    if (streams[k] >= 0) error = ::posix_spawn_file_actions_adddup2(&actions, streams[k], k);
+  }
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || __GLIBC_MINOR__ >= 34)
+  if (error == 0) error = ::posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+#endif
+  if (error == 0 && !dir.empty())
+    error = ::posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+  sigset_t none, defaults;
+  ::sigemptyset(&none);
+  ::sigemptyset(&defaults);
+  for (int sig : {SIGPIPE, SIGCHLD, SIGINT, SIGQUIT, SIGTERM, SIGHUP}) ::sigaddset(&defaults, sig);
+  if (error == 0) error = ::posix_spawnattr_setpgroup(&attributes, 0);
+  if (error == 0) error = ::posix_spawnattr_setsigmask(&attributes, &none);
+  if (error == 0) error = ::posix_spawnattr_setsigdefault(&attributes, &defaults);
+  if (error == 0)
+    error = ::posix_spawnattr_setflags(
+        &attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  if (error == 0) error = ::posix_spawn(&pid, args[0], &actions, &attributes, args, environ);
+  ::posix_spawnattr_destroy(&attributes);
+  ::posix_spawn_file_actions_destroy(&actions);
+  return error;
+}
+
 // Starts argv[0] with its arguments in `folder` (the current folder when empty),
 // detached: a short-lived middle process starts the program in a session of its
 // own and ends at once, so the program is never VARNEL's child, outlives it and
@@ -347,6 +385,7 @@ ProgramStart FindBatchProgram(const std::string& name, const std::vector<std::st
 
 ProcessOutcome RunProcess(const ProcessRun& run) {
   ProcessOutcome outcome;
+  pid_t pid = -1;
   std::vector<int> owned;  // closed in the parent once the program has started
   OutputPipe capture;
   if (!capture.Open()) {
@@ -379,51 +418,31 @@ ProcessOutcome RunProcess(const ProcessRun& run) {
     streams[r.fd] = fd;
   }
 
-  // Everything the child needs is made before forking: between fork and exec only
-  // async-signal-safe calls are allowed, since the caller may run several threads.
+  // The streams go to 0, 1 and 2 in the child: each is above 2 first, so that
+  // no copy overwrites another's source.
+  for (int& stream : streams) {
+    if (stream >= 0 && stream < 3) {
+      stream = ::fcntl(stream, F_DUPFD_CLOEXEC, 3);
+      owned.push_back(stream);
+    }
+  }
   std::vector<char*> args;
   for (const auto& a : run.argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
-  const char* dir = run.folder.empty() ? nullptr : run.folder.c_str();
-  int report[2];
-  if (::pipe2(report, O_CLOEXEC) != 0) {
-    outcome.error = std::string("Cannot run the program: ") + std::strerror(errno) + "\n";
-    CloseAll(owned);
-    return outcome;
-  }
 
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::setpgid(0, 0);
-    ResetChildState();
-    // Copies above 2 first, so that no stream overwrites another's source.
-    int high[3];
-    for (int k = 0; k < 3; ++k)
-      high[k] = streams[k] < 0 ? -1 : ::fcntl(streams[k], F_DUPFD_CLOEXEC, 3);
-    for (int k = 0; k < 3; ++k) {
-      if (high[k] >= 0) ::dup2(high[k], k);
-    }
-    ExecOrReport(args.data(), dir, report[1]);
-  }
-  ::close(report[1]);
+  // Started without copying VARNEL's memory map (posix_spawn shares it until the
+  // exec): after a fork every page VARNEL touches faults once more, which a tool
+  // that prints flat out pays for too.
+  const int error = SpawnProgram(args.data(), run.folder, streams, pid);
   CloseAll(owned);
   capture.CloseWriteEnd();
-  if (pid < 0) {
-    outcome.error = std::string("Cannot run the program: ") + std::strerror(errno) + "\n";
-    ::close(report[0]);
-    return outcome;
-  }
-  ::setpgid(pid, pid);  // also here, so the group exists before any signal is sent
-
-  const int error = ReadExecReport(report[0]);
   if (error != 0) {
-    int status;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
     outcome.error = "Cannot run \"" + run.argv[0] + "\": " + std::strerror(error) + "\n";
     return outcome;
   }
   outcome.started = true;
+  // Started first, so that the program has every processor.
+  const platform::ThreadOnOneProcessor one_processor;
 
   using Clock = std::chrono::steady_clock;
   ExitWatch exit_watch(pid);

@@ -4,14 +4,13 @@
 
 namespace varnel {
 
-Backlog::Backlog(std::size_t memory_limit) : memory_limit_(memory_limit) {}
+Backlog::Backlog(std::size_t memory_limit)
+    : memory_limit_(memory_limit), memory_(TouchedRoom(memory_limit + kRoomPastBound)) {}
 
 void Backlog::Write(std::string_view bytes) {
   if (file_read_ < file_end_ && Spill(bytes)) return;  // behind bytes on disk: after them
-  if (memory_.capacity() < memory_limit_) memory_.reserve(memory_limit_ + (std::size_t{1} << 20));
   memory_.append(bytes);
   // The reader is far behind: the bytes it has not read join the backlog on disk.
-  // The memory is kept for later, so it is not faulted in again.
   if (memory_.size() > memory_limit_ && Spill(std::string_view(memory_).substr(memory_read_))) {
     memory_.clear();
     memory_read_ = 0;

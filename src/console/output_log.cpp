@@ -25,12 +25,10 @@ long long CurrentProcessId() {
 }
 }  // namespace
 
-OutputLog::OutputLog(std::size_t memory_limit) : memory_limit_(memory_limit) {}
+OutputLog::OutputLog(std::size_t memory_limit)
+    : memory_limit_(memory_limit), memory_(TouchedRoom(memory_limit + kRoomPastBound)) {}
 
 void OutputLog::Append(std::string_view text) {
-  // Room for the bound and a long line past it, made once: the memory is kept
-  // from one spill to the next, so it is not faulted in again.
-  if (memory_.capacity() < memory_limit_) memory_.reserve(memory_limit_ + (std::size_t{1} << 20));
   memory_.append(text);
   // Without a file to be had, everything stays in memory.
   if (memory_.size() > memory_limit_ && file_.Write(on_disk_, memory_)) {

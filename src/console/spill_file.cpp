@@ -21,4 +21,10 @@ void SpillFile::Read(std::uint64_t offset, std::string& out) const {
     out.assign(out.size(), '?');
 }
 
+std::string TouchedRoom(std::size_t bytes) {
+  std::string room(bytes, '\0');
+  room.clear();
+  return room;
+}
+
 }  // namespace varnel

@@ -31,4 +31,12 @@ class SpillFile {
   bool failed_ = false;
 };
 
+// An empty string with room for `bytes`, every page of it touched: memory in
+// front of a spill file is made once, before any output, and kept from one spill
+// to the next, so none is first touched while a tool floods the output (which
+// costs the tool too).
+std::string TouchedRoom(std::size_t bytes);
+// The room kept past a bound on memory, for what arrives at once (a long line).
+constexpr std::size_t kRoomPastBound = std::size_t{1} << 20;
+
 }  // namespace varnel

@@ -1,6 +1,7 @@
 // File-system calls for POSIX systems.
 #include <dirent.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <utility>
@@ -349,5 +351,31 @@ void LowerThisThreadsPriority() {
   // back from it, one at 19 nothing measurable.
   ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 19);
 }
+
+#ifdef __linux__
+ThreadOnOneProcessor::ThreadOnOneProcessor() {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0 || CPU_COUNT(&allowed) < 2) return;
+  int last = CPU_SETSIZE - 1;
+  while (!CPU_ISSET(last, &allowed)) --last;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(last, &one);
+  if (::sched_setaffinity(0, sizeof one, &one) != 0) return;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(&allowed);
+  before_.assign(bytes, bytes + sizeof allowed);
+}
+
+ThreadOnOneProcessor::~ThreadOnOneProcessor() {
+  if (before_.size() != sizeof(cpu_set_t)) return;
+  cpu_set_t allowed;
+  std::memcpy(&allowed, before_.data(), sizeof allowed);
+  ::sched_setaffinity(0, sizeof allowed, &allowed);
+}
+#else
+ThreadOnOneProcessor::ThreadOnOneProcessor() = default;
+ThreadOnOneProcessor::~ThreadOnOneProcessor() = default;
+#endif
 
 }  // namespace platform

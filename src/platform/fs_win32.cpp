@@ -322,4 +322,9 @@ void LowerThisThreadsPriority() {
   ::SetThreadPriority(::GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
 }
 
+// The system's own placement is kept: a program started from a thread takes the
+// process's processors, not the thread's, so nothing here would reach it.
+ThreadOnOneProcessor::ThreadOnOneProcessor() = default;
+ThreadOnOneProcessor::~ThreadOnOneProcessor() = default;
+
 }  // namespace platform

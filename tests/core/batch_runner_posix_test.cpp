@@ -341,6 +341,21 @@ TEST(BatchRunner, AToolInheritsOnlyItsStreamsAndALateStopChangesNothing) {
   EXPECT_FALSE(result.any_failed);
 }
 
+#ifdef __linux__
+// While the runner reads a tool's output it keeps to one processor; every tool
+// it starts, the second as well, has all the processors VARNEL has.
+TEST(BatchRunner, EveryToolHasEveryProcessor) {
+  TempDir dir;
+  Script(dir, "cpus", "grep Cpus_allowed_list /proc/self/status\n");
+  std::string ours;
+  for (const auto& line : platform::LoadLines("/proc/self/status"))
+    if (line.starts_with("Cpus_allowed_list")) ours = line + "\n";
+  Recorder recorder;
+  RunBatch(recorder, "@cpus\r\n@cpus\r\n", dir.path());
+  EXPECT_EQ(recorder.output, ours + ours);
+}
+#endif
+
 TEST(BatchRunner, ABatchFileThatCannotBeReadIsReported) {
   TempDir dir;
   for (const std::string& path : {dir / "gone.bat", dir.path()}) {

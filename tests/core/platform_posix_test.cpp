@@ -1,11 +1,13 @@
 // The platform layer's calls on POSIX: results that are POSIX paths, named pipes,
 // permission bits and the temporary files of ended saves.
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <thread>
 
 #include "platform/platform.h"
 #include "support/temp_dir.h"
@@ -86,5 +88,33 @@ TEST(Files, ASaveRemovesTheTemporaryFilesOfEndedSavesOnly) {
       platform::ListFiles(dir.path(), "*"),
       (std::vector<std::string>{"mine.varnel-save-notes", running_save, "varnel.ini", own_save}));
 }
+
+#ifdef __linux__
+// Threads asked to keep to one processor all keep to the same one, and get the
+// others back afterwards.
+TEST(Processors, ThreadsKeepToTheSameOneProcessorWhileAsked) {
+  const auto processors = [] {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    ::sched_getaffinity(0, sizeof set, &set);
+    return set;
+  };
+  const cpu_set_t before = processors();
+  cpu_set_t first{}, second{};
+  {
+    const platform::ThreadOnOneProcessor one;
+    first = processors();
+    std::thread([&] {
+      const platform::ThreadOnOneProcessor also;
+      second = processors();
+    }).join();
+  }
+  const cpu_set_t after = processors();
+  EXPECT_TRUE(CPU_EQUAL(&after, &before));
+  EXPECT_TRUE(CPU_EQUAL(&first, &second));
+  if (CPU_COUNT(&before) < 2) GTEST_SKIP() << "one processor: nothing to keep to";
+  EXPECT_EQ(CPU_COUNT(&first), 1);
+}
+#endif
 
 }  // namespace
