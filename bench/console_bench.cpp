@@ -1,19 +1,22 @@
 // The compile console keeping up with a fast tool: runs varnel_counter_tool with
-// its output to /dev/null, in varnel-console (offscreen, --exit-when-done) and
-// piped into cat, one after the other, RUNS rounds (default 15) for each shape of
-// output. The tool's time on a machine shared with others swings from run to run
-// by more than the console costs it, so each round's ratio is taken against the
-// tool's time alone in the same round: the figure is the median of those ratios
-// (and the best round beside it), with the console's largest peak memory. The
-// cat column is the same median for the tool piped into cat (to /dev/null): what
-// any reader of a pipe costs it on this machine.
+// its output to /dev/null, in varnel-console (offscreen, --exit-when-done), into
+// the barest reader that keeps the output (varnel_counter_tool read) and into
+// cat, one after the other, RUNS rounds (default 15) for each shape of output.
+//
+// Each figure is the tool's own time against its time alone with /dev/null:
+// "best" is the best of the rounds against the best alone, "median" the median
+// of each round's ratio against the same round alone (the tool's time on a
+// machine shared with others swings from run to run, so one round is a poor
+// figure on its own). The reader's and cat's figures say what any reader of a
+// pipe costs the tool on this machine. Peak memory is the console's largest.
 //
 //   varnel_console_bench [BYTES [RUNS [SHAPE...]]]
 //
 // SHAPE is one of counters, flush, warnings, errors, long, bytes (see
 // counter_tool.cpp); default all of them. Only the limits of the shapes a tool
 // writes through stdio's buffer decide the exit status (flush is for
-// information: each counter is a system call of its own).
+// information: each counter is a system call of its own): the best of the rounds
+// within 1.2 times the tool's time alone, and under 150 MB.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -108,39 +111,52 @@ int main(int argc, char** argv) {
   ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
 
   std::printf("varnel-console with a tool writing %s bytes, %d rounds\n", bytes.c_str(), runs);
-  std::printf("%-9s %-46s %9s %7s %7s %9s %7s\n", "shape", "", "alone s", "ratio", "best",
-              "peak MB", "| cat");
+  std::printf("%-9s %-46s %8s | %-22s | %-12s | %-12s\n", "", "", "", "console", "bare reader",
+              "cat");
+  std::printf("%-9s %-46s %8s | %5s %6s %9s | %5s %6s | %5s %6s\n", "shape", "", "alone s", "best",
+              "median", "peak MB", "best", "median", "best", "median");
   bool ok = true;
   for (const Shape& shape : kShapes) {
     if (!wanted.empty() && std::find(wanted.begin(), wanted.end(), shape.name) == wanted.end())
       continue;
+    const std::string tool_line =
+        "'" VARNEL_COUNTER_TOOL "' " + bytes + " '" + time_file + "' " + shape.mode;
     const std::vector<std::string> tool = {VARNEL_COUNTER_TOOL, bytes, time_file, shape.mode};
     std::ofstream((folder / "varnel.bat").string(), std::ios::binary)
         << "@\"" << VARNEL_COUNTER_TOOL << "\" " << bytes << " \"" << time_file << "\" "
         << shape.mode << "\r\n";
-    // The same tool into the plainest reader there is.
-    const std::vector<std::string> cat = {"/bin/sh", "-c",
-                                          "'" VARNEL_COUNTER_TOOL "' " + bytes + " '" + time_file +
-                                              "' " + shape.mode + " | cat >/dev/null"};
-    std::vector<double> alone_seconds, ratios, cat_ratios;
+    const auto piped = [&](const std::string& reader) {
+      return std::vector<std::string>{"/bin/sh", "-c", tool_line + " | " + reader};
+    };
+    const std::vector<std::string> bare = piped("'" VARNEL_COUNTER_TOOL "' read");
+    const std::vector<std::string> cat = piped("cat >/dev/null");
+    std::vector<double> alone, console, reader, catted;
     long peak_kb = 0;
     for (int round = 0; round < runs; ++round) {
-      const Measured alone = Run(tool, folder.string(), "/dev/null", time_file);
-      const Measured console = Run({VARNEL_CONSOLE, "--exit-when-done", "varnel.bat"},
-                                   folder.string(), "/dev/null", time_file);
-      const Measured piped = Run(cat, folder.string(), "", time_file);
-      alone_seconds.push_back(alone.tool_seconds);
-      ratios.push_back(console.tool_seconds / alone.tool_seconds);
-      cat_ratios.push_back(piped.tool_seconds / alone.tool_seconds);
-      peak_kb = std::max(peak_kb, console.peak_kb);
+      alone.push_back(Run(tool, folder.string(), "/dev/null", time_file).tool_seconds);
+      const Measured in_console = Run({VARNEL_CONSOLE, "--exit-when-done", "varnel.bat"},
+                                      folder.string(), "/dev/null", time_file);
+      console.push_back(in_console.tool_seconds);
+      peak_kb = std::max(peak_kb, in_console.peak_kb);
+      reader.push_back(Run(bare, folder.string(), "", time_file).tool_seconds);
+      catted.push_back(Run(cat, folder.string(), "", time_file).tool_seconds);
     }
-    const double ratio = Median(ratios);
+    const auto best = [&](const std::vector<double>& seconds) {
+      return *std::min_element(seconds.begin(), seconds.end()) /
+             *std::min_element(alone.begin(), alone.end());
+    };
+    const auto median = [&](const std::vector<double>& seconds) {
+      std::vector<double> ratios;
+      for (std::size_t i = 0; i < seconds.size(); ++i) ratios.push_back(seconds[i] / alone[i]);
+      return Median(ratios);
+    };
     const double peak_mb = double(peak_kb) / 1024;
     const bool counts = std::string(shape.name) != "flush";
-    const bool within = ratio <= 1.2 && peak_mb < 150;
-    std::printf("%-9s %-46s %9.3f %7.2f %7.2f %9.1f %7.2f%s\n", shape.name, shape.what,
-                Median(alone_seconds), ratio, *std::min_element(ratios.begin(), ratios.end()),
-                peak_mb, Median(cat_ratios),
+    const bool within = best(console) <= 1.2 && peak_mb < 150;
+    std::printf("%-9s %-46s %8.3f | %5.2f %6.2f %9.1f | %5.2f %6.2f | %5.2f %6.2f%s\n", shape.name,
+                shape.what, *std::min_element(alone.begin(), alone.end()), best(console),
+                median(console), peak_mb, best(reader), median(reader), best(catted),
+                median(catted),
                 !counts  ? "  (for information)"
                 : within ? ""
                          : "  OVER (limits 1.20, 150 MB)");

@@ -2,6 +2,7 @@
 // until it has written the bytes asked for (default 50 MB).
 //
 //   varnel_counter_tool [BYTES [TIMEFILE [SHAPE]]]
+//   varnel_counter_tool read
 //
 // Shapes:
 //   (none)    progress counters redrawn with "\r", a line end after each counter
@@ -15,6 +16,15 @@
 //
 // Output goes through stdio's buffer as a C program's does. TIMEFILE receives the
 // tool's own run time in seconds.
+//
+// With "read" it is the barest reader of a tool's output that keeps it: it reads
+// what the pipe holds, naps 50 microseconds when it is empty (a reader waiting on
+// the pipe is woken by every write) and writes it all to a temporary file. What
+// a tool pays for it is what this machine asks of any reader.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -58,9 +68,30 @@ long long NoLineEnd(long long total) {
   return written;
 }
 
+int Read() {
+  ::fcntl(0, F_SETFL, ::fcntl(0, F_GETFL) | O_NONBLOCK);
+  std::FILE* kept = std::tmpfile();
+  if (!kept) return 1;
+  static char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(0, buffer, sizeof buffer);
+    if (n == 0) break;
+    if (n < 0 && errno == EAGAIN) {
+      ::usleep(50);
+    } else if (n < 0 && errno != EINTR) {
+      return 1;
+    } else if (n > 0 && ::write(fileno(kept), buffer, static_cast<std::size_t>(n)) != n) {
+      return 1;
+    }
+  }
+  std::fclose(kept);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string(argv[1]) == "read") return Read();
   const long long total = argc > 1 ? std::atoll(argv[1]) : 50LL * 1000 * 1000;
   const std::string shape = argc > 3 ? argv[3] : "";
   const auto start = std::chrono::steady_clock::now();
