@@ -206,6 +206,10 @@ std::string SearchPath(const std::string& name) {
   return {};
 }
 
+// The signals a new program expects at their defaults (VARNEL ignores or handles
+// them).
+constexpr int kSignalsToDefault[] = {SIGPIPE, SIGCHLD, SIGINT, SIGQUIT, SIGTERM, SIGHUP};
+
 // In a child between fork and exec (async-signal-safe calls only): the signals
 // as a new program expects them, and no descriptor of VARNEL's above the three
 // streams handed on to the program (a log file, a console's pipe).
@@ -215,8 +219,7 @@ void ResetChildState() {
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
   struct sigaction dfl {};
   dfl.sa_handler = SIG_DFL;
-  for (int sig : {SIGPIPE, SIGCHLD, SIGINT, SIGQUIT, SIGTERM, SIGHUP})
-    ::sigaction(sig, &dfl, nullptr);
+  for (int sig : kSignalsToDefault) ::sigaction(sig, &dfl, nullptr);
 #ifdef CLOSE_RANGE_CLOEXEC
   ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
 #endif
@@ -273,7 +276,7 @@ int SpawnProgram(char* const* args, const std::string& dir, const int (&streams)
   sigset_t none, defaults;
   ::sigemptyset(&none);
   ::sigemptyset(&defaults);
-  for (int sig : {SIGPIPE, SIGCHLD, SIGINT, SIGQUIT, SIGTERM, SIGHUP}) ::sigaddset(&defaults, sig);
+  for (int sig : kSignalsToDefault) ::sigaddset(&defaults, sig);
   if (error == 0) error = ::posix_spawnattr_setpgroup(&attributes, 0);
   if (error == 0) error = ::posix_spawnattr_setsigmask(&attributes, &none);
   if (error == 0) error = ::posix_spawnattr_setsigdefault(&attributes, &defaults);
@@ -423,6 +426,11 @@ ProcessOutcome RunProcess(const ProcessRun& run) {
   for (int& stream : streams) {
     if (stream >= 0 && stream < 3) {
       stream = ::fcntl(stream, F_DUPFD_CLOEXEC, 3);
+      if (stream < 0) {
+        outcome.error = std::string("Cannot run the program: ") + std::strerror(errno) + "\n";
+        CloseAll(owned);
+        return outcome;
+      }
       owned.push_back(stream);
     }
   }

@@ -15,7 +15,7 @@ namespace varnel {
 
 class Backlog {
  public:
-  explicit Backlog(std::size_t memory_limit = std::size_t{8} << 20);
+  explicit Backlog(std::size_t memory_limit = std::size_t{1} << 20);
   Backlog(const Backlog&) = delete;
   Backlog& operator=(const Backlog&) = delete;
 

@@ -14,7 +14,7 @@ namespace varnel {
 class OutputLog {
  public:
   // Past `memory_limit` bytes in memory, they move to the file.
-  explicit OutputLog(std::size_t memory_limit = std::size_t{8} << 20);
+  explicit OutputLog(std::size_t memory_limit = std::size_t{1} << 20);
   OutputLog(const OutputLog&) = delete;
   OutputLog& operator=(const OutputLog&) = delete;
 

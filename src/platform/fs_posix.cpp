@@ -362,9 +362,9 @@ ThreadOnOneProcessor::ThreadOnOneProcessor() {
   cpu_set_t one;
   CPU_ZERO(&one);
   CPU_SET(last, &one);
-  if (::sched_setaffinity(0, sizeof one, &one) != 0) return;
   const auto* bytes = reinterpret_cast<const unsigned char*>(&allowed);
   before_.assign(bytes, bytes + sizeof allowed);
+  if (::sched_setaffinity(0, sizeof one, &one) != 0) before_.clear();
 }
 
 ThreadOnOneProcessor::~ThreadOnOneProcessor() {

@@ -322,8 +322,7 @@ void LowerThisThreadsPriority() {
   ::SetThreadPriority(::GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
 }
 
-// The system's own placement is kept: a program started from a thread takes the
-// process's processors, not the thread's, so nothing here would reach it.
+// Not done on Windows: the system's own placement is kept there.
 ThreadOnOneProcessor::ThreadOnOneProcessor() = default;
 ThreadOnOneProcessor::~ThreadOnOneProcessor() = default;
 

@@ -127,8 +127,9 @@ std::string UpperCase(std::string text);
 // Gives the calling thread less of the processor than the rest of the program
 // and the programs it runs: for work that may lag behind.
 void LowerThisThreadsPriority();
-// While it lives, the calling thread runs on one processor only: the last the
-// process may use, the same for every such thread. The threads that read and
+// While it lives, the calling thread runs on one processor only: the last it may
+// use (the process's last, unless the thread was narrowed), the same for every
+// such thread. The threads that read and
 // work through a tool's output keep to it, so that the tool has the other
 // processors to itself; left free, the system wakes them on the tool's processor
 // while another stands idle. Changes nothing with a single processor, and off

@@ -100,17 +100,21 @@ TEST(Processors, ThreadsKeepToTheSameOneProcessorWhileAsked) {
     return set;
   };
   const cpu_set_t before = processors();
-  cpu_set_t first{}, second{};
+  cpu_set_t first{}, second{}, after_second{};
   {
     const platform::ThreadOnOneProcessor one;
     first = processors();
-    std::thread([&] {
-      const platform::ThreadOnOneProcessor also;
-      second = processors();
-    }).join();
   }
   const cpu_set_t after = processors();
+  std::thread([&] {
+    {
+      const platform::ThreadOnOneProcessor also;
+      second = processors();
+    }
+    after_second = processors();
+  }).join();
   EXPECT_TRUE(CPU_EQUAL(&after, &before));
+  EXPECT_TRUE(CPU_EQUAL(&after_second, &before));
   EXPECT_TRUE(CPU_EQUAL(&first, &second));
   if (CPU_COUNT(&before) < 2) GTEST_SKIP() << "one processor: nothing to keep to";
   EXPECT_EQ(CPU_COUNT(&first), 1);
