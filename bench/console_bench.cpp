@@ -15,8 +15,9 @@
 // SHAPE is one of counters, flush, warnings, errors, long, bytes (see
 // counter_tool.cpp); default all of them. Only the limits of the shapes a tool
 // writes through stdio's buffer decide the exit status (flush is for
-// information: each counter is a system call of its own): the best of the rounds
-// within 1.2 times the tool's time alone, and under 150 MB.
+// information: each counter is a system call of its own): the median within 1.2
+// times the tool's time alone, and under 150 MB. The median decides, as on a
+// busy machine one quick round of the tool alone can make the best look poor.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -152,7 +153,7 @@ int main(int argc, char** argv) {
     };
     const double peak_mb = double(peak_kb) / 1024;
     const bool counts = std::string(shape.name) != "flush";
-    const bool within = best(console) <= 1.2 && peak_mb < 150;
+    const bool within = median(console) <= 1.2 && peak_mb < 150;
     std::printf("%-9s %-46s %8.3f | %5.2f %6.2f %9.1f | %5.2f %6.2f | %5.2f %6.2f%s\n", shape.name,
                 shape.what, *std::min_element(alone.begin(), alone.end()), best(console),
                 median(console), peak_mb, best(reader), median(reader), best(catted),
