@@ -24,7 +24,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -36,7 +35,6 @@ namespace {
 
 struct Measured {
   double tool_seconds = 0;  // as the tool measured itself
-  double wall_seconds = 0;  // the whole process started here
   long peak_kb = 0;         // the process started here, at its largest
 };
 
@@ -50,7 +48,6 @@ double ReadSeconds(const std::string& path) {
 // Runs argv in `folder` with stdout and stderr to `out` (or inherited when empty).
 Measured Run(const std::vector<std::string>& argv, const std::string& folder,
              const std::string& out, const std::string& time_file) {
-  const auto start = std::chrono::steady_clock::now();
   const pid_t pid = ::fork();
   if (pid == 0) {
     if (::chdir(folder.c_str()) != 0) ::_exit(126);
@@ -69,7 +66,6 @@ Measured Run(const std::vector<std::string>& argv, const std::string& folder,
   rusage usage{};
   ::wait4(pid, &status, 0, &usage);
   Measured m;
-  m.wall_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   m.peak_kb = usage.ru_maxrss;
   m.tool_seconds = ReadSeconds(time_file);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || m.tool_seconds < 0) {

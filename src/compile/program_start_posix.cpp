@@ -388,7 +388,6 @@ ProgramStart FindBatchProgram(const std::string& name, const std::vector<std::st
 
 ProcessOutcome RunProcess(const ProcessRun& run) {
   ProcessOutcome outcome;
-  pid_t pid = -1;
   std::vector<int> owned;  // closed in the parent once the program has started
   OutputPipe capture;
   if (!capture.Open()) {
@@ -441,6 +440,7 @@ ProcessOutcome RunProcess(const ProcessRun& run) {
   // Started without copying VARNEL's memory map (posix_spawn shares it until the
   // exec): after a fork every page VARNEL touches faults once more, which a tool
   // that prints flat out pays for too.
+  pid_t pid = -1;
   const int error = SpawnProgram(args.data(), run.folder, streams, pid);
   CloseAll(owned);
   capture.CloseWriteEnd();

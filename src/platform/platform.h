@@ -129,12 +129,11 @@ std::string UpperCase(std::string text);
 void LowerThisThreadsPriority();
 // While it lives, the calling thread runs on one processor only: the last it may
 // use (the process's last, unless the thread was narrowed), the same for every
-// such thread. The threads that read and
-// work through a tool's output keep to it, so that the tool has the other
-// processors to itself; left free, the system wakes them on the tool's processor
-// while another stands idle. Changes nothing with a single processor, and off
-// Linux. A program started meanwhile gets the same one processor: start them
-// outside it.
+// such thread. The threads that read and work through a tool's output keep to
+// it, so that the tool has the other processors to itself; left free, the system
+// wakes them on the tool's processor while another stands idle. Changes nothing
+// with a single processor, and off Linux. A program started meanwhile gets the
+// same one processor: start them outside it.
 class ThreadOnOneProcessor {
  public:
   ThreadOnOneProcessor();
