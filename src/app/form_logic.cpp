@@ -1,6 +1,8 @@
 #include "form_logic.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "compile/batch_script.h"
 #include "compile/console_args.h"
@@ -116,7 +118,27 @@ bool FormLogic::LevelWadsFoundOrAccepted() {
   return prompts_.Choose(text, "Compile anyway", "Cancel");
 }
 
+bool FormLogic::BspFolderThereOrMade() {
+  const std::string folder = CopyTargetFolder(Settings());
+  if (folder.empty() || platform::DirectoryExists(folder)) return true;
+  if (!prompts_.Choose("The BSP folder does not exist:\n" + folder +
+                           "\n\nCOMPILE copies the compiled level into it. Create the folder?",
+                       "Create", "Cancel"))
+    return false;
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (platform::DirectoryExists(folder)) return true;
+  prompts_.ShowMessage(kFolderNotMade + folder);
+  return false;
+}
+
 void FormLogic::Compile() {
+  const LevelSettings before = Settings();
+  if (before.generate_batch && before.map.empty()) {
+    prompts_.ShowMessage("There is no level to compile: choose its .map file in the MAP field.");
+    return;
+  }
+  if (!BspFolderThereOrMade()) return;
   OfferFoundTools();
   if (!LevelWadsFoundOrAccepted()) return;
   if (Settings().generate_batch) GenerateBatch();
@@ -287,6 +309,8 @@ void FormLogic::TakeVersion() {
   if (listed_.HasLevel()) {
     const LevelVersions::Taken taken = listed_.Take(Settings().versions.overwrite);
     // Reported once the files are settled: a timer tick may run while a box is open.
+    if (taken.empty_level) prompts_.ShowMessage(kEmptyLevel);
+    if (taken.no_free_number) prompts_.ShowMessage(kNoFreeNumber);
     if (taken.folder_missing) prompts_.ShowMessage(kFolderNotMade + listed_.Folder());
     for (int i = 0; i < taken.failed_copies; ++i) prompts_.ShowMessage(kCopyFailed);
   }
@@ -326,6 +350,12 @@ void FormLogic::RestoreSelectedVersion() {
   // selected: then nothing is rolled back.
   const std::optional<int> version = SelectedVersion();
   if (!version) return;
+  if (const std::optional<std::string> other = listed_.TakenOfOtherLevel(*version)) {
+    if (!prompts_.ConfirmOkCancel(
+            OtherLevelQuestion(listed_.Name(*version), *other, listed_.LevelFile()),
+            kRestoreCaption))
+      return;
+  }
   const int failed = listed_.Restore(*version);
   for (int i = 0; i < failed; ++i) prompts_.ShowMessage(kCopyFailed);
   RefreshVersionList();

@@ -65,6 +65,9 @@ class FormLogic {
   // Before a compile: the level's WADs that CSG will not find, shown with
   // "Compile anyway" and "Cancel"; true when there are none or the user goes on.
   bool LevelWadsFoundOrAccepted();
+  // Before a compile: a BSP folder that is not there is offered to be made;
+  // true when it is there (or the batch copies nothing).
+  bool BspFolderThereOrMade();
   void Compile();
   void StartGame();
 

@@ -247,6 +247,14 @@ int RunCompile(const CliCommand& command, const std::string& program_file, CliIo
            << " (files.tools)\n";
   }
 
+  if (settings.generate_batch) {
+    if (settings.map.empty()) throw CliError("no level to compile: files.map is empty", kExitUsage);
+    // The COPY lines would write the level into a file of the folder's name.
+    const std::string bsp = CopyTargetFolder(settings);
+    if (!command.print && !bsp.empty() && !platform::DirectoryExists(bsp))
+      throw CliError("the BSP folder does not exist: " + bsp + " (files.bsp)", kExitUsage);
+  }
+
   const std::optional<GameStart> game = GameOnLevel(settings);
   if (command.play && !command.print && !game)
     throw CliError("--play needs the game and the level: files.halflife and files.map", kExitUsage);
@@ -260,13 +268,19 @@ int RunCompile(const CliCommand& command, const std::string& program_file, CliIo
   const std::string batch = BatchFilePath(settings);
   if (settings.generate_batch) {
     TellToolSwaps(settings, io);
+    for (const std::string& line : ToolsFromPath(settings))
+      io.err << "varnel-cli: " << line << '\n';
     const std::vector<std::string> lines = StageBatch(settings, ToolRunFor(settings));
     if (command.print) {
       io.out << platform::JoinLines(lines) << std::flush;
       return kExitOk;
     }
     // COMPILE as the window runs it: the batch file written anew, then run.
-    platform::SaveLines(batch, lines);
+    try {
+      platform::SaveLines(batch, lines);
+    } catch (const platform::FileError& e) {
+      throw CliError(e.what(), kExitUsage);
+    }
     return run(batch);
   }
 

@@ -83,11 +83,16 @@ int RunVersions(const CliCommand& command, const std::string& program_file, CliI
     case VersionsAction::kList:
       for (int number : versions.Numbers()) {
         io.out << number << "  " << WriteTime(JoinPath(folder, versions.Name(number) + ".map"))
-               << "  " << versions.Files(number) << '\n';
+               << "  " << versions.Files(number);
+        if (const auto other = versions.TakenOfOtherLevel(number))
+          io.out << "  (of " << *other << ')';
+        io.out << '\n';
       }
       return kExitOk;
     case VersionsAction::kUpdate: {
       const LevelVersions::Taken taken = versions.Take(settings.versions.overwrite);
+      if (taken.empty_level) terminal.ShowMessage(kEmptyLevel);
+      if (taken.no_free_number) terminal.ShowMessage(kNoFreeNumber);
       if (taken.folder_missing) terminal.ShowMessage(kFolderNotMade + folder);
       for (int i = 0; i < taken.failed_copies; ++i) terminal.ShowMessage(kCopyFailed);
       if (terminal.messages() > 0 || !versions.Has(taken.number)) return kExitFailed;
@@ -100,6 +105,22 @@ int RunVersions(const CliCommand& command, const std::string& program_file, CliI
       if (!terminal.Confirm(kRestoreQuestion, kRestoreCaption)) {
         io.err << "varnel-cli: nothing rolled back\n";
         return kExitFailed;
+      }
+      // Asked on a terminal whatever --yes says: --yes answers the usual question only.
+      if (const auto other = versions.TakenOfOtherLevel(command.version)) {
+        if (!io.terminal)
+          throw CliError("version " + std::to_string(command.version) + " was taken of " + *other +
+                             ", not of " + versions.LevelFile() +
+                             ": nothing rolled back (on a terminal you are asked whether to "
+                             "roll it back all the same)",
+                         kExitUsage);
+        Terminal asker(io, false);
+        if (!asker.Confirm(
+                OtherLevelQuestion(versions.Name(command.version), *other, versions.LevelFile()),
+                kRestoreCaption)) {
+          io.err << "varnel-cli: nothing rolled back\n";
+          return kExitFailed;
+        }
       }
       const int failed = versions.Restore(command.version);
       for (int i = 0; i < failed; ++i) terminal.ShowMessage(kCopyFailed);

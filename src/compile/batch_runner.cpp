@@ -3,6 +3,8 @@
 #include "compile/batch_runner.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "compile/batch_script.h"
 #include "compile/program_start.h"
@@ -329,6 +331,21 @@ std::vector<BatchStep> PlanBatch(std::string_view text, const VariableLookup& lo
       steps.push_back({number, line.text, StepName(line)});
   }
   return steps;
+}
+
+bool CopiesOntoItself(const BatchLine& line, const std::string& folder) {
+  if (line.command != BatchCommand::kCopy || line.arguments.empty() || line.arguments.size() > 2)
+    return false;
+  namespace fs = std::filesystem;
+  const auto from_folder = [&folder](const std::string& path) {
+    const fs::path p(path);
+    return p.is_absolute() ? p : fs::path(folder) / p;
+  };
+  const fs::path source = from_folder(line.arguments[0]);
+  fs::path target = line.arguments.size() > 1 ? from_folder(line.arguments[1]) : fs::path(folder);
+  std::error_code error;
+  if (fs::is_directory(target, error)) target /= source.filename();
+  return fs::is_regular_file(source, error) && fs::equivalent(source, target, error) && !error;
 }
 
 }  // namespace varnel

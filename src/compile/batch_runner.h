@@ -72,6 +72,11 @@ std::string ExpandBatchVariables(std::string_view line, const VariableLookup& lo
 // One expanded line (no line end) parsed into its command.
 BatchLine ParseBatchLine(std::string_view line);
 
+// A COPY line whose source and target are one and the same file (the target, or
+// the source's name in the target folder), paths taken from `folder`. Such a copy
+// has nothing to do, and succeeds.
+bool CopiesOntoItself(const BatchLine& line, const std::string& folder);
+
 // The lines of a batch text: split at CR LF or LF; a line end at the very end
 // adds no empty line.
 std::vector<std::string> SplitBatchLines(std::string_view text);

@@ -57,6 +57,10 @@ bool CopyCommand(const BatchLine& line, const std::string& folder, std::string* 
     *message = "The system cannot find the file specified.\n        0 file(s) copied.\n";
     return false;
   }
+  if (CopiesOntoItself(line, folder)) {
+    *message = "        1 file(s) copied.\n";
+    return true;
+  }
   if (!platform::CopyFile(source, target)) {
     *message = "        0 file(s) copied.\n";
     return false;

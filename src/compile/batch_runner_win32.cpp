@@ -28,6 +28,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "compile/batch_runner.h"
 #include "platform/platform.h"
@@ -119,8 +120,9 @@ MarkedBatch MarkSteps(std::string_view batch_text, const std::string& mark,
 // line events; the rest goes on as output.
 class MarkReader {
  public:
-  MarkReader(BatchEvents& events, const std::string& mark, const MarkedBatch& batch)
-      : events_(events), mark_(mark + " "), batch_(batch) {}
+  MarkReader(BatchEvents& events, const std::string& mark, const MarkedBatch& batch,
+             std::string folder)
+      : events_(events), mark_(mark + " "), batch_(batch), folder_(std::move(folder)) {}
 
   void Take(std::string_view chunk) {
     pending_.append(chunk);
@@ -177,6 +179,8 @@ class MarkReader {
     done.line = batch_.steps.at(number);
     done.started = started_;
     done.ended = BatchClock::now();
+    // The interpreter refuses a copy onto the file itself, which has nothing to do.
+    if (code != 0 && !stopped && CopiesOntoItself(done.line, folder_)) code = 0;
     done.exit_code = code;
     done.stopped = stopped;
     done.failed = stopped || code != 0;
@@ -188,6 +192,7 @@ class MarkReader {
   BatchEvents& events_;
   const std::string mark_;
   const MarkedBatch& batch_;
+  const std::string folder_;
   std::string pending_;
   int open_ = 0;
   BatchClock::time_point started_{};
@@ -252,7 +257,7 @@ BatchResult BatchRunner::Run(std::string_view batch_text, const BatchRunOptions&
   ::ResumeThread(thread.get());
   write_end.reset();  // the pipe ends when the interpreter and every tool have closed it
 
-  MarkReader reader(events_, mark, batch);
+  MarkReader reader(events_, mark, batch, folder);
   bool stopped = false;
   char buffer[4096];
   for (;;) {

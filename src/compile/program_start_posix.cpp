@@ -30,14 +30,16 @@ bool IsRegularFile(const std::string& path) {
 }
 
 // The file a name stands for in one folder: the name itself, else the name less
-// ".exe" (Linux builds of the tools carry no suffix), else the name with ".exe"
-// when it has no extension.
+// ".exe" (Linux builds of the tools carry no suffix) where `drop_exe` allows it,
+// else the name with ".exe" when it has no extension. Along PATH no suffix is
+// dropped: "vis.exe" must not run whatever program is called "vis" there.
 std::string FindIn(const std::string& folder, const std::string& name,
-                   bool (*accept)(const std::string&)) {
+                   bool (*accept)(const std::string&), bool drop_exe = true) {
   const std::string path = (folder.empty() || folder.ends_with('/') ? folder : folder + "/") + name;
   if (accept(path)) return path;
   const std::string upper = platform::UpperCase(name);
-  if (upper.ends_with(".EXE") && name.size() > 4 && accept(path.substr(0, path.size() - 4)))
+  if (drop_exe && upper.ends_with(".EXE") && name.size() > 4 &&
+      accept(path.substr(0, path.size() - 4)))
     return path.substr(0, path.size() - 4);
   if (platform::ExtractFileName(name).find('.') == std::string::npos && accept(path + ".exe"))
     return path + ".exe";
@@ -366,7 +368,7 @@ std::string FindProgramFile(const std::string& name, const std::string& folder) 
       std::size_t end = search.find(':', start);
       if (end == std::string::npos) end = search.size();
       const std::string dir = search.substr(start, end - start);
-      path = FindIn(dir.empty() ? "." : dir, name, IsExecutableFile);
+      path = FindIn(dir.empty() ? "." : dir, name, IsExecutableFile, false);
       start = end + 1;
     }
   }

@@ -5,6 +5,14 @@
 namespace varnel {
 
 namespace {
+// A path as a batch line must spell it: the command interpreter reads "%NAME%" in
+// a line as a variable and "%%" as one "%".
+std::string InBatch(std::string path) {
+  for (std::size_t at = path.find('%'); at != std::string::npos; at = path.find('%', at + 2))
+    path.insert(at, 1, '%');
+  return path;
+}
+
 // The piece one catalogue row adds to its stage's line ("" for none).
 std::string Piece(const LevelSettings& settings, std::span<const OptionRow> rows, std::size_t i,
                   int empty_threads) {
@@ -25,7 +33,7 @@ std::string Piece(const LevelSettings& settings, std::span<const OptionRow> rows
       const std::string& text = value.text;
       if (text.empty()) break;
       bool quoted = text.find('"') != std::string::npos;
-      out = std::string(row.flag) + (quoted ? text : '"' + text + '"');
+      out = std::string(row.flag) + InBatch(quoted ? text : '"' + text + '"');
       break;
     }
     case OptionKind::Ambient: {
@@ -41,7 +49,8 @@ std::string Piece(const LevelSettings& settings, std::span<const OptionRow> rows
     }
     case OptionKind::WadInclude:
       if (!value.on) break;
-      for (const auto& entry : settings.wads) out += std::string(row.flag) + '"' + entry + '"';
+      for (const auto& entry : settings.wads)
+        out += std::string(row.flag) + '"' + InBatch(entry) + '"';
       break;
     case OptionKind::LogSwitch:  // added after the map argument
     case OptionKind::AmbientPart:
@@ -52,9 +61,9 @@ std::string Piece(const LevelSettings& settings, std::span<const OptionRow> rows
   return out;
 }
 
-// The map file without its extension, in its folder.
+// The map file without its extension, in its folder, as the batch spells it.
 std::string LevelPath(const LevelSettings& settings) {
-  return platform::ExtractFilePath(settings.map) + LevelName(settings.map);
+  return InBatch(platform::ExtractFilePath(settings.map) + LevelName(settings.map));
 }
 }  // namespace
 
@@ -83,13 +92,22 @@ std::vector<std::string> StageBatch(const LevelSettings& settings, const ToolRun
   if (!settings.bsp_folder.empty() && !settings.map.empty()) {
     // Bring the compiled level and its leak trace into the BSP folder.
     for (const char* ext : {".bsp", ".pts"})
-      lines.push_back("COPY \"" + LevelPath(settings) + ext + "\" \"" + settings.bsp_folder + '"');
+      lines.push_back("COPY \"" + LevelPath(settings) + ext + "\" \"" +
+                      InBatch(settings.bsp_folder) + '"');
   }
   return lines;
 }
 
 std::string BatchFilePath(const LevelSettings& settings) {
   return settings.tools_folder + platform::kPathDelim + "varnel.bat";
+}
+
+std::string CopyTargetFolder(const LevelSettings& settings) {
+  if (!settings.generate_batch || settings.bsp_folder.empty() || settings.map.empty()) return {};
+  const std::string& folder = settings.bsp_folder;
+  const bool absolute =
+      platform::IsPathDelimiter(folder.front()) || (folder.size() > 1 && folder[1] == ':');
+  return absolute ? folder : platform::IncludeTrailingDelimiter(settings.tools_folder) + folder;
 }
 
 std::string StageHint(const LevelSettings& settings, Stage stage, const ToolRun& run) {

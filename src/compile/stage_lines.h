@@ -29,6 +29,12 @@ std::vector<std::string> StageBatch(const LevelSettings& settings, const ToolRun
 // "varnel.bat" in the tools folder.
 std::string BatchFilePath(const LevelSettings& settings);
 
+// The folder the generated COPY lines copy into, as the batch, run in the tools
+// folder, finds it (a relative BSP folder counts from there); "" when the batch
+// has no COPY lines. A folder that is not there would take the compiled level as
+// a file of its name.
+std::string CopyTargetFolder(const LevelSettings& settings);
+
 // The hint of a stage's toggle: its command line as COMPILE would write it now.
 std::string StageHint(const LevelSettings& settings, Stage stage, const ToolRun& run = {});
 

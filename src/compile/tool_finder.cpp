@@ -50,6 +50,10 @@ std::array<FoundTool, 4> FindTools(const LevelSettings& settings) {
     tool.name = settings.ToolName(stage);
     if (settings.tools_folder.empty()) continue;
     tool.path = FindProgramFile(tool.name, settings.tools_folder);
+    tool.on_path =
+        !tool.path.empty() && tool.name.find_first_of("/\\") == std::string::npos &&
+        platform::ExtractFilePath(platform::ExpandFileName(tool.path)) !=
+            platform::IncludeTrailingDelimiter(platform::ExpandFileName(settings.tools_folder));
 #ifndef _WIN32
     tool.windows_program = !tool.path.empty() && IsWindowsProgram(tool.path);
 #else
@@ -81,7 +85,7 @@ std::vector<ToolSwap> ToolSwaps(const LevelSettings& settings, ToolSystem system
   bool needed = false;
   for (Stage stage : kStages) {
     const FoundTool& tool = tools[Index(stage)];
-    if (!tool.path.empty()) continue;
+    if (!tool.path.empty() && !tool.on_path) continue;
     const std::string known = KnownToolIn(settings.tools_folder, stage, system);
     if (known.empty() || known == tool.name) continue;
     swaps.push_back({stage, tool.name, known});
@@ -125,7 +129,9 @@ std::string ToolsHint(const LevelSettings& settings) {
     } else {
       const std::string path = platform::ExpandFileName(tool.path);
       const std::string file = platform::ExtractFileName(path);
-      if (platform::ExtractFilePath(path) != folder)
+      if (tool.on_path)
+        hint += ", found on PATH as " + path;
+      else if (platform::ExtractFilePath(path) != folder)
         hint += ", found as " + path;
       else
         hint += file == tool.name ? ", found" : ", found as " + file;
@@ -134,6 +140,18 @@ std::string ToolsHint(const LevelSettings& settings) {
     if (!settings.StageOn(stage)) hint += " (stage off)";
   }
   return hint;
+}
+
+std::vector<std::string> ToolsFromPath(const LevelSettings& settings) {
+  std::vector<std::string> lines;
+  const std::array<FoundTool, 4> tools = FindTools(settings);
+  for (Stage stage : kStages) {
+    const FoundTool& tool = tools[Index(stage)];
+    if (tool.on_path && settings.StageOn(stage))
+      lines.push_back(std::string(StageToggle(stage).caption) + " runs " + tool.name +
+                      " from PATH: " + platform::ExpandFileName(tool.path));
+  }
+  return lines;
 }
 
 }  // namespace varnel

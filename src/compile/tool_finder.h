@@ -30,6 +30,7 @@ struct FoundTool {
   std::string name;              // as the settings name it
   std::string path;              // the file that runs; "" when there is none
   bool windows_program = false;  // a Windows program (run through wine on POSIX)
+  bool on_path = false;          // found along PATH, not in the tools folder
 };
 
 // Each stage's named tool, looked for from the tools folder as a batch line's
@@ -49,7 +50,8 @@ struct ToolSwap {
 };
 
 // The swaps to offer before a compile: none unless the batch is generated and a
-// stage that is on misses its tool; then one for every stage the folder can mend.
+// stage that is on has no tool in the tools folder (missing, or a program of that
+// name along PATH); then one for every such stage the folder can mend.
 std::vector<ToolSwap> ToolSwaps(const LevelSettings& settings, ToolSystem system = kThisSystem);
 
 // "The tools folder has hlcsg, hlbsp, hlvis and hlrad, not qcsg.exe, qbsp2.exe,
@@ -62,5 +64,8 @@ std::array<std::string, 4> SwappedToolNames(std::array<std::string, 4> names,
 
 // The Tools dir field's hint: the four tools that will run, each found or not.
 std::string ToolsHint(const LevelSettings& settings);
+// "VIS runs vis from PATH: /usr/bin/vis", one for each stage that is on and whose
+// tool is found along PATH only.
+std::vector<std::string> ToolsFromPath(const LevelSettings& settings);
 
 }  // namespace varnel

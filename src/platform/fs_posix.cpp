@@ -244,6 +244,32 @@ bool PendingFile::Commit() {
   return true;
 }
 
+PendingFile::Placed PendingFile::CommitNew(const std::string& path) {
+  if (temp_.empty()) return Placed::kFailed;
+  if (::link(temp_.c_str(), path.c_str()) == 0) {
+    Discard();
+    SyncFolder(path);
+    return Placed::kPlaced;
+  }
+  if (errno == EEXIST) return Placed::kTaken;
+  if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP) {
+    Discard();
+    return Placed::kFailed;
+  }
+  // A file system without hard links: the name is claimed by an empty file, which
+  // the new content then replaces.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0 && errno == EEXIST) return Placed::kTaken;
+  if (fd < 0 || ::close(fd) != 0 || ::rename(temp_.c_str(), path.c_str()) != 0) {
+    if (fd >= 0) ::unlink(path.c_str());
+    Discard();
+    return Placed::kFailed;
+  }
+  temp_.clear();
+  SyncFolder(path);
+  return Placed::kPlaced;
+}
+
 PendingFile PrepareCopy(const std::string& source, const std::string& path) {
   struct stat st {};
   Descriptor in(OpenRegularFile(source, st));
@@ -258,13 +284,18 @@ PendingFile PrepareCopy(const std::string& source, const std::string& path) {
   if (out.get() < 0) return {};
   PendingFile pending(temp, *target);  // removes the temporary file unless it is committed
   char buffer[1 << 16];
+  off_t copied = 0;
   for (;;) {
     const ssize_t n = ::read(in.get(), buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return {};
     if (n == 0) break;
     if (!WriteAll(out.get(), buffer, static_cast<std::size_t>(n))) return {};
+    copied += n;
   }
+  // A file another program was writing meanwhile gives a copy of no one moment.
+  struct stat now {};
+  if (copied != st.st_size || ::fstat(in.get(), &now) != 0 || now.st_size != st.st_size) return {};
   const struct timespec times[2] = {st.st_atim, st.st_mtim};
   ::futimens(out.get(), times);
   ::fchmod(out.get(), st.st_mode & 07777);

@@ -218,6 +218,19 @@ bool PendingFile::Commit() {
   return true;
 }
 
+PendingFile::Placed PendingFile::CommitNew(const std::string& path) {
+  if (temp_.empty()) return Placed::kFailed;
+  // Without MOVEFILE_REPLACE_EXISTING the move fails when the name is taken.
+  if (::MoveFileExA(temp_.c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH)) {
+    temp_.clear();
+    return Placed::kPlaced;
+  }
+  const DWORD error = ::GetLastError();
+  if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) return Placed::kTaken;
+  Discard();
+  return Placed::kFailed;
+}
+
 PendingFile PrepareCopy(const std::string& source, const std::string& target) {
   bool exists = false;
   if (!FileExists(source) || !MayReplace(target, exists)) return {};
@@ -235,7 +248,16 @@ PendingFile PrepareCopy(const std::string& source, const std::string& target) {
   PendingFile pending(temp, target);  // removes the temporary file unless it is committed
   // The system's copy keeps the source's times. The copy is flushed while it can
   // be written, and takes the source's attributes (read-only among them) last.
-  if (!::CopyFileA(source.c_str(), temp.c_str(), FALSE)) return {};
+  // A file another program was writing meanwhile gives a copy of no one moment.
+  const auto size_of = [](const std::string& path) -> long long {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return -1;
+    return (static_cast<long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+  };
+  const long long size = size_of(source);
+  if (!::CopyFileA(source.c_str(), temp.c_str(), FALSE) || size < 0 || size_of(temp) != size ||
+      size_of(source) != size)
+    return {};
   const DWORD attributes = ::GetFileAttributesA(source.c_str());
   ::SetFileAttributesA(temp.c_str(), FILE_ATTRIBUTE_NORMAL);
   Handle flush(::CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,

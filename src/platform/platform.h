@@ -69,6 +69,12 @@ class PendingFile {
   bool Ready() const { return !temp_.empty(); }
   // Replaces the file; false when that fails, the file then keeps its old content.
   bool Commit();
+  enum class Placed { kPlaced, kTaken, kFailed };
+  // Puts the new content in place as `path` only when nothing is there yet, in one
+  // step: of several programs placing files under the same name, one succeeds and
+  // the others find it taken. kTaken keeps the new content for another name;
+  // kFailed drops it.
+  Placed CommitNew(const std::string& path);
 
  private:
   void Discard();
@@ -78,7 +84,8 @@ class PendingFile {
 
 // A whole copy of source, waiting to replace target: an empty PendingFile when
 // source is not a readable regular file, target is a folder, a pipe, a file the
-// user may not write or source itself, or the copy cannot be written in full.
+// user may not write or source itself, or the copy cannot be written in full. A
+// source that changed size while it was read gives no copy either.
 // The copy keeps the source's last-write time and permissions.
 PendingFile PrepareCopy(const std::string& source, const std::string& target);
 // Copies the whole file over target: target then holds the whole copy, or, when

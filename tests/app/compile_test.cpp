@@ -2,6 +2,8 @@
 // recorded by the fake shell and the batch file written for real.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "app/fake_env.h"
 #include "app/settings_env.h"
 #include "compile/batch_script.h"
@@ -23,46 +25,84 @@ TEST(Compile, WritesTheBatchFileAndLaunchesItInTheToolsFolder) {
   const std::string kBsp = "qbsp2.exe  \"/maps/arena\"\r\n";
   const std::string kVis = "vis.exe  \"/maps/arena\"\r\n";
   const std::string kRad = "qrad.exe  \"/maps/arena\"\r\n";
+  // "@" stands for the test's folder, where the BSP folders are.
   const std::string kCopy =
-      "COPY \"/maps/arena.bsp\" \"/game/maps\"\r\nCOPY \"/maps/arena.pts\" \"/game/maps\"\r\n";
+      "COPY \"/maps/arena.bsp\" \"@game/maps\"\r\nCOPY \"/maps/arena.pts\" \"@game/maps\"\r\n";
   struct Case {
     const char* what;
     std::string down;  // one letter per stage toggle: C, B, V, R
     const char* map;
-    const char* bsp;
+    std::string bsp;
     std::string file;
   } const kCases[] = {
-      {"every stage, every field", "CBVR", "/maps/arena.map", "/game/maps",
+      {"every stage, every field", "CBVR", "/maps/arena.map", "@game/maps",
        kCsg + kBsp + kVis + kRad + kCopy},
-      {"only VIS", "V", "/maps/arena.map", "/game/maps", kVis + kCopy},
+      {"only VIS", "V", "/maps/arena.map", "@game/maps", kVis + kCopy},
       {"no BSP folder: no COPY lines", "CBVR", "/maps/arena.map", "", kCsg + kBsp + kVis + kRad},
-      {"no MAP: empty stage lines, no COPY lines", "CBVR", "", "/game/maps", "\r\n\r\n\r\n\r\n"},
       {"no stage and no BSP folder: an empty file", "", "/maps/arena.map", "", ""},
-      {"spaces stay inside the quotes", "", "/my maps/big arena.map", "/game dir/maps",
-       "COPY \"/my maps/big arena.bsp\" \"/game dir/maps\"\r\n"
-       "COPY \"/my maps/big arena.pts\" \"/game dir/maps\"\r\n"},
-      {"a name of four characters leaves the extension alone", "", "/maps/a.m", "/out",
-       "COPY \"/maps/.bsp\" \"/out\"\r\nCOPY \"/maps/.pts\" \"/out\"\r\n"},
+      {"spaces stay inside the quotes", "", "/my maps/big arena.map", "@game dir/maps",
+       "COPY \"/my maps/big arena.bsp\" \"@game dir/maps\"\r\n"
+       "COPY \"/my maps/big arena.pts\" \"@game dir/maps\"\r\n"},
+      {"a name of four characters leaves the extension alone", "", "/maps/a.m", "@out",
+       "COPY \"/maps/.bsp\" \"@out\"\r\nCOPY \"/maps/.pts\" \"@out\"\r\n"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
     TempDir dir;
+    const auto here = [&dir](std::string text) {
+      for (std::size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at))
+        text.replace(at, 1, dir.path());
+      return text;
+    };
     FakeEnv env;
     const std::string tools = dir.path() + "tools";
     platform::CreateDir(tools);
+    if (!c.bsp.empty()) std::filesystem::create_directories(here(c.bsp));
     env.ui.SetText("edTools", tools);
     env.ui.SetText("edMAP", c.map);
-    env.ui.SetText("edBSP", c.bsp);
+    env.ui.SetText("edBSP", here(c.bsp));
     for (int i = 0; i < 4; ++i)
       env.ui.SetDown(kStageToggles[i], c.down.find("CBVR"[i]) != std::string::npos);
 
     env.logic.Compile();
 
-    EXPECT_EQ(dir.Read("tools/varnel.bat"), c.file);
-    EXPECT_EQ(platform::JoinLines(env.ui.Items("memoBAT")), c.file);
+    EXPECT_EQ(dir.Read("tools/varnel.bat"), here(c.file));
+    EXPECT_EQ(platform::JoinLines(env.ui.Items("memoBAT")), here(c.file));
     EXPECT_EQ(env.shell.launches,
               (std::vector<FakeShell::Launch>{{Native(tools + "/varnel.bat"), "", tools, 1}}));
+    EXPECT_TRUE(env.prompts.questions.empty());
   }
+}
+
+// COMPILE without a level, or with a BSP folder that is not there (its copy would
+// become a file of the folder's name), stops before anything runs; the folder is
+// offered to be made.
+TEST(Compile, NoLevelOrAMissingBspFolderStopsBeforeTheBatchIsWritten) {
+  TempDir dir;
+  FakeEnv env;
+  platform::CreateDir(dir / "tools");
+  env.ui.SetText("edTools", dir / "tools");
+  env.ui.SetText("edBSP", dir / "game/maps");
+  env.logic.Compile();
+  EXPECT_EQ(env.prompts.messages,
+            std::vector<std::string>{
+                "There is no level to compile: choose its .map file in the MAP field."});
+
+  env.ui.SetText("edMAP", "/maps/arena.map");
+  env.prompts.answers = {false};  // Cancel
+  env.logic.Compile();
+  ASSERT_EQ(env.prompts.questions.size(), 1u);
+  EXPECT_EQ(env.prompts.questions[0],
+            "Create/Cancel: The BSP folder does not exist:\n" + (dir / "game/maps") +
+                "\n\nCOMPILE copies the compiled level into it. Create the folder?");
+  EXPECT_FALSE(std::filesystem::exists(dir / "game"));
+  EXPECT_FALSE(platform::FileExists(dir / "tools/varnel.bat"));
+  EXPECT_TRUE(env.shell.launches.empty());
+
+  env.logic.Compile();  // Create
+  EXPECT_TRUE(platform::DirectoryExists(dir / "game/maps"));
+  EXPECT_TRUE(platform::FileExists(dir / "tools/varnel.bat"));
+  EXPECT_EQ(env.shell.launches.size(), 1u);
 }
 
 TEST(Compile, WithGenerateOffTheEditorsTextIsWrittenAsItStands) {
@@ -70,7 +110,7 @@ TEST(Compile, WithGenerateOffTheEditorsTextIsWrittenAsItStands) {
   FakeEnv env;
   env.ui.SetText("edTools", dir.path());  // ends in a separator: a doubled one follows
   env.ui.SetText("edMAP", "/maps/arena.map");
-  env.ui.SetText("edBSP", "/game/maps");
+  env.ui.SetText("edBSP", dir.path());
   env.logic.Compile();
   EXPECT_EQ(platform::SplitLines(dir.Read("varnel.bat")).size(), 6u);
 
@@ -265,7 +305,8 @@ TEST(AutoCompile, RunsAtStartWhenTheFourPathFieldsAreFilled) {
     const std::string tools = dir.path() + "tools";
     platform::CreateDir(tools);
     env.ui.SetText("edMAP", "/maps/arena.map");
-    env.ui.SetText("edBSP", "/game/maps");
+    std::filesystem::create_directories(dir / "game/maps");
+    env.ui.SetText("edBSP", dir / "game/maps");
     env.ui.SetText("edTools", tools);
     env.ui.SetText("edHalfLife", c.game);
     env.logic.FormShow({dir / "varnel", dir / "missing.ini", c.auto_arg});

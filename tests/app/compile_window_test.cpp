@@ -82,6 +82,7 @@ TEST(CompileWindowTest, CompileSaysWhenTheConsoleCannotBeFound) {
   varnel::testing::FakeDialogs dialogs;
   TformMain form({dir / "varnel"}, FormHosts{&prompts, &dialogs, nullptr});
   Type(form, "edTools", dir.path() + "tools");
+  Type(form, "edMAP", dir / "arena.map");
   std::filesystem::create_directories(dir / "tools");
 
   Click(form, "btnCompile");
@@ -98,9 +99,12 @@ TEST(CompileWindowTest, TheBatchFileHoldsTheEditorsLinesExactly) {
   TformMain& form = *window.form;
   form.show();
   Type(form, "edTools", dir.path());
-  // No MAP: every stage adds an empty line, and all four reach the file.
+  Type(form, "edMAP", "/maps/arena.map");
+  // No BSP folder: no COPY lines.
   Click(form, "btnCompile");
-  EXPECT_EQ(dir.Read("varnel.bat"), "\r\n\r\n\r\n\r\n");
+  EXPECT_EQ(dir.Read("varnel.bat"),
+            "qcsg.exe  \"/maps/arena\"\r\nqbsp2.exe  \"/maps/arena\"\r\n"
+            "vis.exe  \"/maps/arena\"\r\nqrad.exe  \"/maps/arena\"\r\n");
 
   Click(form, "btnGenBAT");
   window.W<QPlainTextEdit>("memoBAT")->setPlainText(QStringLiteral("echo mine"));

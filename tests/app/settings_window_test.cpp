@@ -20,10 +20,8 @@ TEST(SettingsWindow, TheFileFillsTheWindowAndTheCloseSavesItWithTheHandMadeSecti
       "; my tools\r\n[tools]\r\nqcsgName=csg.exe\r\n[ztools]\r\nqcsgName=hlcsg.exe\r\n\r\n";
   // The tools folder exists: "-auto" with the four path fields filled compiles.
   const std::string tools = elsewhere.path().toStdString();
-  platform::WriteFileBytes(settings, hand_made +
-                                         "[files]\r\nmap=/maps/castle.map\r\nbsp=/maps/out\r\n"
-                                         "tools=" +
-                                         tools +
+  platform::WriteFileBytes(settings, hand_made + "[files]\r\nmap=/maps/castle.map\r\nbsp=" + tools +
+                                         "\r\ntools=" + tools +
                                          "\r\nhalflife=/game/hl\r\n"
                                          "[buttons]\r\nVCTimer=12\r\nqrad=0\r\n");
   TestWindow window({settings, "-auto"});

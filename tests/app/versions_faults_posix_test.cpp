@@ -100,7 +100,7 @@ TEST_F(VersionsTest, AnUpdateThatFitsStillTakesTheWholeVersion) {
   EXPECT_EQ(platform::ReadFileBytes(Stored("castle001.map")), kSmall);
   EXPECT_EQ(platform::ReadFileBytes(Stored("castle001.rmf")), kSmall + "r");
   EXPECT_EQ(platform::ListFiles(dir / "prog/vc/castle", "*"),
-            (Names{"castle001.map", "castle001.rmf"}));
+            (Names{"castle001.level", "castle001.map", "castle001.rmf"}));
 }
 
 }  // namespace

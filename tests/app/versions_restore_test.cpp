@@ -56,6 +56,34 @@ TEST_F(RestoreTest, RollBackAnsweredOkRestoresTheVersionsFiles) {
   EXPECT_TRUE(env.prompts.messages.empty());
 }
 
+// A version taken of another level of the same name (another folder) is rolled
+// back only when the user says so after a second question.
+TEST_F(RestoreTest, RollBackOfAnotherLevelsVersionAsksFirst) {
+  const std::string other = Write("other/castle.map", "other level", 100);
+  env.ui.SetText("edMAP", other);
+  env.logic.TakeVersion();  // castle003, of other/castle.map
+  env.ui.SetText("edMAP", map);
+  env.logic.RefreshVersionList();
+
+  const std::string question = "Roll-Back Files: castle003 was taken of\n" + other + ",\nnot of\n" +
+                               map + ".\nRoll it back over this level all the same?";
+  Select("castle003");
+  env.prompts.answers = {true, false};
+  env.logic.RestoreSelectedVersion();
+  EXPECT_EQ(env.prompts.questions, (Names{kRollbackQuestion, question}));
+  EXPECT_EQ(Work(".map"), "working map");
+
+  Select("castle003");
+  env.prompts.answers = {true, true};
+  env.logic.RestoreSelectedVersion();
+  EXPECT_EQ(Work(".map"), "other level");
+  // The level's own versions ask only the one question.
+  env.prompts.questions.clear();
+  Select("castle002");
+  env.logic.RestoreSelectedVersion();
+  EXPECT_EQ(env.prompts.questions, Names{kRollbackQuestion});
+}
+
 TEST_F(RestoreTest, RollBackStopsOnCancelOrWithoutSelection) {
   env.logic.RestoreSelectedVersion();
   EXPECT_TRUE(env.prompts.questions.empty()) << "nothing selected: not even a question";

@@ -34,12 +34,12 @@ TEST_F(VersionsTest, UpdateNumbersOnFromTheHighestVersion) {
        false,
        "castle006",
        {"castle006", "castle005", "castle002", "castle001"}},
-      {"999 is rewritten", {"castle999.map"}, false, "castle999", {"castle999"}},
-      {"999 with overwrite writes 998",
-       {"castle999.map"},
-       true,
-       "castle998",
-       {"castle999", "castle998"}},
+      {"past 999 the lowest free number",
+       {"castle999.map", "castle001.map"},
+       false,
+       "castle002",
+       {"castle999", "castle002", "castle001"}},
+      {"999 with overwrite rewrites 999", {"castle999.map"}, true, "castle999", {"castle999"}},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -58,6 +58,25 @@ TEST_F(VersionsTest, UpdateNumbersOnFromTheHighestVersion) {
     EXPECT_EQ(Time(Stored(std::string(c.written) + ".rmf")), Time(rmf));
     EXPECT_TRUE(env.prompts.messages.empty());
   }
+}
+
+TEST_F(VersionsTest, UpdateWithEveryNumberInUseRefusesAndKeepsEveryFile) {
+  Names stored;
+  for (int n = 1; n <= 999; ++n) stored.push_back(varnel::VersionName("castle", n) + ".map");
+  Store(stored);
+  Write("maps/castle.map", "new map", 100);
+  env.logic.TakeVersion();
+  EXPECT_EQ(env.prompts.messages, Names{varnel::kNoFreeNumber});
+  EXPECT_EQ(platform::ListFiles(dir / "prog/vc/castle", "*").size(), 999u);
+  EXPECT_EQ(platform::ReadFileBytes(Stored("castle999.map")), "castle999.map");
+  EXPECT_EQ(platform::ReadFileBytes(Stored("castle001.map")), "castle001.map");
+}
+
+TEST_F(VersionsTest, UpdateOfAnEmptyLevelFileTakesNothing) {
+  Write("maps/castle.map", "", 100);
+  env.logic.TakeVersion();
+  EXPECT_EQ(env.prompts.messages, Names{varnel::kEmptyLevel});
+  EXPECT_TRUE(List().empty());
 }
 
 TEST_F(VersionsTest, UpdateWithoutRmfCopiesTheMapOnly) {

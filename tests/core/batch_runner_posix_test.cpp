@@ -191,6 +191,23 @@ TEST(BatchRunner, CopiesIntoAFolderOrOntoAFile) {
   EXPECT_EQ(result.failed_lines, 1);
 }
 
+// A BSP folder that is the level's own folder: the compiled file is in place
+// already, and the copy succeeds without touching it.
+TEST(BatchRunner, ACopyOntoTheFileItselfSucceeds) {
+  TempDir dir;
+  dir.Write("my maps/arena.bsp", "bsp");
+  for (const std::string& line : std::vector<std::string>{
+           "@COPY \"my maps/arena.bsp\" \"my maps\"", "@COPY \"my maps/arena.bsp\" \"my maps/\"",
+           "@COPY \"my maps/arena.bsp\" \"" + dir / "my maps/arena.bsp\"",
+           "@COPY \"my maps/../my maps/arena.bsp\" \"my maps\""}) {
+    Recorder recorder;
+    const auto result = RunBatch(recorder, line, dir.path());
+    EXPECT_EQ(recorder.output, "        1 file(s) copied.\n") << line;
+    EXPECT_EQ(result.exit_code, 0) << line;
+    EXPECT_EQ(dir.Read("my maps/arena.bsp"), "bsp") << line;
+  }
+}
+
 // How a program is found and started: the tools folder before PATH, ".exe"
 // dropped for a Linux build, Windows programs through wine.
 TEST(BatchRunner, FindsAndStartsPrograms) {
@@ -212,7 +229,12 @@ TEST(BatchRunner, FindsAndStartsPrograms) {
   } const kCases[] = {
       {"@hlcsg.exe a", dir / "bin", "linux hlcsg a\n", 0},
       {"@vis.exe", dir / "bin", "tools vis\n", 0},
-      {"@onpath.exe", dir / "bin", "on path\n", 0},
+      {"@onpath", dir / "bin", "on path\n", 0},
+      // Along PATH a name is taken as written: no suffix is dropped.
+      {"@onpath.exe", dir / "bin",
+       "'onpath.exe' is not recognized as an internal or external command,\n"
+       "operable program or batch file.\n",
+       1},
       {"@../bin/onpath", "", "on path\n", 0},
       {"@" + dir / "bin/onpath", "", "on path\n", 0},
       {"@hlrad.exe -extra \"my map\"", dir / "wine", "wine " + tools + "/hlrad.exe -extra my map\n",

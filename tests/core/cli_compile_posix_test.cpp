@@ -209,6 +209,87 @@ TEST_F(CliCompileTest, KnownToolsInTheFolderAreToldWithTheSetThatNamesThem) {
       << run.err;
 }
 
+// A compile that could only do nothing or harm stops before any tool runs: no
+// level, a BSP folder that is not there (the copy would become a file of its
+// name), a batch file that cannot be written.
+TEST_F(CliCompileTest, WhatStopsACompileBeforeAnyToolRuns) {
+  std::filesystem::create_directories(level.tools + "/varnel.bat/in the way");
+  const std::string no_level = "varnel-cli: no level to compile: files.map is empty\n";
+  const std::string no_bsp =
+      "varnel-cli: the BSP folder does not exist: " + (dir / "typo") + " (files.bsp)\n";
+  struct Case {
+    std::vector<std::string> args;
+    int exit;
+    std::string err;
+  } const kCases[] = {
+      {{"compile", "--set", "files.map="}, 2, no_level},
+      {{"compile", "--print", "--set", "files.map="}, 2, no_level},
+      {{"compile", "--set", "files.bsp=" + (dir / "typo")}, 2, no_bsp},
+      {{"compile", "--set", "files.bsp=typo"},
+       2,
+       "varnel-cli: the BSP folder does not exist: " + level.tools + "/typo (files.bsp)\n"},
+      // Printing copies nothing.
+      {{"compile", "--print", "--set", "files.bsp=" + (dir / "typo")}, 0, ""},
+      {{"compile"}, 2, "varnel-cli: Cannot create file " + level.tools + "/varnel.bat\n"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.args.back());
+    const auto run = Run(c.args);
+    EXPECT_EQ(run.exit, c.exit);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_FALSE(std::filesystem::exists(dir / "typo"));
+    EXPECT_FALSE(std::filesystem::exists(level.tools + "/typo"));
+    EXPECT_FALSE(platform::FileExists(dir / "my maps/arena.bsp"));
+  }
+}
+
+// Paths holding "%" reach the tools as they are, and a BSP folder that is the
+// level's own folder takes its copy as done.
+TEST_F(CliCompileTest, PercentSignsAndTheLevelsOwnFolderCompileTheRightLevel) {
+  ::setenv("VARNEL_TEST_NAME", "decoy", 1);
+  dir.Write("pct %VARNEL_TEST_NAME%/arena.map", "{}");
+  dir.Write("pct decoy/arena.map", "{}");
+  const std::string map = dir / "pct %VARNEL_TEST_NAME%/arena.map";
+  const std::string folder = dir / "pct %VARNEL_TEST_NAME%";
+  auto run = Run({"compile", "--print", "--set", "files.map=" + map});
+  EXPECT_TRUE(Has(run.out, "\"" + dir / "pct %%VARNEL_TEST_NAME%%/arena\"\r\n")) << run.out;
+  EXPECT_FALSE(Has(run.out, "pct %VARNEL")) << run.out;
+
+  run = Run({"compile", "--set", "files.map=" + map, "--set", "files.bsp=" + folder});
+  ::unsetenv("VARNEL_TEST_NAME");
+  EXPECT_EQ(run.exit, 0) << run.out;
+  EXPECT_TRUE(Has(run.out, "==> Finished: 6 of 6 steps succeeded")) << run.out;
+  EXPECT_EQ(dir.Read("pct %VARNEL_TEST_NAME%/arena.bsp"),
+            "qcsg.exe\nqbsp2.exe\nvis.exe\nqrad.exe\n");
+  EXPECT_FALSE(platform::FileExists(dir / "pct decoy/arena.bsp"));
+}
+
+// "vis.exe" never runs a "vis" found along PATH (a text editor has that name);
+// a tool named exactly as a program on PATH runs it, and the compile says so.
+TEST_F(CliCompileTest, AStageToolIsNeverAProgramOnPathOfAnotherName) {
+  const char* saved = std::getenv("PATH");
+  const std::string path = saved ? saved : "";
+  std::filesystem::create_directories(dir / "bin");
+  WriteTool(dir / "bin/vis", "echo an editor called vis\n");
+  ::setenv("PATH", (dir.path() + "bin:" + path).c_str(), 1);
+  std::filesystem::rename(level.tools + "/vis.exe", level.tools + "/hlvis");
+
+  auto run = Run({"compile"});
+  EXPECT_EQ(run.exit, 1);
+  EXPECT_TRUE(
+      run.err.starts_with("varnel-cli: The tools folder has hlvis, not vis.exe. To use it: "
+                          "--set tools.visName=hlvis\n"))
+      << run.err;
+  EXPECT_FALSE(Has(run.out, "an editor called vis")) << run.out;
+  EXPECT_TRUE(Has(run.out, "'vis.exe' is not recognized")) << run.out;
+
+  run = Run({"compile", "--set", "tools.visName=vis"});
+  ::setenv("PATH", path.c_str(), 1);
+  EXPECT_TRUE(Has(run.err, "varnel-cli: VIS runs vis from PATH: " + (dir / "bin/vis") + "\n"))
+      << run.err;
+  EXPECT_TRUE(Has(run.out, "an editor called vis")) << run.out;
+}
+
 TEST_F(CliCompileTest, WithGenerateOffTheBatchThatIsThereRuns) {
   const std::string mine = "@echo off\r\necho my own batch in %CD%\r\nqcsg.exe -mine\r\n";
   dir.Write("tools dir/varnel.bat", mine);

@@ -118,6 +118,43 @@ TEST_F(CliVersionsTest, WhatRollbackDeleteAndClearDo) {
   EXPECT_EQ(run.out, "No versions of castle to clear\n");
 }
 
+// Two levels of one name in two folders share a version folder: a version of one
+// is never rolled back over the other without a person saying so.
+TEST_F(CliVersionsTest, AVersionOfAnotherLevelOfTheSameNameIsNotRolledBackUnasked) {
+  dir.Write("other/castle.map", "other level");
+  const std::vector<std::string> kOther = {"--set", "files.map=" + (dir / "other/castle.map")};
+  const auto with_other = [&](std::vector<std::string> args) {
+    args.insert(args.end(), kOther.begin(), kOther.end());
+    return args;
+  };
+  ASSERT_EQ(Run(with_other({"versions", "update"})).exit, 0);  // version 3, of other/
+  dir.Write("other/castle.map", "other level, later");
+
+  const auto list = Run({"versions", "list"});
+  EXPECT_NE(list.out.find("castle003.map  (of " + (dir / "other/castle.map") + ")\n"),
+            std::string::npos)
+      << list.out;
+  EXPECT_EQ(list.out.find("castle002.map castle002.rmf  (of"), std::string::npos) << list.out;
+
+  auto run = Run({"versions", "rollback", "3", "--yes"});
+  EXPECT_EQ(run.exit, 2);
+  EXPECT_TRUE(run.err.starts_with("varnel-cli: version 3 was taken of " +
+                                  (dir / "other/castle.map") + ", not of " +
+                                  (dir / "maps/castle.map") + ": nothing rolled back"))
+      << run.err;
+  EXPECT_EQ(dir.Read("maps/castle.map"), "working map");
+  // On a terminal the person is asked, also with --yes.
+  run = RunOnTerminal({"versions", "rollback", "3", "--yes"}, "n\n");
+  EXPECT_EQ(run.exit, 1);
+  EXPECT_EQ(dir.Read("maps/castle.map"), "working map");
+  run = RunOnTerminal({"versions", "rollback", "3", "--yes"}, "y\n");
+  EXPECT_EQ(run.exit, 0) << run.err;
+  EXPECT_EQ(dir.Read("maps/castle.map"), "other level");
+  // Its own versions roll back as ever.
+  EXPECT_EQ(Run(with_other({"versions", "rollback", "3", "--yes"})).exit, 0);
+  EXPECT_EQ(dir.Read("other/castle.map"), "other level");
+}
+
 TEST_F(CliVersionsTest, WhatTheVersionsCannotWorkOn) {
   struct Case {
     std::vector<std::string> args;

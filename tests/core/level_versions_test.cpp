@@ -50,6 +50,7 @@ TEST_F(LevelVersionsTest, ListsTheStoredVersionsHighestFirst) {
     std::vector<std::string> files;
     std::vector<std::string> list;
     int next;
+    std::vector<std::string> empty_files = {};  // what a take that was ended half way left
   };
   // Windows names ignore letter case, so there "castle004.MAP" is that version's file.
 #ifdef _WIN32
@@ -63,10 +64,15 @@ TEST_F(LevelVersionsTest, ListsTheStoredVersionsHighestFirst) {
        {"castle005", "castle002", "castle001"},
        6},
       {"an .rmf without its .map", {"castle003.rmf"}, {}, 1},
-      {"999 is the last number",
-       {"castle999.map", "castle004.map"},
-       {"castle999", "castle004"},
-       999},
+      {"past 999 the lowest free number",
+       {"castle999.map", "castle001.map", "castle002.map", "castle004.map"},
+       {"castle999", "castle004", "castle002", "castle001"},
+       3},
+      {"an empty file is no version but holds its number",
+       {"castle001.map"},
+       {"castle001"},
+       4,
+       {"castle003.map"}},
       {"998 gives 999", {"castle998.map"}, {"castle998"}, 999},
       {"only three-digit suffixes from 001 count",
        {"castle7.map", "castle1000.map", "castle000.map", "castle0001.map", "xcastle002.map",
@@ -81,6 +87,7 @@ TEST_F(LevelVersionsTest, ListsTheStoredVersionsHighestFirst) {
     std::filesystem::remove_all(dir / "prog/vc/castle");
     std::filesystem::create_directories(dir / "prog/vc/castle");
     Store(c.files);
+    for (const auto& name : c.empty_files) dir.Write("prog/vc/castle/" + name, "");
     dir.Write("maps/castle.map", "map");
     const LevelVersions versions = Versions();
     EXPECT_EQ(Names(versions), c.list);

@@ -114,6 +114,42 @@ TEST(ToolFinder, NothingIsOfferedWhenNoStageThatRunsNeedsIt) {
   EXPECT_EQ(Swaps(varnel::ToolSwaps(s)), "");
 }
 
+// A program on PATH stands in for a stage's tool only when the settings name it
+// exactly; the tools folder's known tool is offered for every stage whose tool is
+// not in the folder, and the hint says where each was found.
+TEST(ToolFinder, AProgramOnPathIsTakenByItsExactNameOnly) {
+  TempDir dir;
+  const std::string saved = std::getenv("PATH");
+  ToolsFolder(dir, {});
+  dir.Write("bin/vis", "#!/bin/sh\n");  // an editor of that name, say
+  ::chmod((dir / "bin/vis").c_str(), 0755);
+  ::setenv("PATH", (dir / "bin").c_str(), 1);
+  LevelSettings s;
+  s.map = "/maps/castle.map";
+  s.tools_folder = ToolsFolder(dir, {"hlcsg", "hlbsp", "hlvis", "hlrad"});
+  s.tool_names = {"hlcsg", "hlbsp", "vis.exe", "hlrad"};
+
+  EXPECT_EQ(varnel::FindTools(s)[2].path, "");
+  EXPECT_EQ(Swaps(varnel::ToolSwaps(s)), "vis.exe->hlvis");
+  EXPECT_NE(varnel::ToolsHint(s).find("\nVIS: vis.exe, not found\n"), std::string::npos);
+  EXPECT_TRUE(varnel::ToolsFromPath(s).empty());
+
+  s.tool_names[2] = "vis";
+  EXPECT_EQ(varnel::FindTools(s)[2].path, dir / "bin/vis");
+  EXPECT_TRUE(varnel::FindTools(s)[2].on_path);
+  EXPECT_EQ(Swaps(varnel::ToolSwaps(s)), "vis->hlvis");
+  EXPECT_NE(varnel::ToolsHint(s).find("\nVIS: vis, found on PATH as " + (dir / "bin/vis") + "\n"),
+            std::string::npos)
+      << varnel::ToolsHint(s);
+  EXPECT_EQ(varnel::ToolsFromPath(s),
+            std::vector<std::string>{"VIS runs vis from PATH: " + (dir / "bin/vis")});
+  // Found in the tools folder, a tool is never offered another.
+  s.tool_names[2] = "hlvis";
+  EXPECT_FALSE(varnel::FindTools(s)[2].on_path);
+  EXPECT_EQ(Swaps(varnel::ToolSwaps(s)), "");
+  ::setenv("PATH", saved.c_str(), 1);
+}
+
 TEST(ToolFinder, TheQuestionNamesBothSets) {
   using varnel::ToolSwap;
   EXPECT_EQ(varnel::ToolSwapQuestion({{Stage::Csg, "qcsg.exe", "hlcsg"},
