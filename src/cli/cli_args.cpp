@@ -237,8 +237,9 @@ the --set that names it. So is each WAD of the level that CSG will not find.
   SETTINGS                 the settings file; default: varnel.ini in VARNEL's folder
 
 Exit status: 0 when every step succeeded and no leak was found; 1 otherwise; 2
-for bad usage, a settings file that cannot be read, a missing tools folder or
-(with Generate BAT File off) no batch file to run.
+for bad usage, a settings file that cannot be read, no level (files.map empty), a
+missing tools folder or BSP folder, a batch file that cannot be written or (with
+Generate BAT File off) no batch file to run.
 
 Settings keys:)" +
            KeyList() + "\n";
@@ -262,9 +263,10 @@ Actions:
   --set SECTION.KEY=VALUE  as for compile
   SETTINGS                 the settings file; default: varnel.ini in VARNEL's folder
 
-Exit status: 0 on success; 1 when a file could not be copied or the question was
-declined; 2 for bad usage, a settings file that cannot be read, no level, or a
-version that does not exist.
+Exit status: 0 on success; 1 when a file could not be copied, no version could be
+taken or the question was declined; 2 for bad usage, a settings file that cannot
+be read, no level, a version that does not exist, or a version of another level
+of the same name to roll back without a terminal to ask on.
 )";
   return R"(Usage: varnel-cli COMMAND [OPTIONS] [SETTINGS]
 
