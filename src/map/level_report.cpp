@@ -74,7 +74,7 @@ std::string LevelReport::Status() const {
   const ReportRow& row = rows.front();
   std::string text = std::string(row.limit->name) + ' ' + std::to_string(row.figure) + " of " +
                      std::to_string(row.limit->most);
-  if (!row.last) return text + ", the first compile kept";
+  if (!row.last) return text + ", no earlier compile";
   const std::string change = ChangeText(row.figure, row.last);
   return text + ", " + (change == "0" ? std::string("no change") : change) +
          " since the last compile";
@@ -166,7 +166,8 @@ std::string ReportText(const LevelReport& report) {
     if (!wad.problem.empty())
       out += ": " + wad.problem;
     else
-      out += ": " + std::to_string(wad.textures.size()) + " textures (" + wad.place + ")";
+      out += ": " + std::to_string(wad.textures.size()) +
+             (wad.textures.size() == 1 ? " texture (" : " textures (") + wad.place + ")";
     out += '\n';
   }
   if (report.wads.empty()) out += "WADs: the level names none\n";
