@@ -39,6 +39,15 @@ std::string ReportLevelName(const std::string& bsp) {
   return name;
 }
 
+std::string CompiledBsp(const std::vector<BatchStep>& steps) {
+  for (const BatchStep& step : steps) {
+    if (step.name != "BSP") continue;
+    const BatchLine line = ParseBatchLine(step.text);
+    if (!line.arguments.empty()) return line.arguments.back() + ".bsp";
+  }
+  return {};
+}
+
 map::LevelReport ReportLevel(const ReportFiles& files) {
   const map::BspLevel level = map::ReadBsp(platform::ReadFileBytes(files.bsp));
 

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "compile/batch_runner.h"
 #include "map/level_report.h"
 
 namespace varnel {
@@ -22,6 +24,10 @@ std::string HistoryPath(const std::string& files_dir, const std::string& level);
 
 // The level's name: the .bsp's file name without its ending.
 std::string ReportLevelName(const std::string& bsp);
+
+// The .bsp a batch's BSP step writes: its level's path with ".bsp" added (from
+// the folder the batch runs in when relative); "" when the batch has no BSP step.
+std::string CompiledBsp(const std::vector<BatchStep>& steps);
 
 // Reads the level, its WADs and its history. Throws map::BspError for a level
 // that cannot be read and platform::FileError for a file that cannot be

@@ -14,12 +14,6 @@ std::string Lower(std::string text) {
   return text;
 }
 
-std::string Percent(double fullness) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f%%", fullness * 100);
-  return text;
-}
-
 std::string Padded(std::string text, std::size_t width, bool right = false) {
   if (text.size() >= width) return text;
   const std::string pad(width - text.size(), ' ');
@@ -86,6 +80,12 @@ Compile LevelReport::Figures(std::string when) const {
   return compile;
 }
 
+std::string FullText(double fullness) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f%%", fullness * 100);
+  return text;
+}
+
 std::string ChangeText(std::int64_t figure, const std::optional<std::int64_t>& before) {
   if (!before) return "new";
   const std::int64_t change = figure - *before;
@@ -143,7 +143,7 @@ std::string ReportText(const LevelReport& report) {
                                                          : "";
     out += Padded(std::string(row.limit->name), 12) + Padded(std::to_string(row.figure), 8, true) +
            Padded(std::to_string(row.limit->most), 10, true) +
-           Padded(Percent(row.fullness), 7, true) +
+           Padded(FullText(row.fullness), 7, true) +
            Padded(ChangeText(row.figure, row.last), 8, true) +
            Padded(ChangeText(row.figure, row.best), 6, true) + "   " +
            (row.limit->owner == LimitOwner::kGame ? "game" : "tools") +

@@ -64,6 +64,9 @@ LevelReport MakeReport(const std::string& name, const BspLevel& level, const His
 // "+6", "-2", "0"; "new" without a figure to compare with.
 std::string ChangeText(std::int64_t figure, const std::optional<std::int64_t>& before);
 
+// How full a row is, as the report writes it: "6.2%".
+std::string FullText(double fullness);
+
 // The table varnel-cli prints: a heading, one line per row, then the textures
 // and WADs.
 std::string ReportText(const LevelReport& report);
