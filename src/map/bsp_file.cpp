@@ -97,8 +97,10 @@ class LightmapBlocks {
         blocks_.emplace_back();
       }
       Block& block = blocks_[b];
-      // No place in the block is lower than its lowest column.
-      if (block.lowest + h > kSize) continue;
+      // No place in the block is lower than its lowest column; and columns only
+      // grow, so a block that had no room for a lightmap has none for one at
+      // least as wide and as high.
+      if (block.lowest + h > kSize || block.no_room[static_cast<std::size_t>(w)] <= h) continue;
       int best = kSize;
       int x = 0;
       // Columns up to kSize - w - 1 are tried, as the game tries them.
@@ -115,12 +117,22 @@ class LightmapBlocks {
           best = top;
         }
       }
-      if (best + h > kSize) continue;
+      if (best + h > kSize) {
+        for (std::size_t wider = static_cast<std::size_t>(w); wider < block.no_room.size(); ++wider)
+          block.no_room[wider] = std::min(block.no_room[wider], h);
+        continue;
+      }
       block.used = true;
       for (int i = 0; i < w; ++i) block.height[static_cast<std::size_t>(x + i)] = best + h;
       block.lowest = *std::min_element(block.height.begin(), block.height.end());
       return;
     }
+  }
+
+  static std::array<int, kSize + 1> MakeNoRoom() {
+    std::array<int, kSize + 1> none;
+    none.fill(kSize + 1);
+    return none;
   }
 
   std::int64_t Used() const {
@@ -131,6 +143,8 @@ class LightmapBlocks {
   struct Block {
     std::array<int, kSize> height{};
     int lowest = 0;
+    // By width: the lowest height found not to fit; above kSize while none was.
+    std::array<int, kSize + 1> no_room = MakeNoRoom();
     bool used = false;
   };
   std::vector<Block> blocks_;
