@@ -147,8 +147,10 @@ void FormLogic::Compile() {
   const std::string batch = varnel::BatchFilePath(s);
   platform::SaveLines(batch, s.batch);
   // The console offers the game after a clean run, or starts it at once.
-  shell_.ShellLaunch(batch, JoinCommandLine(ConsoleGameOptions(GameOnLevel(s), s.play_when_done)),
-                     s.tools_folder, kShowNormal);
+  std::vector<std::string> options = ConsoleGameOptions(GameOnLevel(s), s.play_when_done);
+  // The console keeps each compile's figures in VARNEL's files folder.
+  if (!FilesDir.empty()) options.insert(options.end(), {"--files", FilesDir});
+  shell_.ShellLaunch(batch, JoinCommandLine(options), s.tools_folder, kShowNormal);
 }
 
 void FormLogic::StartGame() {

@@ -11,6 +11,7 @@ namespace varnel::cli {
 int RunCli(const std::vector<std::string>& args, CliIo& io) {
   try {
     if (args.size() > 1 && args[1] == "leak") return RunLeak(args, io);
+    if (args.size() > 1 && args[1] == "report") return RunReport(args, io);
     const CliCommand command = ParseCommandLine(args);
     switch (command.kind) {
       case CommandKind::kHelp:

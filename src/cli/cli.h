@@ -14,8 +14,9 @@ namespace varnel::cli {
 
 // Exit statuses.
 inline constexpr int kExitOk = 0;
-inline constexpr int kExitFailed = 1;  // a step failed, a leak, a file not copied
-inline constexpr int kExitUsage = 2;   // bad usage, a settings file that cannot be used
+inline constexpr int kExitFailed = 1;       // a step failed, a leak, a file not copied
+inline constexpr int kExitUsage = 2;        // bad usage, a settings file that cannot be used
+inline constexpr int kExitLimitPassed = 3;  // report: a figure of the level is past its limit
 
 // Where the program talks: standard output, standard error and input, and
 // whether a person sits at a terminal to answer questions.

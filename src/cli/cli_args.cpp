@@ -125,7 +125,7 @@ CliCommand ParseCommandLine(const std::vector<std::string>& args) {
     c.kind = CommandKind::kHelp;
     if (args.size() > 2) c.help_topic = args[2];
     if (!c.help_topic.empty() && c.help_topic != "compile" && c.help_topic != "versions" &&
-        c.help_topic != "leak")
+        c.help_topic != "leak" && c.help_topic != "report")
       Usage("no help for \"" + c.help_topic + "\"");
     return c;
   }
@@ -174,6 +174,8 @@ CliCommand ParseCommandLine(const std::vector<std::string>& args) {
       c.print = true;
     } else if (command == "compile" && arg == "--play") {
       c.play = true;
+    } else if (command == "compile" && arg == "--report") {
+      c.report = true;
     } else if (auto preset = command == "compile" ? value_of("--preset") : std::nullopt) {
       if (preset->empty()) Usage("--preset needs a name", command);
       c.preset = *preset;
@@ -208,8 +210,9 @@ std::string VersionText() {
 
 std::string HelpText(std::string_view topic) {
   if (topic == "leak") return LeakHelpText();
+  if (topic == "report") return ReportHelpText();
   if (topic == "compile")
-    return R"(Usage: varnel-cli compile [--print] [--play] [--preset NAME] [--set SECTION.KEY=VALUE]... [SETTINGS]
+    return R"(Usage: varnel-cli compile [--print] [--play] [--report] [--preset NAME] [--set SECTION.KEY=VALUE]... [SETTINGS]
 
 Loads the settings as the window does and writes varnel.bat in the tools folder
 exactly as COMPILE does, then runs it: the tools' output goes to standard output
@@ -228,6 +231,9 @@ the --set that names it. So is each WAD of the level that CSG will not find.
   --play                   after a compile in which every step succeeded and no
                            leak was found, start the game on the level as
                            HALF-LIFE does (files.halflife, files.cline)
+  --report                 after a compile in which every step succeeded, print
+                           the level report (see varnel-cli report --help) and
+                           keep its figures for the next compile's report
   --preset NAME            load the stored settings NAME.stg in VARNEL's folder
                            over the settings first, as Load does in the window
   --set SECTION.KEY=VALUE  use VALUE for one key of the settings file in this run;
@@ -277,6 +283,8 @@ Commands:
   compile            write varnel.bat as COMPILE does and run it
   versions ACTION    list, update, rollback N, delete N or clear the level's versions
   leak LEVEL.map     where the level leaks, from its pointfile; --png draws it
+  report LEVEL.bsp   what the compiled level uses of every limit, and the change
+                     since its last compile
   help COMMAND       the help of one command (also: COMMAND --help)
 
 SETTINGS is a settings file written by VARNEL; without it, varnel.ini in VARNEL's
@@ -289,7 +297,8 @@ installed program), $XDG_DATA_HOME/varnel (by default ~/.local/share/varnel), or
   --version          the program's version
 
 Exit status: 0 on success, 1 when a compile or a version action failed, 2 for
-bad usage or a settings file that cannot be read.
+bad usage or a settings file that cannot be read, 3 when report finds a figure
+past its limit.
 )";
 }
 

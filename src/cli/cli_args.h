@@ -19,7 +19,8 @@ struct CliCommand {
   VersionsAction action = VersionsAction::kList;
   int version = 0;  // rollback and delete: the version's number
   bool print = false;
-  bool play = false;  // compile: start the game on the level after a clean compile
+  bool play = false;    // compile: start the game on the level after a clean compile
+  bool report = false;  // compile: the level report after a clean compile
   bool yes = false;
   std::optional<std::string> preset;
   std::vector<SettingsOverride> overrides;

@@ -6,6 +6,7 @@
 
 #include "cli/cli.h"
 #include "cli/cli_args.h"
+#include "compile/compile_report.h"
 
 namespace varnel::cli {
 
@@ -14,5 +15,11 @@ int RunVersions(const CliCommand& command, const std::string& program_file, CliI
 // "leak LEVEL.map ...": reads its own options (args as RunCli has them).
 int RunLeak(const std::vector<std::string>& args, CliIo& io);
 std::string LeakHelpText();
+// "report LEVEL.bsp ...": reads its own options, as leak does.
+int RunReport(const std::vector<std::string>& args, CliIo& io);
+std::string ReportHelpText();
+// Prints the report of the level in `files` (as text or JSON) and, with keep,
+// adds its figures to the history. Returns kExitOk, or kExitLimitPassed.
+int PrintReport(const ReportFiles& files, bool json, bool keep, CliIo& io);
 
 }  // namespace varnel::cli

@@ -232,10 +232,27 @@ int Play(const GameStart& game, CliIo& io) {
              : kExitFailed;
 }
 
+// --report: the report of the .bsp the tools wrote beside the level's .map,
+// whose figures are kept for the next compile. A passed limit is told in the
+// report; the compile's own status stands.
+void Report(const LevelSettings& settings, const std::string& files_dir, CliIo& io) {
+  const std::string bsp =
+      platform::ExtractFilePath(settings.map) + LevelName(settings.map) + ".bsp";
+  io.out << "==> Report\n";
+  try {
+    PrintReport({bsp, settings.tools_folder, HistoryPath(files_dir, LevelName(settings.map))},
+                false, true, io);
+  } catch (const CliError& e) {
+    io.err << "varnel-cli: " << e.what() << '\n';
+  }
+}
+
 }  // namespace
 
 int RunCompile(const CliCommand& command, const std::string& program_file, CliIo& io) {
-  const LevelSettings settings = LoadCommandLevel(program_file, command, io).settings;
+  const CommandLevel level = LoadCommandLevel(program_file, command, io);
+  const LevelSettings& settings = level.settings;
+  const std::string& files_dir = level.files_dir;
   const std::string& tools = settings.tools_folder;
   if (tools.empty())
     throw CliError("no tools folder in the settings: files.tools is empty", kExitUsage);
@@ -258,9 +275,11 @@ int RunCompile(const CliCommand& command, const std::string& program_file, CliIo
   const std::optional<GameStart> game = GameOnLevel(settings);
   if (command.play && !command.print && !game)
     throw CliError("--play needs the game and the level: files.halflife and files.map", kExitUsage);
-  // Runs the batch; with --play, starts the game when every step succeeded.
+  // Runs the batch; when every step succeeded, --report prints the level
+  // report and --play starts the game.
   const auto run = [&](const std::string& path) {
-    const int status = RunBatch(path, tools, io);
+    int status = RunBatch(path, tools, io);
+    if (status == kExitOk && command.report) Report(settings, files_dir, io);
     return status == kExitOk && command.play ? Play(*game, io) : status;
   };
 

@@ -14,6 +14,7 @@ std::vector<std::string> ConsoleGameOptions(const std::optional<GameStart>& game
 std::optional<ConsoleArgs> ParseConsoleArgs(const std::vector<std::string>& args) {
   ConsoleArgs parsed;
   GameStart game;
+  std::string warn;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     std::string* value = nullptr;
@@ -23,6 +24,10 @@ std::optional<ConsoleArgs> ParseConsoleArgs(const std::vector<std::string>& args
       value = &game.parameters;
     } else if (arg == "--game-folder") {
       value = &game.folder;
+    } else if (arg == "--files") {
+      value = &parsed.files;
+    } else if (arg == "--warn") {
+      value = &warn;
     } else if (arg == "--exit-when-done") {
       parsed.exit_when_done = true;
     } else if (arg == "--play-when-done") {
@@ -38,6 +43,12 @@ std::optional<ConsoleArgs> ParseConsoleArgs(const std::vector<std::string>& args
     }
   }
   if (parsed.batch.empty()) return std::nullopt;
+  if (!warn.empty()) {
+    const bool digits =
+        warn.size() <= 3 && warn.find_first_not_of("0123456789") == std::string::npos;
+    parsed.warn_percent = digits ? std::stoi(warn) : 0;
+    if (parsed.warn_percent < 1 || parsed.warn_percent > 100) return std::nullopt;
+  }
   if (!game.program.empty()) parsed.game = game;
   return parsed;
 }

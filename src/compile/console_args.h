@@ -2,10 +2,13 @@
 // it:
 //
 //   varnel-console [--exit-when-done] [--game PROGRAM --game-parameters TEXT
-//                  --game-folder FOLDER [--play-when-done]] BATCHFILE
+//                  --game-folder FOLDER [--play-when-done]] [--files FOLDER]
+//                  [--warn PERCENT] BATCHFILE
 //
 // The game options say what Play starts after a run in which every step
-// succeeded; --play-when-done starts it at once.
+// succeeded; --play-when-done starts it at once. --files names VARNEL's files
+// folder, where the level report keeps the figures of each compile; --warn
+// how full a limit is before the report marks it (80 by default).
 #pragma once
 
 #include <optional>
@@ -21,6 +24,8 @@ struct ConsoleArgs {
   bool exit_when_done = false;
   std::optional<GameStart> game;
   bool play_when_done = false;
+  std::string files;  // VARNEL's files folder; empty: no figures kept
+  int warn_percent = 80;
 };
 
 // The options that hand the game to the console (none without a game).
@@ -33,6 +38,6 @@ std::optional<ConsoleArgs> ParseConsoleArgs(const std::vector<std::string>& args
 
 inline constexpr const char* kConsoleUsage =
     "usage: varnel-console [--exit-when-done] [--game PROGRAM --game-parameters TEXT "
-    "--game-folder FOLDER [--play-when-done]] BATCHFILE";
+    "--game-folder FOLDER [--play-when-done]] [--files FOLDER] [--warn PERCENT] BATCHFILE";
 
 }  // namespace varnel

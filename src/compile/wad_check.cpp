@@ -30,13 +30,17 @@ std::vector<std::string> WadEntries(std::string_view value) {
   return entries;
 }
 
+std::string WadPlace(const std::string& entry, const std::string& tools_folder, ToolSystem system) {
+  return IsAbsolute(entry, system) || tools_folder.empty()
+             ? entry
+             : platform::IncludeTrailingDelimiter(tools_folder) + entry;
+}
+
 std::vector<MissingWad> MissingWads(std::string_view wad_value, const std::string& tools_folder,
                                     ToolSystem system) {
   std::vector<MissingWad> missing;
   for (const std::string& entry : WadEntries(wad_value)) {
-    const std::string place = IsAbsolute(entry, system) || tools_folder.empty()
-                                  ? entry
-                                  : platform::IncludeTrailingDelimiter(tools_folder) + entry;
+    const std::string place = WadPlace(entry, tools_folder, system);
     if (!platform::FileExists(place)) missing.push_back({entry, place});
   }
   return missing;

@@ -15,6 +15,10 @@ namespace varnel {
 // skipped, nothing trimmed (a space is part of a file's name).
 std::vector<std::string> WadEntries(std::string_view value);
 
+// Where CSG, running in the tools folder, looks for an entry (see MissingWads).
+std::string WadPlace(const std::string& entry, const std::string& tools_folder,
+                     ToolSystem system = kThisSystem);
+
 // An entry CSG will not find, and the place it is looked for in.
 struct MissingWad {
   std::string entry;

@@ -235,6 +235,11 @@ TEST(Compile, TheConsoleIsHandedTheGameAndPlayWhenDone) {
   env.ui.SetText("edMAP", "/maps/arena.map");
   env.logic.Compile();
   EXPECT_EQ(env.shell.launches.back().parameters, "");  // no game: nothing to play
+  // The files folder, where the console's report keeps each compile's figures.
+  env.logic.FilesDir = dir.path() + "files dir";
+  env.logic.Compile();
+  EXPECT_EQ(env.shell.launches.back().parameters, "--files \"" + dir.path() + "files dir\"");
+  env.logic.FilesDir.clear();
 
   env.ui.SetText("edHalfLife", "/games/my hl/hl.exe");
   env.ui.SetText("edCLine", "-game \"my mod\"");

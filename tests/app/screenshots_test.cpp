@@ -110,3 +110,30 @@ TEST(Screenshots, LeakView) {
   EXPECT_TRUE(view->grab().save(out + QStringLiteral("/leak-view.png")));
   EXPECT_TRUE(run.console->grab().save(out + QStringLiteral("/console-leak-show.png")));
 }
+
+namespace {
+
+// The Report panel after a real compile: the tools in VARNEL_TOOLS (hlcsg,
+// hlbsp, hlvis, hlrad) compile the 3 x 3 rooms twice, the first time with BSP
+// cutting faces smaller, so the second shows the change.
+TEST(Screenshots, ConsoleReportAfterARealCompile) {
+  const QString out = qEnvironmentVariable("VARNEL_SCREENSHOT_DIR");
+  const std::string tools = qEnvironmentVariable("VARNEL_TOOLS").toStdString();
+  if (out.isEmpty() || tools.empty())
+    GTEST_SKIP() << "VARNEL_SCREENSHOT_DIR or VARNEL_TOOLS not set";
+  varnel::testing::ConsoleRun run;
+  for (const char* tool : {"hlcsg", "hlbsp", "hlvis", "hlrad"})
+    std::filesystem::copy_file(tools + "/" + tool, run.dir / tool);
+  run.dir.Write("rooms3.map", varnel::testing::TestData("rooms3.map"));
+  run.dir.Write("varnel.wad", varnel::testing::TestData("varnel.wad"));
+  for (const char* subdivide : {"128", "240"}) {
+    run.Start(std::string("hlcsg rooms3\r\nhlbsp -subdivide ") + subdivide +
+              " rooms3\r\nhlvis rooms3\r\nhlrad rooms3\r\n");
+    run.console->SetReport(run.dir / "files", 80);
+    ASSERT_TRUE(run.Finished(std::chrono::seconds(120)));
+  }
+  run.console->resize(1000, 760);
+  EXPECT_TRUE(run.console->grab().save(out + QStringLiteral("/console-report.png")));
+}
+
+}  // namespace

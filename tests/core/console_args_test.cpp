@@ -39,6 +39,11 @@ TEST(ConsoleArgs, TheGameComesThroughTheCommandLineUnchanged) {
   const auto plain = varnel::ParseConsoleArgs({"varnel.bat"});
   ASSERT_TRUE(plain);
   EXPECT_FALSE(plain->game);
+  EXPECT_EQ(plain->warn_percent, 80);
+  const auto report = varnel::ParseConsoleArgs({"--files", "/v/", "--warn", "90", "a.bat"});
+  ASSERT_TRUE(report);
+  EXPECT_EQ(report->files, "/v/");
+  EXPECT_EQ(report->warn_percent, 90);
 }
 
 TEST(ConsoleArgs, ACommandLineTheConsoleCannotUseIsRefused) {
@@ -49,6 +54,9 @@ TEST(ConsoleArgs, ACommandLineTheConsoleCannotUseIsRefused) {
       {"a.bat", "--game-folder"},
       {"--fast", "a.bat"},
       {"a.bat", "b.bat"},
+      {"--warn", "0", "a.bat"},
+      {"--warn", "eighty", "a.bat"},
+      {"a.bat", "--files"},
   };
   for (const auto& args : kBad) EXPECT_FALSE(varnel::ParseConsoleArgs(args)) << args.size();
 }

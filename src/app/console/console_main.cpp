@@ -27,6 +27,7 @@ int main(int argc, char* argv[]) {
   }
   ConsoleWindow window(args->batch);
   if (args->game) window.SetGame(*args->game, args->play_when_done);
+  window.SetReport(args->files, args->warn_percent);
   if (args->exit_when_done)
     QObject::connect(&window, &ConsoleWindow::finished, &app, &QApplication::quit,
                      Qt::QueuedConnection);

@@ -14,10 +14,13 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
+#include "compile/compile_report.h"
 #include "compile/shell_launch.h"
 #include "console/leak_view.h"
 #include "console/output_view.h"
+#include "console/report_panel.h"
 #include "platform/platform.h"
 
 namespace {
@@ -102,9 +105,19 @@ ConsoleWindow::ConsoleWindow(const std::string& batch_path, QWidget* parent)
   output_ = new OutputView(this);
   output_->setObjectName(QStringLiteral("memoOutput"));
 
+  report_ = new ReportPanel(this);
+  report_->hide();
+  report_status_ = new QLabel(this);
+  report_status_->setObjectName(QStringLiteral("lblReportStatus"));
+  report_status_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  auto* right = new QSplitter(Qt::Vertical, this);
+  right->addWidget(output_);
+  right->addWidget(report_);
+  right->setStretchFactor(0, 1);
+
   auto* split = new QSplitter(this);
   split->addWidget(steps_);
-  split->addWidget(output_);
+  split->addWidget(right);
   split->setStretchFactor(1, 1);
   split->setSizes({260, 720});
 
@@ -134,7 +147,10 @@ ConsoleWindow::ConsoleWindow(const std::string& batch_path, QWidget* parent)
   buttons->addWidget(play_);
   buttons->addWidget(close_button);
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(status_);
+  auto* status_row = new QHBoxLayout;
+  status_row->addWidget(status_, 1);
+  status_row->addWidget(report_status_);
+  layout->addLayout(status_row);
   auto* leak_row = new QHBoxLayout;
   leak_row->addWidget(leak_, 1);
   leak_row->addWidget(show_leak_);
@@ -222,8 +238,8 @@ void ConsoleWindow::Start() {
     Finish(QString::fromLocal8Bit(e.what()), false);
     return;
   }
-  feed_ =
-      std::make_unique<varnel::ConsoleFeed>(varnel::PlanBatch(text, varnel::EnvironmentVariable));
+  plan_ = varnel::PlanBatch(text, varnel::EnvironmentVariable);
+  feed_ = std::make_unique<varnel::ConsoleFeed>(plan_);
   level_ = Q(feed_->Level());
   for (const auto& step : feed_->Take(varnel::BatchClock::now()).steps) {
     steps_->addTopLevelItem(new QTreeWidgetItem({Q(step.step.name), QStringLiteral("waiting")}));
@@ -241,6 +257,11 @@ void ConsoleWindow::Refresh() {
   const varnel::ConsoleUpdate update = feed_->Take(varnel::BatchClock::now());
   ShowOutput();
   ShowSteps(update);
+  // The report as soon as BSP has written the level.
+  if (!bsp_reported_ && std::any_of(update.steps.begin(), update.steps.end(), [](const auto& s) {
+        return s.step.name == "BSP" && s.state == StepState::kDone;
+      }))
+    ShowReport(false);
 
   QStringList counts;
   const auto count = [&](int n, const char* one, const char* many, const QColor& colour) {
@@ -327,8 +348,48 @@ void ConsoleWindow::FollowEnd() {
   scrolling_ = false;
 }
 
+void ConsoleWindow::SetReport(const std::string& files_dir, int warn_percent) {
+  files_dir_ = files_dir;
+  warn_percent_ = warn_percent;
+}
+
+QString ConsoleWindow::report_status() const {
+  return report_status_->text();
+}
+
+void ConsoleWindow::ShowReport(bool at_end) {
+  bsp_reported_ = true;
+  const std::string bsp = varnel::CompiledBsp(plan_);
+  if (bsp.empty()) return;  // a batch without BSP leaves no level to report on
+  const std::string level = varnel::ReportLevelName(bsp);
+  const varnel::ReportFiles files{
+      bsp, platform::ExtractFilePath(platform::ExpandFileName(batch_path_)),
+      files_dir_.empty() ? std::string() : varnel::HistoryPath(files_dir_, level), warn_percent_};
+  try {
+    const varnel::map::LevelReport report = varnel::ReportLevel(files);
+    report_->Show(report, at_end ? QStringLiteral("after the run") : QStringLiteral("after BSP"));
+    report_status_->setText(Q(report.Status()));
+    const varnel::map::ReportRow& fullest = report.rows.front();
+    report_status_->setStyleSheet(
+        fullest.state == varnel::map::RowState::kFine
+            ? QString()
+            : QStringLiteral("QLabel { color: %1; font-weight: bold; }")
+                  .arg((fullest.state == varnel::map::RowState::kPassed ? kError : kWarning)
+                           .darker(150)
+                           .name()));
+    if (at_end && !files.history.empty()) {
+      const std::string problem = varnel::KeepFigures(report, files.history);
+      if (!problem.empty()) report_->ShowProblem(Q(problem));
+    }
+  } catch (const std::exception& e) {
+    report_->ShowProblem(Q(bsp + ": " + e.what()));
+    report_status_->clear();
+  }
+}
+
 void ConsoleWindow::Finish(const QString& status, bool succeeded) {
   refresh_.stop();
+  if (succeeded) ShowReport(true);
   status_->setText(status);
   SetTitle(status);
   stop_->setEnabled(false);

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "compile/batch_runner.h"
 #include "compile/console_feed.h"
@@ -24,6 +25,7 @@ class QLabel;
 class QPushButton;
 class QTreeWidget;
 class OutputView;
+class ReportPanel;
 
 class ConsoleWindow : public QWidget {
   Q_OBJECT
@@ -36,6 +38,10 @@ class ConsoleWindow : public QWidget {
   // it starts by itself then.
   void SetGame(const varnel::GameStart& game, bool play_when_done,
                varnel::ShellLauncher* launcher = nullptr);
+  // The level report after the BSP step and at the end of a run in which every
+  // step succeeded: the figures of each such run are kept in VARNEL's files
+  // folder (none when empty); rows from warn_percent full are marked.
+  void SetReport(const std::string& files_dir, int warn_percent);
   // Reads the batch file, lists its steps and starts the run.
   void Start();
   // Play is offered: the run succeeded and there is a game to start.
@@ -55,6 +61,10 @@ class ConsoleWindow : public QWidget {
   void Refresh();
   // The leak view of the level and its pointfile, opened by Show Leak.
   LeakView* leak_view() const { return leak_view_; }
+  // The Report panel (hidden until there is a report), and the status line's
+  // words on the fullest limit.
+  ReportPanel* report_panel() const { return report_; }
+  QString report_status() const;
 
  public slots:
   // Opens the leak view (or brings it to the front).
@@ -80,8 +90,15 @@ class ConsoleWindow : public QWidget {
   void FollowEnd();
   void SaveOutputAs();
   void SetTitle(const QString& state);
+  void ShowReport(bool at_end);
 
   std::string batch_path_;
+  std::vector<varnel::BatchStep> plan_;
+  std::string files_dir_;
+  int warn_percent_ = 80;
+  bool bsp_reported_ = false;
+  ReportPanel* report_;
+  QLabel* report_status_;
   QString level_;
   std::unique_ptr<varnel::ConsoleFeed> feed_;
   std::unique_ptr<varnel::BatchRunner> runner_;

@@ -1,0 +1,38 @@
+// The compiled level's reader, the WAD directory reader and the history reader
+// on any bytes: each reads them or refuses them with a message, never crashing,
+// and what is read makes a report and a history line that reads back.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "map/bsp_file.h"
+#include "map/level_history.h"
+#include "map/level_report.h"
+#include "map/wad_file.h"
+
+namespace map = varnel::map;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  map::History history = map::ReadHistory(bytes);
+  for (const std::string& problem : history.problems)
+    if (problem.empty()) std::abort();
+  std::vector<map::ReportWad> wads(1);
+  try {
+    wads[0].textures = map::ReadWadNames(bytes);
+  } catch (const map::WadError& e) {
+    if (std::string(e.what()).empty()) std::abort();
+  }
+  try {
+    const map::BspLevel level = map::ReadBsp(bytes);
+    const map::LevelReport report = map::MakeReport("fuzz", level, history, wads);
+    if (map::ReportText(report).empty() || map::ReportJson(report).empty()) std::abort();
+    const std::string added = map::AddToHistory(bytes, report.Figures("2026-01-02 03:04:05"));
+    if (map::ReadHistory(added).compiles.size() <= history.compiles.size() &&
+        history.compiles.size() < map::kHistoryLines - 1)
+      std::abort();
+  } catch (const map::BspError& e) {
+    if (std::string(e.what()).empty()) std::abort();
+  }
+  return 0;
+}

@@ -1,0 +1,145 @@
+#include "console/report_panel.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "console/output_view.h"
+
+namespace {
+
+namespace map = varnel::map;
+
+QString Q(std::string_view s) {
+  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+enum Column { kName, kBar, kFigure, kLimit, kLast, kBest, kColumns };
+
+const QColor kFine(0x3a, 0x9a, 0x4a);
+
+QColor StateColour(map::RowState state) {
+  switch (state) {
+    case map::RowState::kFine:
+      return kFine;
+    case map::RowState::kWarning:
+      return output_colours::kWarning.darker(120);
+    case map::RowState::kPassed:
+      return output_colours::kError.darker(120);
+  }
+  return kFine;
+}
+
+}  // namespace
+
+ReportPanel::ReportPanel(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("panelReport"));
+  heading_ = new QLabel(this);
+  heading_->setObjectName(QStringLiteral("lblReport"));
+  heading_->setWordWrap(true);
+  rows_ = new QTreeWidget(this);
+  rows_->setObjectName(QStringLiteral("listReport"));
+  rows_->setRootIsDecorated(false);
+  rows_->setColumnCount(kColumns);
+  rows_->setHeaderLabels({QStringLiteral("Limit"), QStringLiteral("Full"), QStringLiteral("Figure"),
+                          QStringLiteral("of"), QStringLiteral("Since last"),
+                          QStringLiteral("Since best")});
+  rows_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  rows_->header()->setSectionResizeMode(kBar, QHeaderView::Stretch);
+  rows_->header()->setStretchLastSection(false);
+  textures_ = new QLabel(this);
+  textures_->setObjectName(QStringLiteral("lblReportTextures"));
+  textures_->setWordWrap(true);
+  textures_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  textures_->hide();
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(heading_);
+  layout->addWidget(rows_, 1);
+  layout->addWidget(textures_);
+}
+
+void ReportPanel::Show(const map::LevelReport& report, const QString& when) {
+  heading_->setText(QStringLiteral("<b>Report of %1</b> (%2): %3 limits, fullest first")
+                        .arg(Q(report.level).toHtmlEscaped(), when)
+                        .arg(report.rows.size()));
+  rows_->clear();
+  for (const map::ReportRow& row : report.rows) {
+    auto* item = new QTreeWidgetItem(rows_);
+    item->setText(kName, Q(row.limit->name));
+    item->setText(kFigure, QString::number(row.figure));
+    item->setText(kLimit, QString::number(row.limit->most));
+    item->setText(kLast, Q(map::ChangeText(row.figure, row.last)));
+    item->setText(kBest, Q(map::ChangeText(row.figure, row.best)));
+    for (int c : {kFigure, kLimit, kLast, kBest}) item->setTextAlignment(c, Qt::AlignRight);
+    const QString whose = row.limit->owner == map::LimitOwner::kGame
+                              ? QStringLiteral("The game's limit")
+                              : QStringLiteral("The tools' limit");
+    const QString tip = whose + QStringLiteral(". Past it: ") + Q(row.limit->past);
+    for (int c = 0; c < kColumns; ++c) item->setToolTip(c, tip);
+    const QColor colour = StateColour(row.state);
+    if (row.state != map::RowState::kFine) {
+      item->setForeground(kName, colour);
+      item->setForeground(kFigure, colour);
+    }
+    // The bar: a share of a thousand, so small figures still show.
+    auto* bar = new QProgressBar(rows_);
+    bar->setRange(0, 1000);
+    bar->setValue(static_cast<int>(std::min(row.fullness, 1.0) * 1000));
+    bar->setFormat(Q(map::FullText(row.fullness)));
+    bar->setMaximumHeight(rows_->fontMetrics().height() + 2);
+    bar->setStyleSheet(
+        QStringLiteral("QProgressBar { border: 1px solid #999; border-radius: 2px; "
+                       "text-align: center; background: #f4f4f4; }"
+                       "QProgressBar::chunk { background: %1; }")
+            .arg(colour.lighter(row.state == map::RowState::kFine ? 150 : 110).name()));
+    bar->setToolTip(tip);
+    rows_->setItemWidget(item, kBar, bar);
+  }
+  QStringList lines;
+  if (!report.missing_textures.empty()) {
+    QStringList names;
+    for (const std::string& t : report.missing_textures) names << Q(t).toHtmlEscaped();
+    lines << QStringLiteral(
+                 "<span style=\"color:%1\"><b>Missing textures</b></span> (in neither "
+                 "the level nor its WADs): %2")
+                 .arg(output_colours::kError.darker(140).name(), names.join(QStringLiteral(", ")));
+  }
+  for (const map::ReportWad& wad : report.wads)
+    if (!wad.problem.empty())
+      lines << QStringLiteral("WAD %1: %2")
+                   .arg(Q(wad.entry).toHtmlEscaped(), Q(wad.problem).toHtmlEscaped());
+  for (const std::string& p : report.history_problems)
+    lines << QStringLiteral("History: %1 (kept, skipped)").arg(Q(p).toHtmlEscaped());
+  textures_->setText(lines.join(QStringLiteral("<br>")));
+  textures_->setVisible(!lines.isEmpty());
+  show();
+}
+
+void ReportPanel::ShowProblem(const QString& problem) {
+  rows_->clear();
+  textures_->hide();
+  heading_->setText(QStringLiteral("<b>No report</b>: ") + problem.toHtmlEscaped());
+  show();
+}
+
+QStringList ReportPanel::Rows() const {
+  QStringList rows;
+  for (int i = 0; i < rows_->topLevelItemCount(); ++i) {
+    const QTreeWidgetItem* item = rows_->topLevelItem(i);
+    const auto* bar =
+        qobject_cast<QProgressBar*>(rows_->itemWidget(const_cast<QTreeWidgetItem*>(item), kBar));
+    rows << QStringList{item->text(kName),  item->text(kFigure),
+                        item->text(kLimit), bar ? bar->text() : QString(),
+                        item->text(kLast),  item->text(kBest)}
+                .join(QLatin1Char('|'));
+  }
+  return rows;
+}
+
+QString ReportPanel::heading() const {
+  return heading_->text();
+}

@@ -1,0 +1,89 @@
+// The compiled level (.bsp, version 30): a header of fifteen lumps, each an
+// offset and a size in bytes, and the figures the level uses of each: records,
+// bytes, the world model's faces and leaves, the entities, the textures and the
+// lightmap blocks the game will allocate. Reads any bytes: a file that is no
+// such level, or a damaged one, is refused with a BspError naming the fault;
+// nothing is read past the end of the bytes.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace varnel::map {
+
+// The lumps in the order the header lists them.
+enum class Lump {
+  kEntities,
+  kPlanes,
+  kTextures,
+  kVertexes,
+  kVisibility,
+  kNodes,
+  kTexinfo,
+  kFaces,
+  kLighting,
+  kClipnodes,
+  kLeaves,
+  kMarksurfaces,
+  kEdges,
+  kSurfedges,
+  kModels,
+};
+inline constexpr std::size_t kLumpCount = 15;
+inline constexpr std::int32_t kBspVersion = 30;
+
+struct LumpInfo {
+  std::string_view name;    // as the tools' chart names it: "planes", "entdata"
+  std::int64_t record = 1;  // the bytes of one record; 1 for text and blobs
+};
+// The lump's name and record size.
+const LumpInfo& LumpOf(Lump lump);
+
+// One texture the faces may name: stored whole in the level, or a name only,
+// whose pictures the game takes from a WAD.
+struct BspTexture {
+  std::string name;
+  bool stored = false;
+};
+
+struct BspLevel {
+  std::int64_t file_bytes = 0;
+  // Per lump: records (bytes divided by the record's size) and bytes.
+  std::array<std::int64_t, kLumpCount> count{};
+  std::array<std::int64_t, kLumpCount> bytes{};
+  std::int64_t world_faces = 0;   // the faces of model 0
+  std::int64_t world_leaves = 0;  // the visible leaves of model 0, leaf 0 not counted
+  // The lightmap blocks of 128 x 128 samples the game allocates for the lit faces.
+  std::int64_t alloc_blocks = 0;
+  // The farthest the world model reaches from the origin on any axis, in units.
+  double world_extent = 0;
+  std::vector<BspTexture> textures;  // in the lump's order
+  std::int64_t entities = 0;
+  std::map<std::string, std::int64_t> classes;  // entities by "classname"
+  std::string wad_key;                          // the worldspawn's "wad" value
+
+  std::int64_t Count(Lump lump) const { return count[static_cast<std::size_t>(lump)]; }
+  std::int64_t Bytes(Lump lump) const { return bytes[static_cast<std::size_t>(lump)]; }
+};
+
+// What makes bytes no readable level: "the faces lump runs past the end of the
+// file (offset 1000, 400 bytes, file 1200 bytes)".
+class BspError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Reads a compiled level. Throws BspError.
+BspLevel ReadBsp(std::string_view bytes);
+
+// The key-value pairs of each entity of an entity lump's text, in order.
+// Throws BspError for text that is not one.
+using EntityKeys = std::vector<std::pair<std::string, std::string>>;
+std::vector<EntityKeys> ReadEntityText(std::string_view text);
+
+}  // namespace varnel::map
