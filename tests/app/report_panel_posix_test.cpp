@@ -44,8 +44,11 @@ TEST_F(ConsoleReport, AfterBspAndAtTheEndWithTheChangeSinceTheLastCompile) {
 
   run.Release("rad");
   ASSERT_TRUE(run.Finished());
-  EXPECT_TRUE(panel()->heading().contains(QStringLiteral("after the run")));
-  EXPECT_TRUE(panel()->Rows().contains(QStringLiteral("faces|419|65535|0.6%|new|new")));
+  // The end's report follows the run's end on the window's thread.
+  ASSERT_TRUE(
+      run.Until([&] { return panel()->heading().contains(QStringLiteral("after the run")); }));
+  EXPECT_TRUE(panel()->Rows().contains(QStringLiteral("faces|419|65535|0.6%|new|new")))
+      << panel()->Rows().join(QStringLiteral("\n")).toStdString();
   // The sky's WAD is not in the tools folder: its texture is missing.
   EXPECT_TRUE(run.console->findChild<QLabel*>(QStringLiteral("lblReportTextures"))
                   ->text()
@@ -56,7 +59,8 @@ TEST_F(ConsoleReport, AfterBspAndAtTheEndWithTheChangeSinceTheLastCompile) {
   Start();
   run.Release("rad");
   ASSERT_TRUE(run.Finished());
-  EXPECT_TRUE(panel()->Rows().contains(QStringLiteral("faces|419|65535|0.6%|0|0")));
+  ASSERT_TRUE(run.Until(
+      [&] { return panel()->Rows().contains(QStringLiteral("faces|419|65535|0.6%|0|0")); }));
   EXPECT_EQ(run.console->report_status(),
             QStringLiteral("coordinates 1040 of 4096, no change since the last compile"));
 }

@@ -388,6 +388,10 @@ void ConsoleWindow::ShowReport(bool at_end) {
 }
 
 void ConsoleWindow::Finish(const QString& status, bool succeeded) {
+  // A refresh after the end sees the end again: its report, figures and Play
+  // come once.
+  if (finished_) return;
+  finished_ = true;
   refresh_.stop();
   if (succeeded) ShowReport(true);
   status_->setText(status);

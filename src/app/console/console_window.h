@@ -97,6 +97,7 @@ class ConsoleWindow : public QWidget {
   std::string files_dir_;
   int warn_percent_ = 80;
   bool bsp_reported_ = false;
+  bool finished_ = false;
   ReportPanel* report_;
   QLabel* report_status_;
   QString level_;
