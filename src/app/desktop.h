@@ -42,11 +42,6 @@ class QtDialogs : public varnel::Dialogs {
   QFileDialog* save_ = nullptr;
 };
 
-// One of VARNEL's own button pictures, built in (src/app/icons), by its file's
-// base name: "open", "save", ... Built-in pictures spare the search of the
-// desktop's icon theme that the style's standard icons start.
-QIcon ButtonIcon(const char* name);
-
 // The dialogs' filter as Qt name filters, in the order of the filter entries.
 QStringList DialogNameFilters();
 

@@ -28,6 +28,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "button_icon.h"
 #include "compile/shell_launch.h"
 #include "core/option_catalogue.h"
 #include "desktop.h"

@@ -7,7 +7,6 @@
 #include <system_error>
 
 #include "compile/batch_script.h"
-#include "compile/program_start.h"
 #include "platform/platform.h"
 
 namespace varnel {

@@ -29,6 +29,9 @@ struct Redirection {
   bool operator==(const Redirection&) const = default;
 };
 
+// The name "NUL" (any letter case) that a batch file uses for the null device.
+bool IsNullDeviceName(std::string_view path);
+
 enum class BatchCommand {
   kNothing,      // blank line, REM, "::" comment, a lone "@"
   kEchoMode,     // ECHO OFF / ECHO ON

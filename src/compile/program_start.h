@@ -70,8 +70,4 @@ struct ProcessOutcome {
 // *stop becomes true, the group is asked to end, and after two seconds ended.
 ProcessOutcome RunProcess(const ProcessRun& run);
 
-// The name "NUL" (any letter case) that a batch file uses for the null device
-// (portable: in batch_runner.cpp).
-bool IsNullDeviceName(std::string_view path);
-
 }  // namespace varnel

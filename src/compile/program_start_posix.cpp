@@ -192,18 +192,29 @@ bool IsExecutableFile(const std::string& path) {
   return IsRegularFile(path) && ::access(path.c_str(), X_OK) == 0;
 }
 
-// The first executable file of that name in a folder of the PATH, or "".
-std::string SearchPath(const std::string& name) {
+namespace {
+// The folders of the PATH in order; an empty entry is the current folder.
+std::vector<std::string> PathFolders() {
   const char* env = std::getenv("PATH");
   const std::string path = env ? env : "/usr/local/bin:/usr/bin:/bin";
+  std::vector<std::string> folders;
   std::size_t start = 0;
   while (start <= path.size()) {
     std::size_t end = path.find(':', start);
     if (end == std::string::npos) end = path.size();
     const std::string dir = path.substr(start, end - start);
-    const std::string candidate = (dir.empty() ? std::string(".") : dir) + "/" + name;
-    if (IsExecutableFile(candidate)) return candidate;
+    folders.push_back(dir.empty() ? std::string(".") : dir);
     start = end + 1;
+  }
+  return folders;
+}
+}  // namespace
+
+// The first executable file of that name in a folder of the PATH, or "".
+std::string SearchPath(const std::string& name) {
+  for (const std::string& dir : PathFolders()) {
+    const std::string candidate = dir + "/" + name;
+    if (IsExecutableFile(candidate)) return candidate;
   }
   return {};
 }
@@ -361,15 +372,9 @@ std::string FindProgramFile(const std::string& name, const std::string& folder) 
     path = FindIn(name.starts_with('/') ? std::string() : folder, name, IsRegularFile);
   } else if (!name.empty()) {
     path = FindIn(folder, name, IsRegularFile);
-    const char* env = std::getenv("PATH");
-    const std::string search = env ? env : "/usr/local/bin:/usr/bin:/bin";
-    std::size_t start = 0;
-    while (path.empty() && start <= search.size()) {
-      std::size_t end = search.find(':', start);
-      if (end == std::string::npos) end = search.size();
-      const std::string dir = search.substr(start, end - start);
-      path = FindIn(dir.empty() ? "." : dir, name, IsExecutableFile, false);
-      start = end + 1;
+    for (const std::string& dir : PathFolders()) {
+      if (!path.empty()) break;
+      path = FindIn(dir, name, IsExecutableFile, false);
     }
   }
   return path;

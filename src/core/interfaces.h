@@ -53,7 +53,8 @@ class Dialogs {
 enum ShowMode : int { kShowNormal = 1, kShow = 5 };
 
 // Hands a file to the desktop: runs a program or batch file, opens a document.
-// Never waits; callers ignore the result.
+// Never waits. The result is above 32 once the file was handed over; a launch
+// that fails has been told through the launcher's own report by then.
 class ShellLauncher {
  public:
   virtual ~ShellLauncher() = default;

@@ -269,13 +269,6 @@ std::span<const OptionRow> StageRows(Stage stage) {
   return {first, last};
 }
 
-const OptionRow* FindOption(std::string_view widget) {
-  for (const auto& row : kRows) {
-    if (row.widget == widget) return &row;
-  }
-  return nullptr;
-}
-
 const OptionRow* FindOptionBySetting(std::string_view section, std::string_view key) {
   for (const auto& row : kRows) {
     const std::string_view setting = row.setting;

@@ -41,8 +41,6 @@ struct OptionRow {
 std::span<const OptionRow> OptionCatalogue();
 // The rows of one stage in emission order (stage toggles excluded).
 std::span<const OptionRow> StageRows(Stage stage);
-// The row of a widget, or nullptr.
-const OptionRow* FindOption(std::string_view widget);
 // The row kept under a key of the settings file, or nullptr.
 const OptionRow* FindOptionBySetting(std::string_view section, std::string_view key);
 // A row's place in the catalogue, where a level's settings keep its value.

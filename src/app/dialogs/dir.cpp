@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QStorageInfo>
 
-#include "desktop.h"
+#include "button_icon.h"
 #include "dialogs/dialog_frame.h"
 
 namespace {
