@@ -4,6 +4,7 @@
 // the east wall. And a long leak path through them, one point a unit.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -91,6 +92,38 @@ inline std::string PathText(int n, int points) {
       y -= 512;
       if (y < 256) y = size - 200;
     }
+  }
+  return out;
+}
+
+// `points` points spread at random over the level's box, each far from the
+// last: a path whose every line crosses the picture.
+inline std::string RandomPathText(int n, int points) {
+  std::string out;
+  out.reserve(static_cast<std::size_t>(points) * 18);
+  std::uint64_t state = 28;
+  const auto next = [&](int range) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<int>((state >> 33) % static_cast<std::uint64_t>(range));
+  };
+  char text[96];
+  for (int i = 0; i < points; ++i) {
+    std::snprintf(text, sizeof text, "%d %d %d\n", next(n * 512), next(n * 512), next(256));
+    out += text;
+  }
+  return out;
+}
+
+// PathText's path going down through the floor and back up at every point:
+// each line down crosses the floor's top, the inner side of the level's shell.
+inline std::string FloorPathText(int n, int points) {
+  std::string out = PathText(n, points);
+  std::size_t line = 0;
+  for (std::size_t at = 0; at < out.size(); ++line) {
+    const std::size_t end = out.find('\n', at);
+    if (line % 2 == 1)
+      out.replace(out.rfind(' ', end) + 1, end - out.rfind(' ', end) - 1, "-8.000000");
+    at = out.find('\n', at) + 1;
   }
   return out;
 }

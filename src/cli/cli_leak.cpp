@@ -1,7 +1,9 @@
 // varnel-cli leak: the facts of a level's leak, from its .map and the pointfile
 // BSP wrote beside it, and a picture of the three views.
+#include <filesystem>
 #include <optional>
 #include <ostream>
+#include <string_view>
 
 #include "cli/cli.h"
 #include "cli/cli_commands.h"
@@ -9,6 +11,7 @@
 #include "map/leak_picture.h"
 #include "map/map_file.h"
 #include "map/png_writer.h"
+#include "platform/file_reader.h"
 #include "platform/platform.h"
 
 namespace varnel::cli {
@@ -77,12 +80,49 @@ std::string Beside(const std::string& level, const char* ending) {
   return stem + ending;
 }
 
+// The bytes every PNG file begins with.
+constexpr char kPngSignature[] = "\x89PNG\r\n\x1a\n";
+
 std::string Read(const std::string& path, const char* what) {
   try {
     return platform::ReadFileBytes(path);
   } catch (const platform::FileError&) {
     throw CliError("cannot read " + std::string(what) + " " + path, kExitUsage);
   }
+}
+
+// The picture takes the place of no file that is not one already: not the
+// level, not its pointfile (the same file by any name or link), and no file
+// that holds anything but a PNG picture. Told before anything is read.
+void CheckPictureTarget(const std::string& picture, const std::string& level,
+                        const std::string& pointfile) {
+  namespace fs = std::filesystem;
+  const auto refuse = [&](const std::string& why) {
+    throw CliError("--png " + picture + " " + why, kExitUsage);
+  };
+  const auto same = [&](const std::string& other) {
+    std::error_code error;
+    return fs::equivalent(fs::path(picture), fs::path(other), error) ||
+           platform::ExpandFileName(picture) == platform::ExpandFileName(other);
+  };
+  if (same(level)) refuse("is the level itself: give the picture a file of its own");
+  if (same(pointfile)) refuse("is the level's pointfile: give the picture a file of its own");
+  std::error_code error;
+  const fs::file_status status = fs::status(fs::path(picture), error);
+  if (!fs::exists(status)) return;
+  if (fs::is_directory(status)) refuse("is a folder, not a file");
+  char head[sizeof kPngSignature - 1] = {};
+  std::size_t have = 0;
+  try {
+    platform::FileReader file(picture);
+    for (std::size_t n = 1; n > 0 && have < sizeof head; have += n)
+      n = file.Read(head + have, sizeof head - have);
+  } catch (const platform::FileError&) {
+    refuse("cannot be read, so it cannot be told to be a PNG picture; it is left as it is");
+  }
+  // An empty file holds nothing to lose.
+  if (have > 0 && std::string_view(head, have) != std::string_view(kPngSignature, sizeof head))
+    refuse("holds something other than a PNG picture; it is left as it is");
 }
 
 }  // namespace
@@ -105,10 +145,14 @@ level's brushes (a face that does not close) are listed on standard error.
 
   --pts FILE   the pointfile; default: LEVEL.pts beside the level
   --png FILE   also write a PNG picture of the level from above, the front and
-               the side with the path, the entity and the hole marked
+               the side with the path, the entity and the hole marked. FILE may
+               be new, empty or a PNG picture; the level, its pointfile and any
+               other file are refused and left as they are
 
-Exit status: 0 when there is a pointfile; 2 when there is none (a sealed level
-has none), for bad usage, or for a level or pointfile that cannot be read.
+Exit status: 0 when there is a pointfile (and the picture is written); 1 when
+the picture cannot be written (the facts are printed first); 2 when there is no
+pointfile (a sealed level has none), for bad usage, a --png FILE that is
+refused, or a level or pointfile that cannot be read.
 )";
 }
 
@@ -119,6 +163,7 @@ int RunLeak(const std::vector<std::string>& args, CliIo& io) {
     return kExitOk;
   }
   const std::string pointfile = o.pointfile.empty() ? Beside(o.level, ".pts") : o.pointfile;
+  if (!o.picture.empty()) CheckPictureTarget(o.picture, o.level, pointfile);
   map::MapFile level;
   try {
     level = map::ReadMap(Read(o.level, "the level"));
@@ -134,7 +179,9 @@ int RunLeak(const std::vector<std::string>& args, CliIo& io) {
                    kExitUsage);
   std::vector<map::Vec3> path;
   try {
-    path = map::ReadPointfile(Read(pointfile, "the pointfile"));
+    path = map::LoadPointfile(pointfile);
+  } catch (const platform::FileError&) {
+    throw CliError("cannot read the pointfile " + pointfile, kExitUsage);
   } catch (const map::MapError& e) {
     throw CliError(pointfile + ": " + e.what(), kExitUsage);
   }
@@ -152,7 +199,11 @@ int RunLeak(const std::vector<std::string>& args, CliIo& io) {
   io.out << "pointfile: " << pointfile << '\n';
   for (const std::string& fact : map::LeakFacts(leak)) io.out << fact << '\n';
   if (!o.picture.empty()) {
-    platform::WriteFileBytes(o.picture, map::EncodePng(map::DrawLeakPicture(level, leak)));
+    try {
+      platform::WriteFileBytes(o.picture, map::EncodePng(map::DrawLeakPicture(level, leak)));
+    } catch (const platform::FileError& e) {
+      throw CliError(e.what(), kExitFailed);  // the facts stand; the picture failed
+    }
     io.out << "picture: " << o.picture << '\n';
   }
   return kExitOk;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "map/text_numbers.h"
+#include "platform/file_reader.h"
 
 namespace varnel::map {
 
@@ -62,13 +63,125 @@ std::vector<ShellSide> ShellSides(const MapFile& map, const Box3& world) {
   return sides;
 }
 
-bool FilledByWorld(const MapFile& map, Vec3 p) {
-  for (const Entity& e : map.entities) {
-    if (!e.IsWorld()) continue;
-    for (const Brush& b : e.brushes)
-      if (b.bounds.Contains(p) && b.Holds(p)) return true;
+// The world brushes by where they lie, to tell at once whether one fills a
+// point: a grid over the world's box from above, each cell listing the
+// brushes whose boxes reach into it.
+class WorldBrushes {
+ public:
+  WorldBrushes(const MapFile& map, const Box3& world) : world_(world) {
+    for (const Entity& e : map.entities)
+      if (e.IsWorld())
+        for (const Brush& b : e.brushes)
+          if (!b.bounds.empty()) brushes_.push_back(&b);
+    // About a brush a cell, at most 256 x 256 cells.
+    const int side = std::clamp(static_cast<int>(std::sqrt(double(brushes_.size()))), 1, 256);
+    columns_ = world.maxs.x > world.mins.x ? side : 1;
+    rows_ = world.maxs.y > world.mins.y ? side : 1;
+    width_ = world.maxs.x > world.mins.x ? (world.maxs.x - world.mins.x) / columns_ : 1;
+    height_ = world.maxs.y > world.mins.y ? (world.maxs.y - world.mins.y) / rows_ : 1;
+    // Each cell's brushes in one list, in the order of the brushes.
+    std::vector<std::size_t> count(static_cast<std::size_t>(columns_ * rows_) + 1);
+    const auto each_cell = [&](const Brush& b, auto&& visit) {
+      for (int y = Row(b.bounds.mins.y); y <= Row(b.bounds.maxs.y); ++y)
+        for (int x = Column(b.bounds.mins.x); x <= Column(b.bounds.maxs.x); ++x)
+          visit(static_cast<std::size_t>(y * columns_ + x));
+    };
+    for (const Brush* b : brushes_) each_cell(*b, [&](std::size_t cell) { ++count[cell + 1]; });
+    for (std::size_t i = 1; i < count.size(); ++i) count[i] += count[i - 1];
+    first_ = count;
+    in_cell_.resize(count.back());
+    for (const Brush* b : brushes_)
+      each_cell(*b, [&](std::size_t cell) { in_cell_[count[cell]++] = b; });
   }
-  return false;
+
+  // Whether a world brush holds the point.
+  bool Fill(Vec3 p) const {
+    if (!world_.Contains(p)) return false;
+    const std::size_t cell = static_cast<std::size_t>(Row(p.y) * columns_ + Column(p.x));
+    for (std::size_t i = first_[cell]; i < first_[cell + 1]; ++i)
+      if (in_cell_[i]->bounds.Contains(p) && in_cell_[i]->Holds(p)) return true;
+    return false;
+  }
+
+ private:
+  // Never smaller for a smaller coordinate, so a box's cells hold its points'.
+  int Column(double x) const {
+    return std::clamp(static_cast<int>((x - world_.mins.x) / width_), 0, columns_ - 1);
+  }
+  int Row(double y) const {
+    return std::clamp(static_cast<int>((y - world_.mins.y) / height_), 0, rows_ - 1);
+  }
+
+  Box3 world_;
+  std::vector<const Brush*> brushes_;
+  int columns_ = 1, rows_ = 1;
+  double width_ = 1, height_ = 1;
+  std::vector<std::size_t> first_;  // where each cell's list begins in in_cell_
+  std::vector<const Brush*> in_cell_;
+};
+
+}  // namespace
+
+namespace {
+
+// Adds the point of one pointfile line, without its "\n", to `points`; a blank
+// line adds none. Throws MapError naming the line when it is not three numbers.
+void ReadPointLine(const char* at, const char* const line_end, int line,
+                   std::vector<Vec3>& points) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+  const char* const start = at;
+  double n[3];
+  int count = 0;
+  bool bad = false;
+  while (!bad) {
+    while (at < line_end && blank(*at)) ++at;
+    if (at == line_end) break;
+    if (count == 3) {
+      bad = true;
+      break;
+    }
+    if (*at == '+') ++at;
+    const auto [next, ec] = std::from_chars(at, line_end, n[count]);
+    bad = ec != std::errc() || (next < line_end && !blank(*next)) || !std::isfinite(n[count]) ||
+          std::fabs(n[count]) > kMaxCoordinate;
+    at = next;
+    ++count;
+  }
+  if (count != 0 && (bad || count != 3)) {
+    std::string_view row =
+        Trim(std::string_view(start, static_cast<std::size_t>(line_end - start)));
+    throw MapError(line, "a pointfile line must be three numbers \"x y z\", found \"" +
+                             std::string(row.substr(0, 60)) + "\"");
+  }
+  if (count == 3) points.push_back({n[0], n[1], n[2]});
+}
+
+// Calls `line` with each line of the file, without its "\n"; a line is read
+// whole into a buffer that grows to hold it, the file never.
+template <typename Line>
+void ForEachLine(const std::string& path, Line&& line) {
+  platform::FileReader file(path);
+  std::vector<char> buffer(1 << 20);
+  std::size_t begin = 0, end = 0;
+  for (;;) {
+    if (begin > 0) {
+      std::memmove(buffer.data(), buffer.data() + begin, end - begin);
+      end -= begin;
+      begin = 0;
+    }
+    if (end == buffer.size()) buffer.resize(buffer.size() * 2);
+    const std::size_t n = file.Read(buffer.data() + end, buffer.size() - end);
+    if (n == 0) break;
+    const char* scan = buffer.data() + end;
+    end += n;
+    const char* const stop = buffer.data() + end;
+    while (const char* nl = static_cast<const char*>(std::memchr(scan, '\n', stop - scan))) {
+      line(buffer.data() + begin, nl);
+      begin = static_cast<std::size_t>(nl + 1 - buffer.data());
+      scan = nl + 1;
+    }
+  }
+  if (end > begin) line(buffer.data() + begin, buffer.data() + end);
 }
 
 }  // namespace
@@ -79,38 +192,26 @@ std::vector<Vec3> ReadPointfile(std::string_view text) {
   int line = 0;
   const char* at = text.data();
   const char* const end = text.data() + text.size();
-  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
   while (at < end) {
-    ++line;
     const char* line_end = static_cast<const char*>(std::memchr(at, '\n', end - at));
     if (!line_end) line_end = end;
-    const char* start = at;
-    double n[3];
-    int count = 0;
-    bool bad = false;
-    while (!bad) {
-      while (at < line_end && blank(*at)) ++at;
-      if (at == line_end) break;
-      if (count == 3) {
-        bad = true;
-        break;
-      }
-      if (*at == '+') ++at;
-      const auto [next, ec] = std::from_chars(at, line_end, n[count]);
-      bad = ec != std::errc() || (next < line_end && !blank(*next)) || !std::isfinite(n[count]) ||
-            std::fabs(n[count]) > kMaxCoordinate;
-      at = next;
-      ++count;
-    }
-    if (count != 0 && (bad || count != 3)) {
-      std::string_view row =
-          Trim(std::string_view(start, static_cast<std::size_t>(line_end - start)));
-      throw MapError(line, "a pointfile line must be three numbers \"x y z\", found \"" +
-                               std::string(row.substr(0, 60)) + "\"");
-    }
-    if (count == 3) points.push_back({n[0], n[1], n[2]});
+    ReadPointLine(at, line_end, ++line, points);
     at = line_end + 1;
   }
+  return points;
+}
+
+std::vector<Vec3> LoadPointfile(const std::string& path) {
+  // Lines first, so the points are given their room once: grown as they come,
+  // they would take up to twice it, and half of that again while moving.
+  std::size_t lines = 0;
+  ForEachLine(path, [&](const char*, const char*) { ++lines; });
+  std::vector<Vec3> points;
+  points.reserve(lines);
+  int line = 0;
+  ForEachLine(path, [&](const char* at, const char* line_end) {
+    ReadPointLine(at, line_end, ++line, points);
+  });
   return points;
 }
 
@@ -181,6 +282,7 @@ std::optional<Vec3> FindHole(const MapFile& map, const std::vector<Vec3>& path) 
   const Box3 world = map.WorldBounds();
   if (world.empty()) return std::nullopt;
   const std::vector<ShellSide> sides = ShellSides(map, world);
+  std::optional<WorldBrushes> brushes;  // made when a path first crosses a side
 
   const std::size_t first = InsideEnd(map, path);
   const auto at = [&](std::size_t k) { return path[first == 0 ? k : path.size() - 1 - k]; };
@@ -193,7 +295,9 @@ std::optional<Vec3> FindHole(const MapFile& map, const std::vector<Vec3>& path) 
       const double db = side.plane.Distance(b);
       if (!(da >= 0 && db < 0)) continue;
       const Vec3 cross = a + (b - a) * (da / (da - db));
-      if (side.extent.Contains(cross, 0.5) && !FilledByWorld(map, cross)) hole = cross;
+      if (!side.extent.Contains(cross, 0.5)) continue;
+      if (!brushes) brushes.emplace(map, world);
+      if (!brushes->Fill(cross)) hole = cross;
     }
     if (Depth(world, b) < kSurface) return hole ? hole : std::optional<Vec3>(b);
   }

@@ -14,6 +14,10 @@ namespace varnel::map {
 // The points of a pointfile, one "x y z" a line; blank lines are skipped.
 // Throws MapError naming the first line that is not three numbers.
 std::vector<Vec3> ReadPointfile(std::string_view text);
+// The same of the pointfile at `path`, read in pieces: the file is never held
+// whole, and the points take just their room. Throws platform::FileError when
+// the file cannot be read.
+std::vector<Vec3> LoadPointfile(const std::string& path);
 
 // The sum of the distances between the path's points.
 double PathLength(const std::vector<Vec3>& path);

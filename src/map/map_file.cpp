@@ -5,7 +5,6 @@
 #include <cstdlib>
 
 #include "map/text_numbers.h"
-#include "platform/platform.h"
 
 namespace varnel::map {
 
@@ -341,15 +340,6 @@ std::size_t Triangulate(const MapFile& map, std::vector<Vec3>& out) {
 std::string WorldspawnValue(std::string_view text, std::string_view key) {
   for (const Entity& e : ReadMap(text).entities)
     if (e.ClassName() == "worldspawn") return e.Value(key);
-  return {};
-}
-
-std::string LevelWadKey(const std::string& path) {
-  try {
-    return WorldspawnValue(platform::ReadFileBytes(path), "wad");
-  } catch (const MapError&) {
-  } catch (const platform::FileError&) {
-  }
   return {};
 }
 

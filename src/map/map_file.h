@@ -5,6 +5,7 @@
 // "... TEXTURE [ ux uy uz uoff ] [ vx vy vz voff ] rot xscale yscale".
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -81,8 +82,23 @@ MapFile ReadMap(std::string_view text);
 // the key is missing. Throws MapError as ReadMap does.
 std::string WorldspawnValue(std::string_view text, std::string_view key);
 
+// Hands on the next bytes of a level: fills `buffer` with up to `size` bytes
+// and returns how many; 0 at the end.
+using ReadBytes = std::function<std::size_t(char* buffer, std::size_t size)>;
+// Hands on the bytes of `text`, which must outlive it, at most `piece` at a time.
+ReadBytes ReadText(std::string_view text, std::size_t piece = std::string_view::npos);
+
+// WorldspawnValue of a level handed on in pieces, read only as far as the
+// answer needs: up to the worldspawn's classname and key, or to its end when
+// the key is missing or stands after its brushes. The keys are read as ReadMap
+// reads them; the text of brushes is passed over up to the "}" that ends each,
+// so its faces are not checked. Nothing when the part read is not a level.
+std::optional<std::string> StreamWorldspawnValue(const ReadBytes& read, std::string_view key);
+
 // The worldspawn's "wad" key of the level file at `path`: the WAD files CSG
 // reads. "" when the file cannot be read or is no level (CSG says why then).
+// Reads the file as StreamWorldspawnValue does: a level's keys stand at its
+// start, so the answer comes at once whatever the level's size.
 std::string LevelWadKey(const std::string& path);
 
 // The polygons of one brush, each face clipped by the planes of the others;

@@ -44,18 +44,6 @@ std::string ViewName(PlanView view) {
   return {};
 }
 
-Point2 Project(PlanView view, Vec3 p) {
-  switch (view) {
-    case PlanView::kTop:
-      return {p.x, p.y};
-    case PlanView::kFront:
-      return {p.x, p.z};
-    case PlanView::kSide:
-      return {p.y, p.z};
-  }
-  return {};
-}
-
 PlanEdges ViewEdges(const MapFile& map, PlanView view) {
   PlanEdges edges;
   std::unordered_set<EdgeKey, EdgeKeyHash> seen;
@@ -103,16 +91,8 @@ Frame FitToLeak(const Leak& leak, PlanView view, double width, double height) {
 std::vector<Point2> ScreenPath(const std::vector<Vec3>& path, PlanView view, const Frame& frame,
                                double pixels) {
   std::vector<Point2> out;
-  const double min2 = pixels * pixels;
-  for (std::size_t i = 0; i < path.size(); ++i) {
-    const Point2 s = frame.ToScreen(Project(view, path[i]));
-    if (!out.empty() && i + 1 < path.size()) {
-      const double dx = s.x - out.back().x;
-      const double dy = s.y - out.back().y;
-      if (dx * dx + dy * dy < min2) continue;
-    }
-    out.push_back(s);
-  }
+  ForEachScreenPoint(
+      path, view, frame, [&](Point2 s) { out.push_back(s); }, pixels);
   return out;
 }
 

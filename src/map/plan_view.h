@@ -26,7 +26,17 @@ struct Point2 {
   double x = 0;
   double y = 0;
 };
-Point2 Project(PlanView view, Vec3 p);
+inline Point2 Project(PlanView view, Vec3 p) {
+  switch (view) {
+    case PlanView::kTop:
+      return {p.x, p.y};
+    case PlanView::kFront:
+      return {p.x, p.z};
+    case PlanView::kSide:
+      return {p.y, p.z};
+  }
+  return {};
+}
 
 struct Edge2 {
   Point2 a;
@@ -63,5 +73,22 @@ Frame FitToLeak(const Leak& leak, PlanView view, double width, double height);
 // lines at any zoom. The first and last points are always kept.
 std::vector<Point2> ScreenPath(const std::vector<Vec3>& path, PlanView view, const Frame& frame,
                                double pixels = 1.0);
+// The points of ScreenPath handed to `visit` one by one, none of them kept.
+template <typename Visit>
+void ForEachScreenPoint(const std::vector<Vec3>& path, PlanView view, const Frame& frame,
+                        Visit&& visit, double pixels = 1.0) {
+  const double min2 = pixels * pixels;
+  Point2 last;
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    const Point2 s = frame.ToScreen(Project(view, path[i]));
+    if (i > 0 && i + 1 < path.size()) {
+      const double dx = s.x - last.x;
+      const double dy = s.y - last.y;
+      if (dx * dx + dy * dy < min2) continue;
+    }
+    visit(s);
+    last = s;
+  }
+}
 
 }  // namespace varnel::map

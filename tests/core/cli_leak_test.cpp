@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "cli_fixture.h"
+#include "platform/platform.h"
 #include "support/test_data.h"
 
 namespace {
@@ -82,6 +84,64 @@ TEST_F(CliLeak, BadUsageAndDamagedFilesExitWithTwoAndSayWhy) {
     EXPECT_EQ(run.exit, 2) << c.says;
     EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
   }
+}
+
+TEST_F(CliLeak, ThePictureTakesThePlaceOfNoFileButAPicture) {
+  namespace fs = std::filesystem;
+  const std::string level = dir / "maps/rooms3-hole.map";
+  const std::string pts = dir / "maps/rooms3-hole.pts";
+  const std::string notes = dir.Write("notes.txt", "keep me\n");
+  dir.Write("pictures/keep.txt", "x");
+  std::error_code error;
+  fs::create_hard_link(level, dir / "linked.map", error);
+  const bool linked = !error;
+  const struct {
+    std::vector<std::string> args;
+    std::string says;  // "" when the picture is written
+  } kCases[] = {
+      {{"--png", level}, "is the level itself"},
+      {{"--png", fs::relative(level).string()}, "is the level itself"},
+      {{"--png", dir / "maps/../maps/rooms3-hole.map"}, "is the level itself"},
+      {{"--png", linked ? dir / "linked.map" : level}, "is the level itself"},
+      {{"--png", pts}, "is the level's pointfile"},
+      {{"--pts", notes, "--png", notes}, "is the level's pointfile"},
+      {{"--png", notes}, "holds something other than a PNG picture"},
+      {{"--png", dir / "pictures"}, "is a folder"},
+      {{"--png", dir.Write("empty.png", "")}, ""},
+      {{"--png", dir.Write("old.png", "\x89PNG\r\n\x1a\nold picture")}, ""},
+      {{"--png", dir / "new.png"}, ""},
+  };
+  for (const auto& c : kCases) {
+    std::vector<std::string> args{"leak"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.push_back(level);
+    const std::string target = c.args.back();
+    const std::string before = fs::is_regular_file(target) ? platform::ReadFileBytes(target) : "";
+    const auto run = Run(args);
+    if (c.says.empty()) {
+      EXPECT_EQ(run.exit, 0) << target << ": " << run.err;
+      EXPECT_EQ(platform::ReadFileBytes(target).substr(0, 8), "\x89PNG\r\n\x1a\n");
+      continue;
+    }
+    EXPECT_EQ(run.exit, 2) << target;
+    EXPECT_EQ(run.out, "") << target;
+    EXPECT_NE(run.err.find("--png " + target + " " + c.says), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    if (!before.empty()) {
+      EXPECT_EQ(platform::ReadFileBytes(target), before);
+    }
+  }
+  EXPECT_EQ(dir.Read("maps/rooms3-hole.map"), TestData("rooms3-hole.map"));
+  EXPECT_EQ(dir.Read("maps/rooms3-hole.pts"), TestData("rooms3-hole.pts"));
+}
+
+TEST_F(CliLeak, APictureThatCannotBeWrittenFailsAfterTheFacts) {
+  const auto run = Run({"leak", "--png", dir / "no folder/leak.png", dir / "maps/rooms3-hole.map"});
+  EXPECT_EQ(run.exit, 1);
+  EXPECT_NE(run.out.find("hole: 1536 256 64\n"), std::string::npos);
+  EXPECT_NE(run.err.find("leak.png"), std::string::npos) << run.err;
+  EXPECT_NE(Run({"leak", "--help"}).out.find("1 when\nthe picture cannot be written"),
+            std::string::npos);
 }
 
 TEST_F(CliLeak, TheHelpNamesTheCommand) {

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "map/leak_picture.h"
 #include "map/png_writer.h"
+#include "platform/platform.h"
+#include "support/temp_dir.h"
 #include "support/test_data.h"
 
 namespace {
@@ -116,24 +119,79 @@ TEST(Leak, TheEntityIsTheOneBspNamesElseTheNearest) {
   EXPECT_EQ(map::LeakFacts(leak),
             (std::vector<std::string>{"entity: light 1344 320 208", "points: 3850", "length: 7677",
                                       "hole: 1536 256 64"}));
+
+  // Numbers too large for whole units come whole, in their shortest form.
+  map::Leak far;
+  far.entity = map::LeakEntity{"light", {1e308, -2.5e20, 123456789012345.6}, true};
+  far.hole = Vec3{-0.4, 0.6, -1e6};
+  EXPECT_EQ(map::LeakFacts(far),
+            (std::vector<std::string>{"entity: light 1e+308 -2.5e+20 123456789012346", "points: 0",
+                                      "length: 0", "hole: 0 1 -1000000"}));
 }
 
 TEST(Leak, APointfileLineThatIsNotAPointIsAnErrorNamingIt) {
-  EXPECT_EQ(map::ReadPointfile("1 2 3\r\n\r\n  4.5 -6 7e1 \n").size(), 2u);
-  EXPECT_EQ(map::ReadPointfile("1 2 3\n4.5 -6 7e1").back(), (Vec3{4.5, -6, 70}));
+  // The pointfile as a text and as a file read in pieces, whose lines may run
+  // past a piece.
+  varnel::testing::TempDir dir;
+  const auto both = [&](const std::string& text) {
+    const std::vector<Vec3> points = map::ReadPointfile(text);
+    EXPECT_EQ(map::LoadPointfile(dir.Write("path.pts", text)), points);
+    return points;
+  };
+  EXPECT_EQ(both("1 2 3\r\n\r\n  4.5 -6 7e1 \n").size(), 2u);
+  EXPECT_EQ(both("1 2 3\n4.5 -6 7e1").back(), (Vec3{4.5, -6, 70}));
+  EXPECT_EQ(both("1 2 3\n" + std::string(3 << 20, ' ') + "4 5 6\n\n7 8 9").size(), 3u);
+  EXPECT_TRUE(both("").empty());
   for (const auto& [text, line] :
        std::vector<std::pair<std::string, int>>{{"1 2 3\n4 5\n", 2},
                                                 {"1 2 3\n\n1 2 3 4\n", 3},
                                                 {"x y z\n", 1},
                                                 {"1 2 nan\n", 1},
-                                                {"1 2 1e9\n", 1}}) {
-    try {
-      map::ReadPointfile(text);
-      ADD_FAILURE() << text;
-    } catch (const MapError& e) {
-      EXPECT_EQ(e.line(), line) << e.what();
+                                                {"1 2 1e9\n", 1},
+                                                {std::string(3 << 20, '1') + "\n\n1 2", 1},
+                                                {"\n\n\n1 2 3\n1 2 3 x", 5}}) {
+    for (const bool file : {false, true}) {
+      try {
+        file ? map::LoadPointfile(dir.Write("bad.pts", text)) : map::ReadPointfile(text);
+        ADD_FAILURE() << text.substr(0, 40);
+      } catch (const MapError& e) {
+        EXPECT_EQ(e.line(), line) << e.what();
+      }
     }
   }
+  EXPECT_THROW(map::LoadPointfile(dir / "missing.pts"), platform::FileError);
+}
+
+// A box from (a, b, c) to (A, B, C) in the classic face format.
+std::string BoxText(int a, int b, int c, int A, int B, int C) {
+  char text[512];
+  std::snprintf(text, sizeof text,
+                "{\n( %d %d %d ) ( %d %d %d ) ( %d %d %d ) T 0 0 0 1 1\n"
+                "( %d %d %d ) ( %d %d %d ) ( %d %d %d ) T 0 0 0 1 1\n"
+                "( %d %d %d ) ( %d %d %d ) ( %d %d %d ) T 0 0 0 1 1\n"
+                "( %d %d %d ) ( %d %d %d ) ( %d %d %d ) T 0 0 0 1 1\n"
+                "( %d %d %d ) ( %d %d %d ) ( %d %d %d ) T 0 0 0 1 1\n"
+                "( %d %d %d ) ( %d %d %d ) ( %d %d %d ) T 0 0 0 1 1\n}\n",
+                a, b, c, a, b + 1, c, a, b, c + 1, a, b, c, a, b, c + 1, a + 1, b, c, a, b, c,
+                a + 1, b, c, a, b + 1, c, A, B, C, A, B + 1, C, A + 1, B, C, A, B, C, A + 1, B, C,
+                A, B, C + 1, A, B, C, A, B, C + 1, A, B + 1, C);
+  return text;
+}
+
+TEST(Leak, AShellCrossingInsideAnyWorldBrushIsNoHole) {
+  // A room of 512 units with a pillar through its floor in the middle, where
+  // the brushes are looked up by place; the path goes down through the floor
+  // by the wall, then through the pillar, and out through the bottom.
+  const std::string text = "{\n\"classname\" \"worldspawn\"\n" + BoxText(0, 0, -16, 512, 512, 0) +
+                           BoxText(0, 0, 256, 512, 512, 272) + BoxText(-16, -16, -16, 0, 528, 272) +
+                           BoxText(512, -16, -16, 528, 528, 272) +
+                           BoxText(0, -16, -16, 512, 0, 272) + BoxText(0, 512, -16, 512, 528, 272) +
+                           BoxText(240, 240, -8, 272, 272, 64) + "}\n";
+  const map::MapFile level = map::ReadMap(text);
+  ASSERT_TRUE(level.problems.empty());
+  const std::vector<Vec3> path = {
+      {100, 100, 64}, {100, 100, -4}, {256, 256, -4}, {256, 256, 32}, {256, 256, -15.9}};
+  EXPECT_EQ(map::FindHole(level, path), (Vec3{100, 100, 0}));
 }
 
 TEST(LeakPicture, ThePngHasValidChunksAndThePicturesSize) {

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "support/temp_dir.h"
 #include "support/test_data.h"
 
 namespace {
@@ -200,3 +202,81 @@ TEST(MapFile, BrushesThatDoNotCloseAreReported) {
 }
 
 }  // namespace
+
+namespace streamed {
+
+using varnel::map::StreamWorldspawnValue;
+
+// The "wad" key of the text handed on in pieces of `piece` bytes.
+std::optional<std::string> Streamed(const std::string& text, std::size_t piece) {
+  return StreamWorldspawnValue(varnel::map::ReadText(text, piece), "wad");
+}
+
+const char* const kBrush =
+    "{\n( 0 0 0 ) ( 0 1 0 ) ( 0 0 1 ) {grate 0 0 0 1 1 // a } in a comment\n"
+    "( 0 0 0 ) ( 0 0 1 ) ( 1 0 0 ) }x 0 0 0 1 1\n( 0 0 0 ) ( 1 0 0 ) ( 0 1 0 ) a//b 0 0 0 1 1\n"
+    "( 9 9 9 ) ( 9 10 9 ) ( 10 9 9 ) x\"y 0 0 0 1 1\n}\n";
+
+TEST(WorldspawnKey, ReadOnlyAsFarAsNeededItAgreesWithTheWholeReader) {
+  const std::string brush = kBrush;
+  const std::string world = "{\n\"classname\" \"worldspawn\"\n";
+  const struct {
+    const char* what;
+    std::string text;
+    std::optional<std::string> wad;
+  } kCases[] = {
+      {"the key before the brushes", world + "\"wad\" \"a.wad;b b.wad\"\n" + brush + "}\n",
+       "a.wad;b b.wad"},
+      {"the key after the brushes, whose textures look like braces, quotes and comments",
+       world + brush + brush + "\"wad\" \"after.wad\"\n}\n", "after.wad"},
+      {"the classname after the key",
+       "{\n\"wad\" \"w.wad\"\n" + brush + "\"classname\" \"worldspawn\"\n}\n", "w.wad"},
+      {"the first of two keys", world + "\"wad\" \"1.wad\"\n\"wad\" \"2.wad\"\n}\n", "1.wad"},
+      {"the first classname counts",
+       "{\n\"classname\" \"light\"\n\"classname\" \"worldspawn\"\n"
+       "\"wad\" \"no.wad\"\n}\n",
+       ""},
+      {"no key", world + brush + "}\n", ""},
+      {"no worldspawn", "{\n\"classname\" \"light\"\n\"wad\" \"no.wad\"\n" + brush + "}\n", ""},
+      {"an empty file", "", ""},
+      {"comments, quotes and texts that touch",
+       "// \"wad\" \"no.wad\"\n{ // {\n\"classname\"\"worldspawn\"//\n\"wad\" \"x // y\"}\n",
+       "x // y"},
+      {"the worldspawn after an entity with brushes",
+       "{\n\"classname\" \"func_wall\"\n" + brush + "\"wad\" \"no.wad\"\n}\n" + world + brush +
+           "\"wad\" \"w.wad\"\n}\n",
+       "w.wad"},
+      {"a key's value that does not end on its line", world + "\"wad\" \"a.wad\n\"}\n",
+       std::nullopt},
+      {"cut short in a brush", world + brush.substr(0, 30), std::nullopt},
+      {"cut short in the key", world + "\"wad\" \"a.w", std::nullopt},
+      {"a key without its value", world + "\"wad\"\n}\n", std::nullopt},
+      {"a quoted text in a brush", world + "{\n\"wad\" \"in.wad\"\n}\n\"wad\" \"w.wad\"\n}\n",
+       std::nullopt},
+      {"text before the first entity", "worldspawn\n" + world + "}\n", std::nullopt},
+      {"a brush in the classname's place", "{\n{\n}\n", std::nullopt},
+      // What comes after the answer is not read: BSP reports damage there.
+      {"damage after the key", world + "\"wad\" \"a.wad\"\n{\n( 0 0 0 ) junk\n", "a.wad"},
+  };
+  for (const auto& c : kCases) {
+    for (const std::size_t piece :
+         {std::size_t{1}, std::size_t{2}, std::size_t{7}, c.text.size() + 1})
+      EXPECT_EQ(Streamed(c.text, piece), c.wad) << c.what << ", in pieces of " << piece;
+    try {
+      EXPECT_EQ(varnel::map::WorldspawnValue(c.text, "wad"), c.wad.value_or("")) << c.what;
+    } catch (const MapError&) {
+      EXPECT_NE(c.wad, std::optional<std::string>("")) << c.what;
+    }
+  }
+}
+
+TEST(WorldspawnKey, TheLevelFileIsReadInPiecesToAKeyBehindItsBrushes) {
+  varnel::testing::TempDir dir;
+  std::string text = "{\n\"classname\" \"worldspawn\"\n";
+  while (text.size() < (2u << 20)) text += kBrush;
+  const std::string path = dir.Write("big.map", text + "\"wad\" \"late.wad\"\n}\n");
+  EXPECT_EQ(varnel::map::LevelWadKey(path), "late.wad");
+  EXPECT_EQ(varnel::map::LevelWadKey(dir.Write("cut.map", text)), "");
+}
+
+}  // namespace streamed
