@@ -27,9 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const map::BspLevel level = map::ReadBsp(bytes);
     const map::LevelReport report = map::MakeReport("fuzz", level, history, wads);
     if (map::ReportText(report).empty() || map::ReportJson(report).empty()) std::abort();
-    const std::string added = map::AddToHistory(bytes, report.Figures("2026-01-02 03:04:05"));
-    if (map::ReadHistory(added).compiles.size() <= history.compiles.size() &&
-        history.compiles.size() < map::kHistoryLines - 1)
+    // The compile added reads back as the newest; older lines may make room.
+    const map::Compile compile = report.Figures("2026-01-02 03:04:05");
+    const map::History after = map::ReadHistory(map::AddToHistory(bytes, compile));
+    if (after.compiles.empty() ||
+        map::HistoryLine(after.compiles.back()) != map::HistoryLine(compile))
       std::abort();
   } catch (const map::BspError& e) {
     if (std::string(e.what()).empty()) std::abort();

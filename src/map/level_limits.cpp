@@ -76,8 +76,14 @@ std::int64_t FigureOf(const BspLevel& level, const Limit& limit) {
       return level.entities;
     case M::kTextures:
       return static_cast<std::int64_t>(level.textures.size());
-    case M::kExtent:
-      return static_cast<std::int64_t>(std::ceil(level.world_extent));
+    case M::kExtent: {
+      // A damaged level's vertices may hold any number: one past every limit is
+      // reported as far past it, never as a wrapped figure.
+      const double extent = level.world_extent;
+      constexpr double kFarPast = 1e15;
+      if (!std::isfinite(extent) || extent > kFarPast) return static_cast<std::int64_t>(kFarPast);
+      return extent <= 0 ? 0 : static_cast<std::int64_t>(std::ceil(extent));
+    }
   }
   return 0;
 }

@@ -165,6 +165,21 @@ TEST(BspFile, DamagedFilesAreRefusedWithWhatIsWrong) {
   }
 }
 
+// A world reaching far out (damage, or a hostile file) is far past the coordinate
+// limit, never a figure that wrapped round.
+TEST(BspFile, AWorldFarOutIsFarPastTheCoordinateLimit) {
+  std::string bytes = TestData("rooms3.bsp");
+  const std::size_t world = static_cast<std::size_t>(At(bytes, LumpOffset(map::Lump::kModels)));
+  const float far = 3.3e33f;
+  std::memcpy(&bytes[world], &far, sizeof far);
+  const map::BspLevel level = map::ReadBsp(bytes);
+  for (const map::Limit& limit : map::Limits()) {
+    if (limit.name != "coordinates") continue;
+    EXPECT_GT(map::FigureOf(level, limit), limit.most);
+    EXPECT_EQ(map::FigureOf(level, limit), std::int64_t{1000000000000000});
+  }
+}
+
 TEST(WadFile, NamesOfTheTexturesAndDamagedDirectories) {
   const std::string wad = TestData("varnel.wad");
   EXPECT_EQ(map::ReadWadNames(wad), std::vector<std::string>{"varnel_grey"});
