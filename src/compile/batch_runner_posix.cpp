@@ -178,6 +178,10 @@ BatchResult BatchRunner::Run(std::string_view batch_text, const BatchRunOptions&
     }
     done.ended = BatchClock::now();
     events_.LineFinished(done);
+    if (go_on_ && !done.stopped && !go_on_(done)) {
+      result.cut_short = true;
+      break;
+    }
   }
   // A Stop that came after the last line cut nothing short: the run finished.
   stop_ = false;
