@@ -185,7 +185,7 @@ class InterruptStop {
 
 // The problems the tools reported, after the summary: a block each, or JSON.
 void TellProblems(const CompileWatch& watch, const LevelSettings& settings, bool json, CliIo& io) {
-  const std::vector<std::string> wads = WadsSearched(settings);
+  const std::vector<std::string> wads = WadsSearched(settings.map, settings.tools_folder);
   if (json) {
     io.err << ProblemsJson(watch.problems(), wads) << std::flush;
   } else if (!watch.problems().empty()) {

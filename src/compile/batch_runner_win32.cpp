@@ -195,7 +195,9 @@ class MarkReader {
     if (done.failed) ++failed_;
     open_ = 0;
     events_.LineFinished(done);
-    if (go_on_ && !stopped && !go_on_(done)) {
+    // Only a step still to come is cut.
+    if (go_on_ && !stopped && batch_.steps.upper_bound(number) != batch_.steps.end() &&
+        !go_on_(done)) {
       cut_ = true;
       pending_.clear();
     }

@@ -332,11 +332,15 @@ bool CompileWatch::Succeeded() const {
 }
 
 std::string CompileWatch::Level() const {
+  return platform::ExtractFileName(LevelPath());
+}
+
+std::string CompileWatch::LevelPath() const {
   for (const auto& watched : steps_) {
     const std::string& name = watched.step.name;
     if (name != "CSG" && name != "BSP" && name != "VIS" && name != "RAD") continue;
     const BatchLine line = ParseBatchLine(watched.step.text);
-    if (!line.arguments.empty()) return platform::ExtractFileName(line.arguments.back());
+    if (!line.arguments.empty()) return line.arguments.back();
   }
   return {};
 }

@@ -109,6 +109,9 @@ class CompileWatch : public BatchEvents {
   // The level's name: the file name the first compile stage's line ends with
   // (its map less the extension); empty when the batch runs no stage.
   std::string Level() const;
+  // The level as that line names it: its path less the extension, as the tools
+  // take it (relative to the folder the batch runs in); empty as for Level().
+  std::string LevelPath() const;
   // The name of the step that first reported a leak; empty when none did.
   const std::string& leak_step() const { return leak_step_; }
   // The line after the first "=== LEAK in hull 0 ===", where BSP names the

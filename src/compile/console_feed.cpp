@@ -324,4 +324,9 @@ std::string ConsoleFeed::Level() const {
   return watch_.Level();
 }
 
+std::string ConsoleFeed::LevelPath() const {
+  std::lock_guard lock(mutex_);
+  return watch_.LevelPath();
+}
+
 }  // namespace varnel

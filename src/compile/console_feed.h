@@ -102,8 +102,9 @@ class ConsoleFeed : public BatchEvents {
   void SaveTo(const std::string& path) const;
   // The output so far, in bytes.
   std::uint64_t size() const;
-  // The level the batch compiles (CompileWatch::Level).
+  // The level the batch compiles (CompileWatch::Level), and its path.
   std::string Level() const;
+  std::string LevelPath() const;
 
  private:
   struct Range {

@@ -19,10 +19,10 @@ std::string Times(int count) {
 
 }  // namespace
 
-std::vector<std::string> WadsSearched(const LevelSettings& settings) {
+std::vector<std::string> WadsSearched(const std::string& map, const std::string& tools_folder) {
   std::vector<std::string> lines;
-  for (const std::string& entry : WadEntries(map::LevelWadKey(settings.map))) {
-    const std::string place = WadPlace(entry, settings.tools_folder);
+  for (const std::string& entry : WadEntries(map::LevelWadKey(map))) {
+    const std::string place = WadPlace(entry, tools_folder);
     lines.push_back(entry + (place == entry ? "" : " (" + place + ")") +
                     (platform::FileExists(place) ? "" : ": not there"));
   }

@@ -6,13 +6,12 @@
 #include <vector>
 
 #include "compile/compile_watch.h"
-#include "core/level_settings.h"
 
 namespace varnel {
 
 // The WADs CSG searches for the level's textures, a line each: the entry, where
 // it is looked for, and whether it is there. Empty when the level names none.
-std::vector<std::string> WadsSearched(const LevelSettings& settings);
+std::vector<std::string> WadsSearched(const std::string& map, const std::string& tools_folder);
 
 // One block per problem: its title, count and step, the tool's first line of it,
 // what it means and what to do, the tool's own description and fix, the place,

@@ -353,4 +353,13 @@ std::string LevelWadKey(const std::string& path) {
   return {};
 }
 
+const Brush* ToolBrush(const MapFile& map, int entity, int brush) {
+  if (entity < 0 || brush < 0 || static_cast<std::size_t>(entity) >= map.entities.size())
+    return nullptr;
+  const auto& brushes = map.entities[static_cast<std::size_t>(entity)].brushes;
+  return static_cast<std::size_t>(brush) < brushes.size()
+             ? &brushes[static_cast<std::size_t>(brush)]
+             : nullptr;
+}
+
 }  // namespace varnel::map
