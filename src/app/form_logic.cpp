@@ -7,6 +7,7 @@
 #include "compile/batch_script.h"
 #include "compile/console_args.h"
 #include "compile/stage_lines.h"
+#include "compile/stale_err.h"
 #include "compile/tool_finder.h"
 #include "compile/wad_check.h"
 #include "form_binding.h"
@@ -132,6 +133,15 @@ bool FormLogic::BspFolderThereOrMade() {
   return false;
 }
 
+void FormLogic::OfferStaleErrRemoval() {
+  const std::string err = StaleErrFile(Settings());
+  if (err.empty()) return;
+  if (prompts_.Choose(StaleErrFinding(err) + "\n\nRemove it and compile?", "Remove it",
+                      "Keep it") &&
+      !platform::DeleteFile(err))
+    prompts_.ShowMessage("Cannot remove " + err + ".");
+}
+
 void FormLogic::Compile() {
   const LevelSettings before = Settings();
   if (before.generate_batch && before.map.empty()) {
@@ -141,6 +151,7 @@ void FormLogic::Compile() {
   if (!BspFolderThereOrMade()) return;
   OfferFoundTools();
   if (!LevelWadsFoundOrAccepted()) return;
+  OfferStaleErrRemoval();
   if (Settings().generate_batch) GenerateBatch();
   // The editor's text as it stands: generated above, or typed or loaded by the user.
   const LevelSettings s = Settings();

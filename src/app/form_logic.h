@@ -68,6 +68,10 @@ class FormLogic {
   // Before a compile: a BSP folder that is not there is offered to be made;
   // true when it is there (or the batch copies nothing).
   bool BspFolderThereOrMade();
+  // Before a compile without CSG: a .err left by a failed compile, which makes
+  // BSP, VIS and RAD refuse, is offered to be removed; the compile goes on
+  // either way.
+  void OfferStaleErrRemoval();
   void Compile();
   void StartGame();
 

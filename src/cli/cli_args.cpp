@@ -176,6 +176,10 @@ CliCommand ParseCommandLine(const std::vector<std::string>& args) {
       c.play = true;
     } else if (command == "compile" && arg == "--report") {
       c.report = true;
+    } else if (command == "compile" && arg == "--keep-going") {
+      c.keep_going = true;
+    } else if (command == "compile" && arg == "--json") {
+      c.json = true;
     } else if (auto preset = command == "compile" ? value_of("--preset") : std::nullopt) {
       if (preset->empty()) Usage("--preset needs a name", command);
       c.preset = *preset;
@@ -212,7 +216,7 @@ std::string HelpText(std::string_view topic) {
   if (topic == "leak") return LeakHelpText();
   if (topic == "report") return ReportHelpText();
   if (topic == "compile")
-    return R"(Usage: varnel-cli compile [--print] [--play] [--report] [--preset NAME] [--set SECTION.KEY=VALUE]... [SETTINGS]
+    return R"(Usage: varnel-cli compile [--print] [--play] [--report] [--keep-going] [--json] [--preset NAME] [--set SECTION.KEY=VALUE]... [SETTINGS]
 
 Loads the settings as the window does and writes varnel.bat in the tools folder
 exactly as COMPILE does, then runs it: the tools' output goes to standard output
@@ -220,6 +224,13 @@ as it comes, each step begins with a "==>" line, and a summary ends the run (eac
 step's exit code and time, errors, warnings, a leak and its pointfile). With
 "Generate BAT File" off (buttons.genbat=0) the varnel.bat already in the tools
 folder runs unchanged. The settings file is never written.
+
+The run stops at the first step that fails (a leak fails BSP): the later stages
+and COPY lines do not run, so a broken level never replaces a good one in the
+game folder. Then each problem the tools reported follows on standard error,
+one block each: what it is, how often, the tool's first line of it, what to do
+and where in the level. Without CSG, a LEVEL.err beside the level (left by a
+failed compile) makes BSP, VIS and RAD refuse; that is told before the run.
 
 On Linux, a stage whose threads field is empty runs its tool (a Linux build)
 with -threads N, N the machine's logical processors. A tool the settings name
@@ -234,6 +245,11 @@ the --set that names it. So is each WAD of the level that CSG will not find.
   --report                 after a compile in which every step succeeded, print
                            the level report (see varnel-cli report --help) and
                            keep its figures for the next compile's report
+  --keep-going             run every line of the batch, whatever fails
+  --json                   the problems as one JSON array on standard error in
+                           place of the blocks (id, title, severity, step, count,
+                           line, meaning, todo, the tool's description and fix,
+                           place)
   --preset NAME            load the stored settings NAME.stg in VARNEL's folder
                            over the settings first, as Load does in the window
   --set SECTION.KEY=VALUE  use VALUE for one key of the settings file in this run;

@@ -19,8 +19,10 @@ struct CliCommand {
   VersionsAction action = VersionsAction::kList;
   int version = 0;  // rollback and delete: the version's number
   bool print = false;
-  bool play = false;    // compile: start the game on the level after a clean compile
-  bool report = false;  // compile: the level report after a clean compile
+  bool play = false;        // compile: start the game on the level after a clean compile
+  bool report = false;      // compile: the level report after a clean compile
+  bool keep_going = false;  // compile: run every line, whatever fails
+  bool json = false;        // compile: the problems as JSON on standard error
   bool yes = false;
   std::optional<std::string> preset;
   std::vector<SettingsOverride> overrides;

@@ -9,8 +9,10 @@
 #include "cli/cli_level.h"
 #include "compile/batch_runner.h"
 #include "compile/compile_watch.h"
+#include "compile/problem_text.h"
 #include "compile/shell_launch.h"
 #include "compile/stage_lines.h"
+#include "compile/stale_err.h"
 #include "compile/tool_finder.h"
 #include "compile/wad_check.h"
 #include "map/map_file.h"
@@ -102,9 +104,12 @@ class RunPrinter : public BatchEvents {
     for (const WatchedStep& s : watch_.steps()) {
       out_ << "  " << s.step.name << std::string(width - s.step.name.size() + 2, ' ')
            << StateName(s.state);
+      // The console's words: a failed pointfile copy of a sealed level is done
+      // because the level is sealed, and a leak fails BSP whatever it returned.
       if (s.state == StepState::kDone || s.state == StepState::kFailed)
-        out_ << std::string(9 - std::string_view(StateName(s.state)).size(), ' ') << "exit "
-             << s.exit_code << "  " << FormatDuration(s.ended - s.started);
+        out_ << std::string(9 - std::string_view(StateName(s.state)).size(), ' ')
+             << (s.note.empty() ? "exit " + std::to_string(s.exit_code) : s.note) << "  "
+             << FormatDuration(s.ended - s.started);
       out_ << '\n';
     }
     out_ << "  Errors: " << watch_.errors() << ", warnings: " << watch_.warnings() << '\n';
@@ -178,18 +183,40 @@ class InterruptStop {
 };
 #endif
 
-int RunBatch(const std::string& path, const std::string& folder, CliIo& io) {
+// The problems the tools reported, after the summary: a block each, or JSON.
+void TellProblems(const CompileWatch& watch, const LevelSettings& settings, bool json, CliIo& io) {
+  const std::vector<std::string> wads = WadsSearched(settings.map, settings.tools_folder);
+  if (json) {
+    io.err << ProblemsJson(watch.problems(), wads) << std::flush;
+  } else if (!watch.problems().empty()) {
+    io.err << ProblemBlocks(watch.problems(), wads) << std::flush;
+  }
+}
+
+int RunBatch(const std::string& path, const LevelSettings& settings, const CliCommand& command,
+             CliIo& io) {
   const std::string text = platform::ReadFileBytes(path);
   CompileWatch watch(PlanBatch(text, EnvironmentVariable));
+  watch.SetStopAtFailure(!command.keep_going);
   RunPrinter printer(io.out, watch);
   BothEvents events(watch, printer);
   BatchRunner runner(events);
   {
     InterruptStop stop(runner, io.handle_signals);
-    runner.Run(text, {folder, {}});
+    runner.SetGoOn([&watch](const LineResult& result) { return watch.GoOn(result); });
+    runner.Run(text, {settings.tools_folder, {}});
   }
   printer.Summary();
+  TellProblems(watch, settings, command.json, io);
   return watch.Succeeded() ? kExitOk : kExitFailed;
+}
+
+// BSP, VIS and RAD refuse to run past the .err of a failed compile, and only
+// CSG removes it.
+void WarnStaleErr(const LevelSettings& settings, CliIo& io) {
+  const std::string err = StaleErrFile(settings);
+  if (!err.empty())
+    io.err << "varnel-cli: warning: " << StaleErrFinding(err) << " Remove it to compile.\n";
 }
 
 // The tools the folder holds in place of missing ones, and the --set that names
@@ -278,12 +305,13 @@ int RunCompile(const CliCommand& command, const std::string& program_file, CliIo
   // Runs the batch; when every step succeeded, --report prints the level
   // report and --play starts the game.
   const auto run = [&](const std::string& path) {
-    int status = RunBatch(path, tools, io);
+    int status = RunBatch(path, settings, command, io);
     if (status == kExitOk && command.report) Report(settings, files_dir, io);
     return status == kExitOk && command.play ? Play(*game, io) : status;
   };
 
   WarnMissingWads(settings, io);
+  if (!command.print) WarnStaleErr(settings, io);
   const std::string batch = BatchFilePath(settings);
   if (settings.generate_batch) {
     TellToolSwaps(settings, io);

@@ -115,6 +115,7 @@ struct BatchResult {
   bool any_failed = false;  // some line failed
   bool stopped = false;     // Stop was called
   int failed_lines = 0;
+  bool cut_short = false;  // the go-on rule ended the run before its last line
 };
 
 // What a run reports, in order, on the thread that called Run. Output carries the
@@ -134,12 +135,18 @@ struct BatchRunOptions {
   VariableLookup variables;  // empty: the process environment
 };
 
+// Asked after each line's LineFinished whether the run goes on: false runs no
+// further line, and the result is cut short. The batch text stays as it is;
+// only the runner leaves the rest out.
+using GoOnRule = std::function<bool(const LineResult&)>;
+
 class BatchRunner {
  public:
   explicit BatchRunner(BatchEvents& events) : events_(events) {}
 
-  // Runs every line of the batch text in order, whatever earlier lines returned,
-  // and returns when the last one has ended or Stop was called.
+  // Runs every line of the batch text in order, whatever earlier lines returned
+  // (unless the go-on rule says otherwise), and returns when the last one has
+  // ended or Stop was called.
   //
   // Blank lines, REM, "::" comments and ":labels" raise no events. Every other
   // line raises LineStarted, then (with ECHO ON and no "@") the line after a
@@ -158,9 +165,12 @@ class BatchRunner {
   // further line. A Stop before Run makes that Run stop at once; a Run clears it
   // when it ends.
   void Stop();
+  // Set before Run; empty (the default): every line runs.
+  void SetGoOn(GoOnRule go_on) { go_on_ = std::move(go_on); }
 
  private:
   BatchEvents& events_;
+  GoOnRule go_on_;
   std::atomic<bool> stop_{false};
 };
 

@@ -78,6 +78,7 @@ BatchResult BatchRunner::Run(std::string_view batch_text, const BatchRunOptions&
   if (folder.size() > 1 && folder.ends_with('/')) folder.pop_back();
   const auto output = [this](std::string_view chunk) { events_.Output(chunk); };
   bool echo = true;
+  bool cut = false;
   BatchResult result;
   int number = 0;
   for (const auto& raw : SplitBatchLines(batch_text)) {
@@ -91,6 +92,10 @@ BatchResult BatchRunner::Run(std::string_view batch_text, const BatchRunOptions&
     done.line = ParseBatchLine(ExpandBatchVariables(raw, variables));
     const BatchLine& line = done.line;
     if (line.command == BatchCommand::kNothing) continue;
+    if (cut) {
+      result.cut_short = true;
+      break;
+    }
     done.started = BatchClock::now();
     events_.LineStarted(number, line);
     // The interpreter shows each line it runs after a prompt of the current folder.
@@ -178,6 +183,8 @@ BatchResult BatchRunner::Run(std::string_view batch_text, const BatchRunOptions&
     }
     done.ended = BatchClock::now();
     events_.LineFinished(done);
+    // The lines after are left out; blank lines and comments cut nothing.
+    cut = go_on_ && !done.stopped && !go_on_(done);
   }
   // A Stop that came after the last line cut nothing short: the run finished.
   stop_ = false;

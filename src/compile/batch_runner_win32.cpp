@@ -121,10 +121,15 @@ MarkedBatch MarkSteps(std::string_view batch_text, const std::string& mark,
 class MarkReader {
  public:
   MarkReader(BatchEvents& events, const std::string& mark, const MarkedBatch& batch,
-             std::string folder)
-      : events_(events), mark_(mark + " "), batch_(batch), folder_(std::move(folder)) {}
+             std::string folder, GoOnRule go_on)
+      : events_(events),
+        mark_(mark + " "),
+        batch_(batch),
+        folder_(std::move(folder)),
+        go_on_(std::move(go_on)) {}
 
   void Take(std::string_view chunk) {
+    if (cut_) return;  // what the interpreter printed past the cut is not shown
     pending_.append(chunk);
     for (;;) {
       const std::size_t at = pending_.find(mark_);
@@ -153,11 +158,14 @@ class MarkReader {
   // The run has ended: what is left is output, and a step still open ends with
   // the interpreter.
   void End(int exit_code, bool stopped) {
+    if (cut_) return;
     Pass(pending_.size());
     if (open_ != 0) Finish(open_, exit_code == 0 && !stopped ? 1 : exit_code, stopped);
   }
 
   int failed() const { return failed_; }
+  // go_on turned down the line after a finished one: the interpreter is to end.
+  bool cut() const { return cut_; }
 
  private:
   void Pass(std::size_t n) {
@@ -187,6 +195,12 @@ class MarkReader {
     if (done.failed) ++failed_;
     open_ = 0;
     events_.LineFinished(done);
+    // Only a step still to come is cut.
+    if (go_on_ && !stopped && batch_.steps.upper_bound(number) != batch_.steps.end() &&
+        !go_on_(done)) {
+      cut_ = true;
+      pending_.clear();
+    }
   }
 
   BatchEvents& events_;
@@ -197,6 +211,8 @@ class MarkReader {
   int open_ = 0;
   BatchClock::time_point started_{};
   int failed_ = 0;
+  GoOnRule go_on_;
+  bool cut_ = false;
 };
 
 }  // namespace
@@ -257,13 +273,16 @@ BatchResult BatchRunner::Run(std::string_view batch_text, const BatchRunOptions&
   ::ResumeThread(thread.get());
   write_end.reset();  // the pipe ends when the interpreter and every tool have closed it
 
-  MarkReader reader(events_, mark, batch, folder);
+  MarkReader reader(events_, mark, batch, folder, go_on_);
   bool stopped = false;
+  bool cut = false;
   char buffer[4096];
   for (;;) {
     // Looked at on every pass: a tool that prints without pause is stopped too.
-    if (stop_ && !stopped) {
-      stopped = true;
+    // A cut ends the interpreter as Stop does, before the next line has done
+    // much: the step after a failed one has only just started.
+    if ((stop_ || reader.cut()) && !stopped && !cut) {
+      (reader.cut() ? cut : stopped) = true;
       if (job.get())
         ::TerminateJobObject(job.get(), 1);
       else
@@ -291,6 +310,7 @@ BatchResult BatchRunner::Run(std::string_view batch_text, const BatchRunOptions&
   result.failed_lines = reader.failed();
   stop_ = false;  // a Stop after the interpreter ended cut nothing short
   result.stopped = stopped;
+  result.cut_short = cut;
   result.any_failed = result.failed_lines > 0 || result.exit_code != 0 || result.stopped;
   events_.BatchFinished(result);
   return result;

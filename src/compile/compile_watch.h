@@ -3,19 +3,23 @@
 // compile console and varnel-cli both feed it the batch runner's events.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "compile/batch_runner.h"
+#include "compile/tool_messages.h"
 #include "console/terminal_lines.h"
 
 namespace varnel {
 
 // What an output line reports, from the words the tools print: "LEAK" marks a
 // leak; "Error", "error:" and "FATAL" an error; "Warning" a warning. A leak line
-// ("Warning: === LEAK in hull 0 ===") counts as a leak only.
+// ("Warning: === LEAK in hull 0 ===") is a leak only. This colours the lines;
+// the counts are of problems (see Problem).
 enum class OutputKind { kNormal, kWarning, kError, kLeak };
 OutputKind ClassifyOutputLine(std::string_view line);
 
@@ -32,6 +36,28 @@ struct WatchedStep {
   int errors = 0;
   int warnings = 0;
   int leaks = 0;
+};
+
+// One fault the tools reported, however many lines they spent on it: a row of
+// the message catalogue, or an error, warning or leak line no row knows.
+struct Problem {
+  const ToolMessage* message = nullptr;  // nullptr: a line no row knows
+  Severity severity = Severity::kError;
+  int step = -1;                 // the step that first reported it; -1: outside any
+  std::string step_name;         // that step's name
+  int count = 0;                 // how many times, a fault named twice counted once
+  std::uint64_t first_line = 0;  // its first line in the run's output, from 0
+  std::string line;              // that line
+  MessagePlace place;            // the first place it names
+  // The tool's own "Description:" and "Howto Fix:" lines after it.
+  std::string tool_description;
+  std::string tool_howto;
+  // The output lines that belong to it, the first kMaxLines of them.
+  static constexpr std::size_t kMaxLines = 1000;
+  std::vector<std::uint64_t> lines;
+
+  // The catalogue's title, or "Error", "Warning" or "Leak" for a line no row knows.
+  std::string Title() const;
 };
 
 // "m:ss", or "h:mm:ss" from an hour on.
@@ -56,7 +82,20 @@ class CompileWatch : public BatchEvents {
   void LineFinished(const LineResult& result) override;
   void BatchFinished(const BatchResult& result) override;
 
+  // After a step fails, or leaks, the batch should go no further (the runner
+  // asks GoOn); a leak then counts as a failure of its step. Off: every line runs.
+  void SetStopAtFailure(bool stop) { stop_at_failure_ = stop; }
+  bool stop_at_failure() const { return stop_at_failure_; }
+  // Whether the runner should run the next line after `result`'s, which this
+  // watch has just been told of.
+  bool GoOn(const LineResult& result) const;
+
   const std::vector<WatchedStep>& steps() const { return steps_; }
+  // The problems in the order they were first reported; at most kMaxProblems
+  // (later ones are counted, not listed). problems_changed() grows with each change.
+  static constexpr std::size_t kMaxProblems = 500;
+  const std::vector<Problem>& problems() const { return problems_; }
+  std::uint64_t problems_changed() const { return problems_changed_; }
   // The step running now, or -1.
   int current() const { return current_; }
   int errors() const { return errors_; }
@@ -70,6 +109,9 @@ class CompileWatch : public BatchEvents {
   // The level's name: the file name the first compile stage's line ends with
   // (its map less the extension); empty when the batch runs no stage.
   std::string Level() const;
+  // The level as that line names it: its path less the extension, as the tools
+  // take it (relative to the folder the batch runs in); empty as for Level().
+  std::string LevelPath() const;
   // The name of the step that first reported a leak; empty when none did.
   const std::string& leak_step() const { return leak_step_; }
   // The line after the first "=== LEAK in hull 0 ===", where BSP names the
@@ -91,6 +133,11 @@ class CompileWatch : public BatchEvents {
 
  private:
   void TakeLine(std::string_view line);
+  // Lists one problem line, and counts it unless it repeats a fault already
+  // counted in this step.
+  void Report(const ToolMessage* message, Severity severity, MessagePlace place,
+              std::string_view line);
+  void Count(Severity severity, int change);  // the counts of all and of the step
   WatchedStep* Current();
   bool AnyFailed() const;  // a line failed that counts as failed
 
@@ -101,6 +148,17 @@ class CompileWatch : public BatchEvents {
   int errors_ = 0;
   int warnings_ = 0;
   int leaks_ = 0;
+  bool stop_at_failure_ = false;
+  std::uint64_t line_number_ = 0;  // of the line being taken, over the whole run
+  std::vector<Problem> problems_;
+  std::map<std::string, std::size_t, std::less<>> problem_index_;  // key to problems_
+  std::uint64_t problems_changed_ = 0;
+  int last_problem_ = -1;  // the problem the last problem line counted for
+  // This step's faults (and faults at a place) so far, with the weight counted.
+  std::map<std::string, Severity> step_seen_;
+  int step_problems_ = 0;    // problems this step reported
+  bool explaining_ = false;  // inside a tool's paragraph after a bare "Error:"
+  bool banner_ = false;      // the line before was an "**** ERROR ****" banner
   std::string leak_step_;
   std::string leak_entity_;
   bool entity_line_next_ = false;  // the line before reported hull 0's leak

@@ -144,6 +144,35 @@ void ConsoleFeed::Flush() {
   --flushing_;
 }
 
+void ConsoleFeed::SetStopAtFailure(bool stop) {
+  std::lock_guard lock(mutex_);
+  watch_.SetStopAtFailure(stop);
+}
+
+bool ConsoleFeed::GoOn(const LineResult& result) {
+  Flush();
+  std::lock_guard lock(mutex_);
+  return watch_.GoOn(result);
+}
+
+std::vector<Problem> ConsoleFeed::Problems() const {
+  std::lock_guard lock(mutex_);
+  return watch_.problems();
+}
+
+std::optional<std::uint64_t> ConsoleFeed::NextProblemLine(
+    std::size_t problem, std::optional<std::uint64_t> after) const {
+  std::lock_guard lock(mutex_);
+  const std::vector<Problem>& problems = watch_.problems();
+  if (problem >= problems.size() || problems[problem].lines.empty()) return std::nullopt;
+  const std::vector<std::uint64_t>& lines = problems[problem].lines;
+  if (after) {
+    const auto next = std::upper_bound(lines.begin(), lines.end(), *after);
+    if (next != lines.end()) return *next;
+  }
+  return lines.front();
+}
+
 void ConsoleFeed::Apply(Event& event, std::string_view output) {
   // A step's part begins and ends at a line's start: the line a step leaves
   // unfinished is ended when it ends.
@@ -193,6 +222,7 @@ ConsoleUpdate ConsoleFeed::Take(BatchClock::time_point now) {
   }
   update.finished = watch_.finished();
   update.succeeded = watch_.Succeeded();
+  update.problems_changed = watch_.problems_changed();
   return update;
 }
 
@@ -292,6 +322,11 @@ std::uint64_t ConsoleFeed::size() const {
 std::string ConsoleFeed::Level() const {
   std::lock_guard lock(mutex_);
   return watch_.Level();
+}
+
+std::string ConsoleFeed::LevelPath() const {
+  std::lock_guard lock(mutex_);
+  return watch_.LevelPath();
 }
 
 }  // namespace varnel

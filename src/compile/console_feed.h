@@ -44,6 +44,7 @@ struct ConsoleUpdate {
   std::string pointfile;    // CompileWatch::Pointfile, with a leak
   bool finished = false;
   bool succeeded = false;
+  std::uint64_t problems_changed = 0;  // grows when Problems() has changed
 };
 
 // The part of the output one step wrote (or the whole run's): finished lines,
@@ -75,6 +76,17 @@ class ConsoleFeed : public BatchEvents {
 
   // Returns once every event so far has been worked through.
   void Flush();
+  // Set before the run: see CompileWatch::SetStopAtFailure.
+  void SetStopAtFailure(bool stop);
+  // The runner's go-on rule: whether the batch goes on after `result`'s line,
+  // once the feed has worked through everything before it.
+  bool GoOn(const LineResult& result);
+  // The problems reported so far (CompileWatch::problems).
+  std::vector<Problem> Problems() const;
+  // The next line of problem `problem` after line `after`, from its first line
+  // again past its last; nothing for a problem out of range.
+  std::optional<std::uint64_t> NextProblemLine(std::size_t problem,
+                                               std::optional<std::uint64_t> after) const;
   ConsoleUpdate Take(BatchClock::time_point now);
   // One step's part of the output (step -1: the whole run).
   OutputSpan Span(int step) const;
@@ -90,8 +102,9 @@ class ConsoleFeed : public BatchEvents {
   void SaveTo(const std::string& path) const;
   // The output so far, in bytes.
   std::uint64_t size() const;
-  // The level the batch compiles (CompileWatch::Level).
+  // The level the batch compiles (CompileWatch::Level), and its path.
   std::string Level() const;
+  std::string LevelPath() const;
 
  private:
   struct Range {

@@ -32,6 +32,14 @@ const char* StateWord(RowState state) {
   return "";
 }
 
+std::string JsonList(const std::vector<std::string>& items) {
+  std::string out = "[";
+  for (std::size_t i = 0; i < items.size(); ++i) out += (i ? ", " : "") + JsonText(items[i]);
+  return out + "]";
+}
+
+}  // namespace
+
 std::string JsonText(std::string_view text) {
   std::string out = "\"";
   for (const char c : text) {
@@ -49,14 +57,6 @@ std::string JsonText(std::string_view text) {
   }
   return out + '"';
 }
-
-std::string JsonList(const std::vector<std::string>& items) {
-  std::string out = "[";
-  for (std::size_t i = 0; i < items.size(); ++i) out += (i ? ", " : "") + JsonText(items[i]);
-  return out + "]";
-}
-
-}  // namespace
 
 bool LevelReport::Passed() const {
   return std::any_of(rows.begin(), rows.end(),

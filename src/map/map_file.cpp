@@ -343,4 +343,13 @@ std::string WorldspawnValue(std::string_view text, std::string_view key) {
   return {};
 }
 
+const Brush* ToolBrush(const MapFile& map, int entity, int brush) {
+  if (entity < 0 || brush < 0 || static_cast<std::size_t>(entity) >= map.entities.size())
+    return nullptr;
+  const auto& brushes = map.entities[static_cast<std::size_t>(entity)].brushes;
+  return static_cast<std::size_t>(brush) < brushes.size()
+             ? &brushes[static_cast<std::size_t>(brush)]
+             : nullptr;
+}
+
 }  // namespace varnel::map

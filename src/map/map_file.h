@@ -105,6 +105,10 @@ std::string LevelWadKey(const std::string& path);
 // adds to `problems` the faces that do not close or lie outside the rest.
 void BuildPolygons(Brush& brush, std::vector<MapProblem>& problems);
 
+// The brush the tools name "Entity E, Brush B": brush B of entity E, each
+// counted from 0 in the file's order; nullptr when the level has no such brush.
+const Brush* ToolBrush(const MapFile& map, int entity, int brush);
+
 // The three corners of each polygon's fan of triangles, appended to `out`;
 // returns the number of triangles added.
 std::size_t Triangulate(const MapFile& map, std::vector<Vec3>& out);

@@ -88,6 +88,22 @@ Frame FitToLeak(const Leak& leak, PlanView view, double width, double height) {
   return frame;
 }
 
+Frame FitToBox(const Box3& box, PlanView view, double width, double height) {
+  Leak corners;
+  if (!box.empty()) corners.path = {box.mins, box.maxs};
+  return FitToLeak(corners, view, width, height);
+}
+
+std::vector<Edge2> BrushEdges(const Brush& brush, PlanView view) {
+  std::vector<Edge2> edges;
+  for (const Face& face : brush.faces) {
+    const std::size_t n = face.polygon.size();
+    for (std::size_t i = 0; i < n; ++i)
+      edges.push_back({Project(view, face.polygon[i]), Project(view, face.polygon[(i + 1) % n])});
+  }
+  return edges;
+}
+
 std::vector<Point2> ScreenPath(const std::vector<Vec3>& path, PlanView view, const Frame& frame,
                                double pixels) {
   std::vector<Point2> out;

@@ -68,6 +68,12 @@ struct Frame {
 // margin; at least 256 units across, so a short path still shows its room.
 Frame FitToLeak(const Leak& leak, PlanView view, double width, double height);
 
+// A frame showing the box whole, with the same margin and least size.
+Frame FitToBox(const Box3& box, PlanView view, double width, double height);
+
+// The edges of one brush's faces as the view sees them.
+std::vector<Edge2> BrushEdges(const Brush& brush, PlanView view);
+
 // The path in screen pixels, thinned: a point closer than `pixels` to the last
 // one kept is dropped, so a path of a million points draws as a few thousand
 // lines at any zoom. The first and last points are always kept.

@@ -2,6 +2,7 @@
 // recorded by the fake shell and the batch file written for real.
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <filesystem>
 
 #include "app/fake_env.h"
@@ -223,6 +224,43 @@ TEST(Compile, TheLevelsMissingWadsAreShownBeforeTheBatchRuns) {
   env.logic.Compile();
   EXPECT_EQ(env.prompts.questions.size(), 2u);
   EXPECT_EQ(env.shell.launches.size(), 2u);
+}
+
+// Without CSG, a .err a failed compile left makes BSP, VIS and RAD refuse: it
+// is offered to be removed, and the compile goes on either way.
+TEST(Compile, AnErrFileLeftBehindIsOfferedToBeRemovedWhenCsgIsOff) {
+  struct Case {
+    bool csg;
+    bool err_file;
+    std::deque<bool> answers;
+    bool asked;
+    bool removed;
+  } const kCases[] = {
+      {false, true, {true}, true, true},
+      {false, true, {false}, true, false},
+      {true, true, {}, false, false},
+      {false, false, {}, false, false},
+  };
+  for (const auto& c : kCases) {
+    TempDir dir;
+    FakeEnv env;
+    env.ui.SetText("edTools", dir.path() + "tools");
+    std::filesystem::create_directories(dir.path() + "tools");
+    env.ui.SetText("edMAP", dir.Write("arena.map", "{\n\"classname\" \"worldspawn\"\n}\n"));
+    env.ui.SetChecked("btnQCSG", c.csg);
+    if (c.err_file) dir.Write("arena.err", "");
+    env.prompts.answers = c.answers;
+    env.logic.Compile();
+    SCOPED_TRACE(std::to_string(c.csg) + std::to_string(c.err_file));
+    ASSERT_EQ(env.prompts.questions.size(), c.asked ? 1u : 0u);
+    if (c.asked) {
+      EXPECT_TRUE(env.prompts.questions[0].starts_with(
+          "Remove it/Keep it: The level's arena.err is left from a compile that failed"))
+          << env.prompts.questions[0];
+    }
+    EXPECT_EQ(platform::FileExists(dir.path() + "arena.err"), c.err_file && !c.removed);
+    EXPECT_EQ(env.shell.launches.size(), 1u);
+  }
 }
 
 // The console learns the game from COMPILE's launch, to offer or start it after

@@ -12,7 +12,9 @@
 
 #include "app/fake_env.h"
 #include "console_run.h"
+#include "map/map_file.h"
 #include "platform/platform.h"
+#include "support/test_data.h"
 
 namespace {
 
@@ -77,13 +79,14 @@ TEST(ConsoleWindowSteps, StatesHighlightingCountsAndNextError) {
   ConsoleWindow& console = run.Start(
       "@qcsg.exe arena\r\n@qbsp2.exe arena\r\n@vis.exe arena\r\n@COPY nothing.bsp here\r\n");
   ASSERT_TRUE(run.Finished());
-  EXPECT_EQ(console.status(), QStringLiteral("Failed: VIS exited with 1"));
+  EXPECT_EQ(console.status(),
+            QStringLiteral("Failed: VIS exited with 1; the steps after it did not run"));
   EXPECT_TRUE(console.windowTitle().contains(QStringLiteral("arena")));
   EXPECT_TRUE(console.windowTitle().contains(QStringLiteral("Failed")));
   EXPECT_EQ(run.StepState(0), QStringLiteral("done (0) in 0:00"));
   EXPECT_EQ(run.StepState(1), QStringLiteral("done (0) in 0:00"));
   EXPECT_EQ(run.StepState(2), QStringLiteral("failed (1) in 0:00"));
-  EXPECT_TRUE(run.StepState(3).startsWith(QStringLiteral("failed")));  // nothing to copy
+  EXPECT_EQ(run.StepState(3), QStringLiteral("skipped"));  // stopped at the failure
 
   const QString counts = run.Label("lblCounts");
   EXPECT_TRUE(counts.contains(QStringLiteral("2 errors"))) << counts.toStdString();
@@ -159,7 +162,8 @@ TEST(ConsoleWindowSteps, ALeakNamesThePointfileAndHowToUseIt) {
   ConsoleWindow& console =
       run.Start("@qbsp2.exe arena\r\n@COPY arena.pts \"" + run.dir.path() + "game\"\r\n");
   ASSERT_TRUE(run.Finished());
-  EXPECT_EQ(console.status(), QStringLiteral("Leak found in BSP: the level is not sealed"));
+  EXPECT_EQ(console.status(), QStringLiteral("Leak found in BSP: the level is not sealed; the "
+                                             "steps after it did not run"));
   auto* leak = console.findChild<QLabel*>(QStringLiteral("lblLeak"));
   EXPECT_TRUE(leak->isVisible());
   EXPECT_TRUE(leak->text().contains(QStringLiteral("arena.pts"))) << leak->text().toStdString();
@@ -171,6 +175,59 @@ TEST(ConsoleWindowSteps, ALeakNamesThePointfileAndHowToUseIt) {
   EXPECT_TRUE(leak_colour.isValid());
   EXPECT_NE(leak_colour, run.Colour(QStringLiteral("Warning: 2 brushes")));
   EXPECT_NE(leak_colour, run.Colour(QStringLiteral("Error: 1 brush")));
+}
+
+// A fault CSG names by its brush: listed once with its explanation, its line
+// selected in the output, and Show on Level outlines that brush of the level.
+TEST(ConsoleWindowProblems, ListsEachFaultOnceAndShowsItsBrushOnTheLevel) {
+  ConsoleRun run;
+  run.dir.Write("rooms3.map", varnel::testing::TestData("rooms3.map"));
+  const varnel::map::MapFile level = varnel::map::ReadMap(varnel::testing::TestData("rooms3.map"));
+  const varnel::map::Brush& brush = level.entities[0].brushes[6];
+  // The plane's point as CSG names it: a corner of the brush.
+  const varnel::map::Vec3 at = brush.bounds.maxs;
+  run.Tool("hlcsg", "echo 'Error: Entity 0, Brush 6, Side 2: has a coplanar plane at (" +
+                        std::to_string(int(at.x)) + ", " + std::to_string(int(at.y)) + ", " +
+                        std::to_string(int(at.z)) +
+                        "), texture VARNEL_GREY'\necho 'Error: brush with coplanar faces'\n"
+                        "echo 'Description: The map has a problem which must be fixed'\n"
+                        "echo '>> There was a problem compiling the map.'\nexit 1\n");
+  run.Tool("hlbsp", "echo bsp ran\n");
+  ConsoleWindow& console = run.Start("@hlcsg rooms3\r\n@hlbsp rooms3\r\n");
+  ASSERT_TRUE(run.Finished());
+  EXPECT_EQ(run.StepState(1), QStringLiteral("skipped"));  // stopped at the failure
+  QTreeWidget* problems = console.problems();
+  ASSERT_EQ(problems->topLevelItemCount(), 1);
+  EXPECT_EQ(problems->topLevelItem(0)->text(0),
+            QStringLiteral("Two faces of a brush lie in one plane"));
+  EXPECT_EQ(problems->topLevelItem(0)->text(1), QStringLiteral("CSG"));
+  EXPECT_EQ(problems->topLevelItem(0)->text(2), QStringLiteral("1"));
+  EXPECT_TRUE(run.Label("lblCounts").contains(QStringLiteral("1 error")))
+      << run.Label("lblCounts").toStdString();
+
+  problems->setCurrentItem(problems->topLevelItem(0));
+  const QString text = run.Label("lblProblem");
+  EXPECT_TRUE(text.contains(QStringLiteral("To do:"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("The map has a problem which must be fixed")));
+  EXPECT_TRUE(text.contains(QStringLiteral("entity 0, brush 6, side 2")));
+  EXPECT_TRUE(run.view()->selectedText().startsWith(QStringLiteral("Error: Entity 0, Brush 6")));
+  console.NextError();  // the problem's next line
+  EXPECT_EQ(run.view()->selectedText(), QStringLiteral("Error: brush with coplanar faces"));
+
+  console.ShowOnLevel();
+  LeakView* view = console.level_view();
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(run.Until([&] { return view->loaded(); }));
+  const LeakScene& scene = *view->scene();
+  EXPECT_EQ(scene.error, "");
+  EXPECT_EQ(scene.mark_note, "");
+  EXPECT_EQ(scene.mark_box.mins, brush.bounds.mins);
+  EXPECT_EQ(scene.mark_box.maxs, brush.bounds.maxs);
+  for (const auto& edges : scene.mark_edges) EXPECT_GE(edges.size(), 12u);
+  // The views open on the brush: its middle is the middle of the top view.
+  const varnel::map::Frame& frame = view->pane(0)->frame();
+  EXPECT_DOUBLE_EQ(frame.centre.x, (brush.bounds.mins.x + brush.bounds.maxs.x) / 2);
+  EXPECT_DOUBLE_EQ(frame.centre.y, (brush.bounds.mins.y + brush.bounds.maxs.y) / 2);
 }
 
 TEST(ConsoleWindowSteps, StopEndsTheToolAndSkipsTheRest) {

@@ -111,6 +111,37 @@ TEST(Screenshots, LeakView) {
   EXPECT_TRUE(run.console->grab().save(out + QStringLiteral("/console-leak-show.png")));
 }
 
+// The Problems list after CSG named a brush, and Show on Level on that brush.
+TEST(Screenshots, ProblemsAndShowOnLevel) {
+  const QString out = qEnvironmentVariable("VARNEL_SCREENSHOT_DIR");
+  if (out.isEmpty()) GTEST_SKIP() << "VARNEL_SCREENSHOT_DIR not set";
+  varnel::testing::ConsoleRun run;
+  run.dir.Write("rooms3.map", varnel::testing::TestData("rooms3.map"));
+  run.Tool("hlcsg",
+           "echo 'Warning: ::FindTexture() texture MISSING_TEX not found!'\n"
+           "echo 'Error: Entity 0, Brush 6, Side 2: has a coplanar plane at (0, 0, 256), "
+           "texture VARNEL_GREY'\necho 'Error: brush with coplanar faces'\n"
+           "echo 'Description: The map has a problem which must be fixed'\n"
+           "echo '>> There was a problem compiling the map.'\nexit 1\n");
+  run.Start("hlcsg rooms3\r\nhlbsp rooms3\r\nhlvis rooms3\r\nhlrad rooms3\r\n");
+  run.console->resize(1100, 640);
+  ASSERT_TRUE(run.Finished());
+  QTreeWidget* problems = run.console->problems();
+  ASSERT_EQ(problems->topLevelItemCount(), 2);
+  problems->setCurrentItem(problems->topLevelItem(1));
+  QApplication::processEvents();
+  EXPECT_TRUE(run.console->grab().save(out + QStringLiteral("/console-problems.png")));
+  run.console->ShowOnLevel();
+  LeakView* view = run.console->level_view();
+  ASSERT_TRUE(varnel::testing::WaitFor([&] {
+    QApplication::processEvents();
+    return view->loaded();
+  }));
+  view->resize(1200, 860);
+  QApplication::processEvents();
+  EXPECT_TRUE(view->grab().save(out + QStringLiteral("/show-on-level.png")));
+}
+
 namespace {
 
 // The Report panel after a real compile: the tools in VARNEL_TOOLS (hlcsg,

@@ -102,26 +102,47 @@ TEST_F(CliCompileTest, RunsTheWindowsBatchWithHeadersAndASummary) {
   EXPECT_EQ(dir.Read("game maps/arena.bsp"), "qcsg.exe\nqbsp2.exe\nvis.exe\nqrad.exe\n");
 }
 
-TEST_F(CliCompileTest, TheExitStatusFollowsTheToolsAndTheLeak) {
+TEST_F(CliCompileTest, TheRunStopsAtAFailureOrALeakUnlessToldToKeepGoing) {
   struct Case {
     const char* what;
     std::string vis_script;  // what the stand-in VIS does
+    bool keep_going;
     int exit;
     std::vector<std::string> parts;
+    std::vector<std::string> problems;  // on standard error
   } const kCases[] = {
-      {"counters", "printf 'vis 10%%\\r20%%\\r100%%\\n'\n", 0, {"\nvis 10%\r20%\r100%\n"}},
+      {"counters",
+       "printf 'vis 10%%\\r20%%\\r100%%\\n'\n",
+       false,
+       0,
+       {"\nvis 10%\r20%\r100%\n"},
+       {}},
       {"a failing tool",
        "echo 'Error: no portal file'\nexit 3\n",
+       false,
        1,
-       {"  VIS   failed   exit 3  m:ss\n", "  Errors: 1, warnings: 0\n",
-        "==> Failed: VIS exited with 3\n"}},
+       {"  VIS   failed   exit 3  m:ss\n  RAD   skipped\n  COPY  skipped\n  COPY  skipped\n",
+        "  Errors: 1, warnings: 0\n",
+        "==> Failed: VIS exited with 3; the steps after it did not run\n"},
+       {"==> error: Error (once, in VIS)\n    line:  Error: no portal file\n"}},
       {"a leak",
-       "echo 'Warning: === LEAK in hull 0 ===' \necho 'Warning: odd face'\n",
+       "echo 'Warning: === LEAK in hull 0 ===' \necho 'Warning: === LEAK in hull 1 ==='\n"
+       "echo 'Warning: odd face'\n",
+       false,
        1,
-       {"  VIS   done     exit 0", "  Errors: 0, warnings: 1\n",
+       {"  VIS   failed   leak  m:ss\n  RAD   skipped\n", "  Errors: 0, warnings: 1\n",
         "  Leak found in VIS, pointfile " + dir.path() + "my maps/arena.pts\n",
         "  The level is not sealed: VIS found a hole to the void.",
-        "==> Leak found in VIS: the level is not sealed\n"}},
+        "==> Leak found in VIS: the level is not sealed; the steps after it did not run\n"},
+       {"==> leak: The level leaks (once, in VIS)\n    line:  Warning: === LEAK in hull 0 ===\n",
+        "==> warning: Warning (once, in VIS)\n"}},
+      {"a failing tool, keeping going",
+       "echo 'Error: no portal file'\nexit 3\n",
+       true,
+       1,
+       {"  VIS   failed   exit 3  m:ss\n  RAD   done     exit 0  m:ss\n",
+        "==> Failed: VIS exited with 3\n"},
+       {"==> error: Error (once, in VIS)\n"}},
   };
   // --play starts the game after a clean compile only.
   struct Launches : varnel::ShellLauncher {
@@ -135,21 +156,48 @@ TEST_F(CliCompileTest, TheExitStatusFollowsTheToolsAndTheLeak) {
   launcher = &game;
   for (const auto& c : kCases) {
     WriteTool(level.tools + "/vis.exe", c.vis_script);
+    dir.Write("game maps/arena.bsp", "the level last played\n");
     game.started.clear();
-    auto run = Run({"compile", settings, "--play", "--set", "files.halflife=/games/hl/hl.exe",
-                    "--set", "files.cline=-dev"});
+    std::vector<std::string> args = {
+        "compile", settings,          "--play", "--set", "files.halflife=/games/hl/hl.exe",
+        "--set",   "files.cline=-dev"};
+    if (c.keep_going) args.push_back("--keep-going");
+    auto run = Run(args);
     run.out = NoTimes(run.out);
     SCOPED_TRACE(c.what);
     EXPECT_EQ(run.exit, c.exit) << run.err;
     for (const auto& part : c.parts) EXPECT_TRUE(Has(run.out, part)) << part << "\n" << run.out;
-    // Every step runs whatever an earlier one returned, as in the window's console.
-    EXPECT_TRUE(Has(run.out, "  COPY  done     exit 0")) << run.out;
+    for (const auto& part : c.problems) EXPECT_TRUE(Has(run.err, part)) << part << "\n" << run.err;
+    if (c.problems.empty()) {
+      EXPECT_EQ(run.err, "");
+    }
+    // After a failure the game folder keeps the level it had, unless told to go on.
+    const bool copied = c.exit == 0 || c.keep_going;
+    EXPECT_EQ(dir.Read("game maps/arena.bsp") == "the level last played\n", !copied);
     EXPECT_EQ(game.started, c.exit == 0 ? std::vector<std::string>{"/games/hl/hl.exe | -dev +map "
                                                                    "arena | /games/hl/"}
                                         : std::vector<std::string>{});
   }
+  // --json: the same problems as one array.
+  WriteTool(level.tools + "/vis.exe",
+            "echo 'Error: Entity 0, Brush 6, Side 6: plane with no normal'\n"
+            "echo 'Error: plane with no normal'\n"
+            "echo 'Description: The map has a problem which must be fixed'\nexit 1\n");
+  auto run = Run({"compile", settings, "--json"});
+  EXPECT_EQ(run.exit, 1);
+  EXPECT_TRUE(Has(run.err,
+                  "[{\"id\": \"no-normal\", \"title\": \"A face has no direction\", "
+                  "\"severity\": \"fatal\", \"step\": \"VIS\", \"count\": 1, \"line\": "
+                  "\"Error: Entity 0, Brush 6, Side 6: plane with no normal\""))
+      << run.err;
+  EXPECT_TRUE(Has(run.err,
+                  "\"tool_description\": \"The map has a problem which must be fixed\", "
+                  "\"tool_howto\": \"\", \"place\": {\"entity\": 0, \"brush\": 6, "
+                  "\"side\": 6}}]\n"))
+      << run.err;
+
   // Without a game there is nothing to play: said before anything runs.
-  const auto run = Run({"compile", settings, "--play"});
+  run = Run({"compile", settings, "--play"});
   EXPECT_EQ(run.exit, 2);
   EXPECT_EQ(run.err,
             "varnel-cli: --play needs the game and the level: files.halflife and files.map\n");
@@ -173,6 +221,29 @@ TEST_F(CliCompileTest, MissingWadsAreWarnedOfAndTheCompileGoesOn) {
   dir.Write("tools dir/my.wad", "WAD3");
   run = Run({"compile", "--set", "buttons.qcsg=0"});  // without CSG no WAD is read
   EXPECT_EQ(run.err, "");
+}
+
+// BSP, VIS and RAD refuse to run past the .err a failed compile left; only CSG
+// removes it, so without CSG it is told before the run.
+TEST_F(CliCompileTest, AnErrFileLeftBehindIsToldWhenCsgIsOff) {
+  struct Case {
+    bool err_file;
+    const char* csg;
+    bool told;
+  } const kCases[] = {{true, "0", true}, {true, "1", false}, {false, "0", false}};
+  for (const auto& c : kCases) {
+    std::filesystem::remove(dir / "my maps/arena.err");
+    if (c.err_file) dir.Write("my maps/arena.err", "");
+    const auto run = Run({"compile", "--set", std::string("buttons.qcsg=") + c.csg});
+    EXPECT_EQ(run.err.empty(), !c.told) << run.err;
+    if (c.told) {
+      EXPECT_EQ(run.err,
+                "varnel-cli: warning: The level's arena.err is left from a compile that failed, "
+                "and CSG, which removes it, is off: BSP, VIS and RAD will refuse to run while it "
+                "is there (" +
+                    dir.path() + "my maps/arena.err). Remove it to compile.\n");
+    }
+  }
 }
 
 TEST_F(CliCompileTest, KnownToolsInTheFolderAreToldWithTheSetThatNamesThem) {

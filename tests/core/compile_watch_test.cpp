@@ -225,6 +225,151 @@ TEST(ConsoleFeed, ShowsEachStepsOutputAndTheLineBeingWritten) {
   EXPECT_EQ(feed.Lines(1, 2, 3), (Lines{"csg", "bsp"}));  // cut as a view asks
 }
 
+// What the SDHLT tools printed for levels with one fault each: the problems
+// are faults, not lines. BSP names a leak once per hull and explains it in a
+// paragraph of its own; the tools name a brush, then their title for the fault;
+// a step refusing for a failed one before says so in two lines of its own.
+TEST(CompileWatch, CountsFaultsNotLines) {
+  const std::string kLeak =
+      "SolidBSP [hull 0] 155 (0.01 seconds)\nWarning: === LEAK in hull 0 ===\n"
+      "Entity light @ (1344, 320, 208)\nError: \n"
+      "  A LEAK is a hole in the map, where the inside of it is exposed to the\n"
+      "(unwanted) outside region.  The entity listed in the error is just a helpful\n\n"
+      "Leak pointfile generated\n\n"
+      "SolidBSP [hull 1] 162 (0.00 seconds)\nWarning: === LEAK in hull 1 ===\n"
+      "Entity light @ (1344, 320, 208)\n"
+      "SolidBSP [hull 3] 165 (0.00 seconds)\nWarning: === LEAK in hull 3 ===\n"
+      "Entity light @ (1344, 320, 208)\n";
+  const std::string kRefusal =
+      ">> There was a problem compiling the map.\n>> Check the file arena.log for the cause.\n";
+  struct Expected {
+    std::string id;
+    std::string step;
+    int count;
+    std::string place;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Ending> endings;
+    int errors, warnings, leaks;
+    std::vector<Expected> problems;
+    std::string tool_description;  // of the first problem
+  } const kCases[] = {
+      {"a missing WAD",
+       {{"Error: Could not open wad file nowhere/gone.wad\nError: Could not find wad file\n"
+         "Description: The compile tools could not locate a wad file that the map was "
+         "referencing.\nHowto Fix: Make sure the wad's listed in the level editor actually all "
+         "exist\n" +
+             kRefusal,
+         1},
+        {kRefusal, 1},
+        {kRefusal, 1}},
+       3,
+       0,
+       0,
+       {{"wad-missing", "CSG", 1, "file nowhere/gone.wad"}, {"stale-err", "BSP", 2, ""}},
+       "The compile tools could not locate a wad file that the map was referencing."},
+      {"a missing texture",
+       {{"Warning: ::FindTexture() texture MISSING_TEX not found!\n"
+         "Error: ::LoadLump() texture MISSING_TEX not found!\n" +
+             kRefusal,
+         1}},
+       1,
+       0,
+       0,
+       {{"texture-missing", "CSG", 1, "texture MISSING_TEX"}},
+       ""},
+      {"a brush past the edge, once per hull",
+       {{"Error: Entity 0, Brush 6: outside world(+/-32768): (160,160,0)-(192,192,60000)\n"
+         "Error: brush outside world\nDescription: The map has a problem which must be fixed\n"
+         "Error: Entity 0, Brush 6: outside world(+/-32768): (144,144,-36)-(208,208,60036)\n"
+         "Error: Entity 0, Brush 7: outside world(+/-32768): (128,128,-32)-(224,224,60032)\n",
+         1}},
+       2,
+       0,
+       0,
+       {{"outside", "CSG", 2, "entity 0, brush 6, at (160 160 0)"}},
+       "The map has a problem which must be fixed"},
+      {"a leak",
+       {{}, {kLeak}, {kRefusal, 1}, {kRefusal, 1}},
+       2,
+       0,
+       1,
+       {{"leak", "BSP", 1, "at (1344 320 208)"}, {"stale-err", "VIS", 2, ""}},
+       ""},
+      {"lines no row knows",
+       {{"Warning: odd face 1\nWarning: odd face 2\nError: bad 1\n"}},
+       1,
+       2,
+       0,
+       {{"", "CSG", 2, ""}, {"", "CSG", 1, ""}},
+       ""},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    varnel::CompileWatch watch(varnel::PlanBatch(kBatch, {}));
+    Feed(watch, c.endings);
+    EXPECT_EQ(watch.errors(), c.errors);
+    EXPECT_EQ(watch.warnings(), c.warnings);
+    EXPECT_EQ(watch.leaks(), c.leaks);
+    const auto& problems = watch.problems();
+    ASSERT_EQ(problems.size(), c.problems.size());
+    for (std::size_t i = 0; i < problems.size(); ++i) {
+      EXPECT_EQ(problems[i].message ? std::string(problems[i].message->id) : "", c.problems[i].id);
+      EXPECT_EQ(problems[i].step_name, c.problems[i].step);
+      EXPECT_EQ(problems[i].count, c.problems[i].count);
+      EXPECT_EQ(problems[i].place.Text(), c.problems[i].place);
+    }
+    EXPECT_EQ(problems[0].tool_description, c.tool_description);
+  }
+}
+
+// Stopping at a failure: after a failed step, or a step that found a leak, the
+// runner is told to go no further, and the steps left are skipped.
+TEST(CompileWatch, StopsAtAFailedStepOrALeak) {
+  struct Case {
+    const char* what;
+    bool stop;
+    std::vector<Ending> endings;
+    std::vector<bool> go_on;  // after each step
+  } const kCases[] = {
+      {"a failure", true, {{}, {"", 2}}, {true, false}},
+      {"a leak", true, {{}, {"Warning: === LEAK in hull 0 ===\n"}}, {true, false}},
+      {"a leak, going on",
+       false,
+       {{}, {"Warning: === LEAK in hull 0 ===\n"}, {"", 1}},
+       {true, true, true}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    varnel::CompileWatch watch(varnel::PlanBatch(kBatch, {}));
+    watch.SetStopAtFailure(c.stop);
+    const auto lines = varnel::SplitBatchLines(kBatch);
+    std::vector<bool> go_on;
+    for (std::size_t i = 0; i < c.endings.size(); ++i) {
+      varnel::LineResult result;
+      result.number = int(i) + 2;
+      result.line = varnel::ParseBatchLine(lines[i + 1]);
+      watch.LineStarted(result.number, result.line);
+      watch.Output(c.endings[i].output);
+      result.exit_code = c.endings[i].exit_code;
+      result.failed = result.exit_code != 0;
+      watch.LineFinished(result);
+      go_on.push_back(watch.GoOn(result));
+    }
+    EXPECT_EQ(go_on, c.go_on);
+    varnel::BatchResult batch;
+    batch.cut_short = !go_on.back();
+    batch.any_failed = true;
+    watch.BatchFinished(batch);
+    if (c.stop) {
+      EXPECT_EQ(watch.steps()[1].state, StepState::kFailed);
+      EXPECT_EQ(watch.steps()[2].state, StepState::kSkipped);
+      EXPECT_TRUE(watch.Status(BatchClock::now()).ends_with("; the steps after it did not run"));
+    }
+  }
+}
+
 // A tool that floods the console: most lines warnings, some "\r" counters, runs
 // of errors with long stretches between them, a leak, a line longer than a block
 // and bytes that are not UTF-8, through a log that mostly lives on disk. The

@@ -1,6 +1,7 @@
 #include "console/console_window.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -17,6 +18,7 @@
 #include <algorithm>
 
 #include "compile/compile_report.h"
+#include "compile/problem_text.h"
 #include "compile/shell_launch.h"
 #include "console/leak_view.h"
 #include "console/output_view.h"
@@ -115,11 +117,43 @@ ConsoleWindow::ConsoleWindow(const std::string& batch_path, QWidget* parent)
   right->addWidget(report_);
   right->setStretchFactor(0, 1);
 
+  problems_ = new QTreeWidget(this);
+  problems_->setObjectName(QStringLiteral("listProblems"));
+  problems_->setHeaderLabels(
+      {QStringLiteral("Problem"), QStringLiteral("Step"), QStringLiteral("#")});
+  problems_->setRootIsDecorated(false);
+  problems_->header()->setStretchLastSection(false);
+  problems_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+  problems_->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+  problems_->header()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+  problem_text_ = new QLabel(QStringLiteral("No problems so far."), this);
+  problem_text_->setObjectName(QStringLiteral("lblProblem"));
+  problem_text_->setWordWrap(true);
+  problem_text_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+  problem_text_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  problem_text_->setMargin(4);
+  show_on_level_ = new QPushButton(QStringLiteral("Show on Level"), this);
+  show_on_level_->setObjectName(QStringLiteral("btnShowOnLevel"));
+  show_on_level_->setToolTip(
+      QStringLiteral("The level from above, the front and the side, with the brush or the "
+                     "position the tool names"));
+  show_on_level_->setEnabled(false);
+  auto* problem_box = new QWidget(this);
+  auto* problem_layout = new QVBoxLayout(problem_box);
+  problem_layout->setContentsMargins(0, 0, 0, 0);
+  problem_layout->addWidget(problems_, 1);
+  problem_layout->addWidget(problem_text_);
+  problem_layout->addWidget(show_on_level_, 0, Qt::AlignRight);
+  auto* left = new QSplitter(Qt::Vertical, this);
+  left->addWidget(steps_);
+  left->addWidget(problem_box);
+  left->setStretchFactor(1, 1);
+
   auto* split = new QSplitter(this);
-  split->addWidget(steps_);
+  split->addWidget(left);
   split->addWidget(right);
   split->setStretchFactor(1, 1);
-  split->setSizes({260, 720});
+  split->setSizes({330, 650});
 
   counts_ = new QLabel(this);
   counts_->setObjectName(QStringLiteral("lblCounts"));
@@ -138,9 +172,16 @@ ConsoleWindow::ConsoleWindow(const std::string& batch_path, QWidget* parent)
   play_->hide();
   auto* close_button = new QPushButton(QStringLiteral("Close"), this);
   close_button->setObjectName(QStringLiteral("btnClose"));
+  keep_going_ = new QCheckBox(QStringLiteral("Keep going after a failure"), this);
+  keep_going_->setObjectName(QStringLiteral("chkKeepGoing"));
+  keep_going_->setToolTip(
+      QStringLiteral("Off: after a step fails or finds a leak, the later steps and the COPY "
+                     "lines do not run, so a broken level never replaces a good one in the "
+                     "game folder"));
 
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(counts_, 1);
+  buttons->addWidget(keep_going_);
   buttons->addWidget(next_error_);
   buttons->addWidget(save_);
   buttons->addWidget(stop_);
@@ -169,6 +210,11 @@ ConsoleWindow::ConsoleWindow(const std::string& batch_path, QWidget* parent)
   connect(next_error_, &QPushButton::clicked, this, &ConsoleWindow::NextError);
   connect(save_, &QPushButton::clicked, this, &ConsoleWindow::SaveOutputAs);
   connect(show_leak_, &QPushButton::clicked, this, &ConsoleWindow::ShowLeak);
+  connect(keep_going_, &QCheckBox::toggled, this, &ConsoleWindow::SetKeepGoing);
+  connect(show_on_level_, &QPushButton::clicked, this, &ConsoleWindow::ShowOnLevel);
+  connect(problems_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+    if (item) SelectProblem(problems_->indexOfTopLevelItem(item));
+  });
   connect(steps_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
     if (item) ShowStep(steps_->indexOfTopLevelItem(item) - 1);
   });
@@ -245,7 +291,11 @@ void ConsoleWindow::Start() {
     steps_->addTopLevelItem(new QTreeWidgetItem({Q(step.step.name), QStringLiteral("waiting")}));
     steps_->topLevelItem(steps_->topLevelItemCount() - 1)->setToolTip(0, Q(step.step.text));
   }
+  feed_->SetStopAtFailure(!keep_going_on_);
   runner_ = std::make_unique<varnel::BatchRunner>(*feed_);
+  // Asked on the runner's thread after each line: the box may change meanwhile.
+  runner_->SetGoOn(
+      [this](const varnel::LineResult& result) { return keep_going_on_ || feed_->GoOn(result); });
   stop_->setEnabled(true);
   worker_ = std::thread([this, text = std::move(text)] { runner_->Run(text); });
   refresh_.start();
@@ -282,6 +332,10 @@ void ConsoleWindow::Refresh() {
     leak_entity_ = update.leak_entity;
     pointfile_ = update.pointfile;
     show_leak_->setVisible(!pointfile_.empty());
+  }
+  if (update.problems_changed != problems_changed_) {
+    problems_changed_ = update.problems_changed;
+    ShowProblems();
   }
   const QString status =
       stopping_ && !update.finished ? QStringLiteral("Stopping…") : Q(update.status);
@@ -423,8 +477,108 @@ void ConsoleWindow::Stop() {
   Refresh();
 }
 
+void ConsoleWindow::SetKeepGoing(bool keep_going) {
+  keep_going_on_ = keep_going;
+  if (keep_going_->isChecked() != keep_going) keep_going_->setChecked(keep_going);
+  if (feed_) feed_->SetStopAtFailure(!keep_going);
+}
+
+void ConsoleWindow::ShowProblems() {
+  shown_problems_ = feed_->Problems();
+  for (std::size_t i = 0; i < shown_problems_.size(); ++i) {
+    const varnel::Problem& p = shown_problems_[i];
+    QTreeWidgetItem* item = problems_->topLevelItem(int(i));
+    if (!item) {
+      item = new QTreeWidgetItem(problems_);
+      const QColor colour = p.severity == varnel::Severity::kLeak      ? kLeak.darker(150)
+                            : p.severity == varnel::Severity::kWarning ? kWarning.darker(150)
+                                                                       : kError.darker(140);
+      item->setForeground(0, colour);
+      item->setToolTip(0, Q(p.line));
+    }
+    item->setText(0, Q(p.Title()));
+    item->setText(1, Q(p.step_name));
+    item->setText(2, QString::number(p.count));
+  }
+  if (problems_->currentItem())
+    SelectProblem(problems_->indexOfTopLevelItem(problems_->currentItem()));
+}
+
+void ConsoleWindow::SelectProblem(int index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= shown_problems_.size()) return;
+  const varnel::Problem& p = shown_problems_[static_cast<std::size_t>(index)];
+  QString text = QStringLiteral("<b>%1</b>").arg(Q(p.Title()).toHtmlEscaped());
+  text += QStringLiteral(" – %1, %2 time(s)<br>")
+              .arg(Q(std::string(varnel::SeverityName(p.severity))))
+              .arg(p.count);
+  if (p.message) {
+    text += Q(std::string(p.message->meaning)).toHtmlEscaped() +
+            QStringLiteral("<br><b>To do:</b> ") + Q(std::string(p.message->todo)).toHtmlEscaped();
+  } else {
+    text += QStringLiteral("A line the tool printed that VARNEL has no explanation for.");
+  }
+  if (!p.tool_description.empty() || !p.tool_howto.empty())
+    text += QStringLiteral("<br><i>The tool: %1 %2</i>")
+                .arg(Q(p.tool_description).toHtmlEscaped(), Q(p.tool_howto).toHtmlEscaped());
+  if (!p.place.empty())
+    text += QStringLiteral("<br><b>Where:</b> ") + Q(p.place.Text()).toHtmlEscaped();
+  if (p.message && p.message->id == "texture-missing") {
+    const std::string folder = platform::ExtractFilePath(platform::ExpandFileName(batch_path_));
+    const std::vector<std::string> wads = varnel::WadsSearched(LevelMap(), folder);
+    text += QStringLiteral("<br><b>WADs searched:</b> ");
+    text += wads.empty() ? QStringLiteral("none (the level's \"wad\" key is empty)")
+                         : Q(platform::JoinLines(wads))
+                               .trimmed()
+                               .toHtmlEscaped()
+                               .replace(QLatin1Char('\n'), QStringLiteral("; "));
+  }
+  problem_text_->setText(text);
+  show_on_level_->setEnabled(p.place.OnLevel());
+  // The problem's first line, in the whole output.
+  if (shown_step_ != -1) steps_->setCurrentItem(steps_->topLevelItem(0));
+  output_->SelectLine(p.first_line);
+  follow_ = false;
+}
+
+std::string ConsoleWindow::LevelMap() const {
+  if (!feed_) return {};
+  const std::string level = feed_->LevelPath();
+  if (level.empty()) return {};
+  // Relative names count from the folder the batch runs in.
+  const std::string folder = platform::ExtractFilePath(platform::ExpandFileName(batch_path_));
+  const bool relative =
+      !level.starts_with('/') && !(level.size() > 1 && level[1] == ':') && !level.starts_with('\\');
+  return (relative ? folder : std::string()) + level + ".map";
+}
+
+void ConsoleWindow::ShowOnLevel() {
+  QTreeWidgetItem* item = problems_->currentItem();
+  if (!item) return;
+  const int index = problems_->indexOfTopLevelItem(item);
+  if (index < 0 || static_cast<std::size_t>(index) >= shown_problems_.size()) return;
+  const varnel::Problem& p = shown_problems_[static_cast<std::size_t>(index)];
+  if (!p.place.OnLevel()) return;
+  if (level_view_) level_view_->close();
+  LevelMark mark{p.place.entity, p.place.brush, p.place.position, p.Title(), p.line};
+  level_view_ = new LeakView(LevelMap(), std::move(mark), this);
+  level_view_->setAttribute(Qt::WA_DeleteOnClose);
+  level_view_->Load();
+  level_view_->show();
+  level_view_->raise();
+  level_view_->activateWindow();
+}
+
 void ConsoleWindow::NextError() {
   if (!feed_) return;
+  if (QTreeWidgetItem* item = problems_->currentItem()) {
+    const int index = problems_->indexOfTopLevelItem(item);
+    if (shown_step_ != -1) steps_->setCurrentItem(steps_->topLevelItem(0));
+    if (const auto line = feed_->NextProblemLine(std::size_t(index), output_->cursor())) {
+      output_->SelectLine(*line);
+      follow_ = false;
+    }
+    return;
+  }
   if (const auto line = feed_->NextError(shown_step_, output_->cursor())) {
     output_->SelectLine(*line);
     follow_ = false;

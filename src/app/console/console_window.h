@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -21,6 +22,7 @@
 #include "console/leak_view.h"
 #include "core/interfaces.h"
 
+class QCheckBox;
 class QLabel;
 class QPushButton;
 class QTreeWidget;
@@ -61,6 +63,12 @@ class ConsoleWindow : public QWidget {
   void Refresh();
   // The leak view of the level and its pointfile, opened by Show Leak.
   LeakView* leak_view() const { return leak_view_; }
+  // The Problems list: each problem the tools reported once, with its count.
+  QTreeWidget* problems() const { return problems_; }
+  // The view Show on Level opened for the selected problem's brush or position.
+  LeakView* level_view() const { return level_view_; }
+  // Run every line whatever fails (the check box; off: stop at the first failure).
+  void SetKeepGoing(bool keep_going);
   // The Report panel (hidden until there is a report), and the status line's
   // words on the fullest limit.
   ReportPanel* report_panel() const { return report_; }
@@ -73,8 +81,10 @@ class ConsoleWindow : public QWidget {
   // Starts the game on the level, when Play is offered.
   void Play();
   // Selects the next error or leak line after the cursor, from the start again
-  // past the end.
+  // past the end; with a problem selected, the next line of that problem.
   void NextError();
+  // Opens the level's views on the selected problem's brush or position.
+  void ShowOnLevel();
 
  signals:
   void finished();
@@ -91,6 +101,10 @@ class ConsoleWindow : public QWidget {
   void SaveOutputAs();
   void SetTitle(const QString& state);
   void ShowReport(bool at_end);
+  void ShowProblems();
+  void SelectProblem(int index);
+  // The level's .map, from the batch's compile lines.
+  std::string LevelMap() const;
 
   std::string batch_path_;
   std::vector<varnel::BatchStep> plan_;
@@ -122,6 +136,14 @@ class ConsoleWindow : public QWidget {
   QPushButton* play_;
   QPushButton* show_leak_;
   QPointer<LeakView> leak_view_;
+  QPointer<LeakView> level_view_;
+  QTreeWidget* problems_;
+  QLabel* problem_text_;
+  QPushButton* show_on_level_;
+  QCheckBox* keep_going_;
+  std::atomic<bool> keep_going_on_{false};
+  std::vector<varnel::Problem> shown_problems_;
+  std::uint64_t problems_changed_ = 0;
   std::string leak_entity_;  // BSP's line naming the entity, with a leak
   std::string pointfile_;
 

@@ -33,8 +33,29 @@ QPointF ToQ(map::Point2 p) {
   return {p.x, p.y};
 }
 
+// The marked brush or position in each view; a mark that names nothing of the
+// level is noted, and the views open on the whole world.
+void PlaceMark(LeakScene& scene) {
+  const LevelMark& mark = *scene.mark;
+  if (mark.brush >= 0) {
+    if (const map::Brush* brush =
+            map::ToolBrush(scene.level, std::max(mark.entity, 0), mark.brush)) {
+      for (std::size_t i = 0; i < map::kPlanViews.size(); ++i)
+        scene.mark_edges[i] = map::BrushEdges(*brush, map::kPlanViews[i]);
+      scene.mark_box = brush->bounds;
+    } else {
+      scene.mark_note = "The level has no brush " + std::to_string(mark.brush) + " in entity " +
+                        std::to_string(std::max(mark.entity, 0)) +
+                        ": it has changed since the compile.";
+    }
+  }
+  if (mark.position) scene.mark_box.Add(*mark.position);
+  if (scene.mark_box.empty()) scene.mark_box = scene.level.WorldBounds();
+}
+
 std::shared_ptr<LeakScene> ReadScene(const std::string& level, const std::string& pointfile,
-                                     std::optional<map::LeakEntity> entity) {
+                                     std::optional<map::LeakEntity> entity,
+                                     std::optional<LevelMark> mark) {
   auto scene = std::make_shared<LeakScene>();
   const auto fail = [&](const std::string& why) {
     scene->error = why;
@@ -46,6 +67,13 @@ std::shared_ptr<LeakScene> ReadScene(const std::string& level, const std::string
     return fail("Cannot read the level " + level);
   } catch (const map::MapError& e) {
     return fail(level + ": " + e.what());
+  }
+  if (mark) {
+    scene->mark = std::move(mark);
+    PlaceMark(*scene);
+    for (std::size_t i = 0; i < map::kPlanViews.size(); ++i)
+      scene->edges[i] = map::ViewEdges(scene->level, map::kPlanViews[i]);
+    return scene;
   }
   std::vector<map::Vec3> path;
   try {
@@ -90,7 +118,8 @@ void PlanPane::SetScene(std::shared_ptr<const LeakScene> scene) {
 
 void PlanPane::Fit() {
   if (!scene_) return;
-  frame_ = map::FitToLeak(scene_->leak, view_, width(), height());
+  frame_ = scene_->mark ? map::FitToBox(scene_->mark_box, view_, width(), height())
+                        : map::FitToLeak(scene_->leak, view_, width(), height());
   fitted_ = true;
   update();
 }
@@ -173,7 +202,18 @@ void PlanPane::paintEvent(QPaintEvent*) {
     };
     draw_edges(scene_->edges[index].world, kWorld);
     draw_edges(scene_->edges[index].entities, kEntityBrush);
+    // The brush a problem names, over the rest.
+    p.setPen(QPen(kStart, 2.5 / frame_.scale));
+    for (const map::Edge2& e : scene_->mark_edges[index]) p.drawLine(ToQ(e.a), ToQ(e.b));
     p.resetTransform();
+    if (scene_->mark && scene_->mark->position) {
+      const QPointF at = ToQ(frame_.ToScreen(map::Project(view_, *scene_->mark->position)));
+      p.setRenderHint(QPainter::Antialiasing);
+      p.setPen(QPen(kHole, 2));
+      p.drawEllipse(at, 10, 10);
+      p.drawLine(at - QPointF(16, 0), at + QPointF(16, 0));
+      p.drawLine(at - QPointF(0, 16), at + QPointF(0, 16));
+    }
 
     p.setRenderHint(QPainter::Antialiasing);
     const std::vector<map::Point2> path = map::ScreenPath(scene_->leak.path, view_, frame_);
@@ -257,6 +297,17 @@ LeakView::LeakView(std::string level, std::string pointfile, std::optional<map::
   connect(close_button, &QPushButton::clicked, this, &QWidget::close);
 }
 
+LeakView::LeakView(std::string level, LevelMark mark, QWidget* parent)
+    : LeakView(std::move(level), std::string(), std::nullopt, parent) {
+  setObjectName(QStringLiteral("formProblem"));
+  setWindowTitle(Q(platform::ExtractFileName(level_)) + QStringLiteral(" – ") + Q(mark.title) +
+                 QStringLiteral(" – VARNEL"));
+  mark_ = std::move(mark);
+  facts_->setText(QStringLiteral("Reading the level…"));
+  if (auto* fit = findChild<QPushButton*>(QStringLiteral("btnFit")))
+    fit->setText(QStringLiteral("Fit to Place"));
+}
+
 LeakView::~LeakView() {
   if (reader_.joinable()) reader_.join();
 }
@@ -264,7 +315,7 @@ LeakView::~LeakView() {
 void LeakView::Load() {
   if (reader_.joinable()) return;
   reader_ = std::thread([this] {
-    std::shared_ptr<LeakScene> scene = ReadScene(level_, pointfile_, entity_);
+    std::shared_ptr<LeakScene> scene = ReadScene(level_, pointfile_, entity_, mark_);
     // Runs on the window's thread; dropped if the window is gone by then (its
     // destructor waits for this thread, so `this` is alive here).
     QMetaObject::invokeMethod(
@@ -279,6 +330,23 @@ void LeakView::Show(std::shared_ptr<LeakScene> scene) {
   QString text;
   if (!scene_->error.empty()) {
     text = Q(scene_->error);
+  } else if (scene_->mark) {
+    const LevelMark& mark = *scene_->mark;
+    text = QStringLiteral("<b>%1</b><br>%2<br><br>")
+               .arg(Q(mark.title).toHtmlEscaped(), Q(mark.line).toHtmlEscaped());
+    if (!scene_->mark_note.empty())
+      text += Q(scene_->mark_note).toHtmlEscaped() + QStringLiteral("<br><br>");
+    const auto key = [](const QColor& c, const QString& what) {
+      return QStringLiteral("<span style=\"color:%1\">&#9632;</span> %2<br>").arg(c.name(), what);
+    };
+    text += key(kWorld, QStringLiteral("world brushes")) +
+            key(kEntityBrush, QStringLiteral("entity brushes"));
+    if (mark.brush >= 0)
+      text += key(kStart, QStringLiteral("entity %1, brush %2, as the tools count them")
+                              .arg(std::max(mark.entity, 0))
+                              .arg(mark.brush));
+    if (mark.position) text += key(kHole, QStringLiteral("the position the tool names"));
+    save_->setEnabled(true);
   } else {
     text = QStringLiteral("<b>Leak</b><br>");
     for (const std::string& fact : map::LeakFacts(scene_->leak))

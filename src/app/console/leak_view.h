@@ -1,8 +1,9 @@
-// The leak view: the level from above, from the front and from the side, with
-// the leak's path, the entity it starts from and the hole where it leaves the
-// level. Each view opens fitted to the path; the wheel zooms about the mouse,
-// dragging pans. The level and pointfile are read on a thread of their own, so
-// a large level or a pointfile of a million points never holds up the window.
+// The level's three views: from above, from the front and from the side. For a
+// leak they show the leak's path, the entity it starts from and the hole where
+// it leaves the level; for a problem a tool named a place for, that brush
+// outlined or that position marked. Each view opens fitted to the path; the wheel zooms about the
+// mouse, dragging pans. The level and pointfile are read on a thread of their own, so a large level
+// or a pointfile of a million points never holds up the window.
 #pragma once
 
 #include <QImage>
@@ -20,12 +21,26 @@ class QLabel;
 class QPushButton;
 class PlanPane;
 
+// A place a tool's message names: a brush (numbered as the tools number them,
+// see map::ToolBrush) or a position.
+struct LevelMark {
+  int entity = -1;
+  int brush = -1;
+  std::optional<varnel::map::Vec3> position;
+  std::string title;  // what the problem is
+  std::string line;   // the tool's line
+};
+
 // What the view shows, read away from the window's thread.
 struct LeakScene {
   varnel::map::MapFile level;
   varnel::map::Leak leak;
   varnel::map::PlanEdges edges[3];  // in the order of kPlanViews
   std::string error;                // why there is nothing to show
+  std::optional<LevelMark> mark;
+  std::vector<varnel::map::Edge2> mark_edges[3];  // the marked brush, per view
+  varnel::map::Box3 mark_box;                     // what the views open on
+  std::string mark_note;                          // why the mark is not drawn
 };
 
 class LeakView : public QWidget {
@@ -34,6 +49,8 @@ class LeakView : public QWidget {
   // The level's .map, its pointfile and the entity BSP named, if any.
   LeakView(std::string level, std::string pointfile, std::optional<varnel::map::LeakEntity> entity,
            QWidget* parent = nullptr);
+  // The level's .map with a problem's place outlined; no leak.
+  LeakView(std::string level, LevelMark mark, QWidget* parent = nullptr);
   ~LeakView() override;
 
   // Reads the level and pointfile on a thread; loaded() follows.
@@ -55,6 +72,7 @@ class LeakView : public QWidget {
   std::string level_;
   std::string pointfile_;
   std::optional<varnel::map::LeakEntity> entity_;
+  std::optional<LevelMark> mark_;
   std::shared_ptr<LeakScene> scene_;
   std::thread reader_;
   PlanPane* panes_[3] = {};
