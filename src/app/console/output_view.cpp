@@ -138,7 +138,10 @@ void OutputView::paintEvent(QPaintEvent*) {
   QFont plain = font();
   QFont bold = plain;
   bold.setBold(true);
-  const auto [from, to] = std::minmax(anchor_.value_or(0), head_);
+  // By value: std::minmax would hand back a reference to the temporary value_or makes.
+  const std::uint64_t anchor = anchor_.value_or(0);
+  const std::uint64_t from = std::min(anchor, head_);
+  const std::uint64_t to = std::max(anchor, head_);
   for (std::size_t i = 0; i < texts.size(); ++i) {
     const int y = int(i) * height;
     const std::uint64_t line = span_.first + top + i;
