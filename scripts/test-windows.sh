@@ -162,12 +162,22 @@ cli_compile() {
   check "compile --print writes varnel.bat byte for byte" \
     cmp -s "$work/print.txt" "$work/tools dir/varnel.bat"
 
-  # A tool that fails: the run goes on, and the exit status is 1.
+  # A tool that fails: the run stops there, so the COPY lines leave the game's
+  # folder as it was, and the exit status is 1. (The interpreter is ended as soon
+  # as the failed step's end is read; the next tool may have just started.)
+  rm -f "$work/game maps/arena.bsp" "$work/tools dir/RADLog.txt"
   rc=0
   VARNEL_STAND_IN_FAIL=vis.exe run_wine "$work/out-fail.txt" "$cli" compile "${settings[@]}" \
     "$ini_w" || rc=$?
   check "a failing VIS gives exit status 1 (was $rc)" test "$rc" -eq 1
-  check "the steps after it still ran" grep -q '^qrad.exe ' "$work/tools dir/RADLog.txt"
+  check "the COPY lines did not run" test ! -e "$work/game maps/arena.bsp"
+  # --keep-going: the steps after it still run.
+  rc=0
+  VARNEL_STAND_IN_FAIL=vis.exe run_wine "$work/out-keep.txt" "$cli" compile --keep-going \
+    "${settings[@]}" "$ini_w" || rc=$?
+  check "with --keep-going a failing VIS still gives exit status 1 (was $rc)" test "$rc" -eq 1
+  check "with --keep-going the steps after it still ran" \
+    grep -q '^qrad.exe ' "$work/tools dir/RADLog.txt"
 
   if [ "$cli_failed" -ne 0 ]; then
     echo "--- varnel-cli output:"
