@@ -11,7 +11,6 @@ namespace varnel::cli {
 int RunCli(const std::vector<std::string>& args, CliIo& io) {
   try {
     if (args.size() > 1 && args[1] == "leak") return RunLeak(args, io);
-    if (args.size() > 1 && args[1] == "report") return RunReport(args, io);
     const CliCommand command = ParseCommandLine(args);
     switch (command.kind) {
       case CommandKind::kHelp:
@@ -24,6 +23,8 @@ int RunCli(const std::vector<std::string>& args, CliIo& io) {
         return RunCompile(command, args.at(0), io);
       case CommandKind::kVersions:
         return RunVersions(command, args.at(0), io);
+      case CommandKind::kReport:
+        return RunReport(command, args.at(0), io);
     }
   } catch (const CliError& e) {
     io.err << "varnel-cli: " << e.what() << '\n';

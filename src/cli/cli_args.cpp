@@ -137,6 +137,8 @@ CliCommand ParseCommandLine(const std::vector<std::string>& args) {
     c.kind = CommandKind::kCompile;
   } else if (command == "versions") {
     c.kind = CommandKind::kVersions;
+  } else if (command == "report") {
+    c.kind = CommandKind::kReport;
   } else {
     Usage("unknown command: " + command);
   }
@@ -178,8 +180,13 @@ CliCommand ParseCommandLine(const std::vector<std::string>& args) {
       c.report = true;
     } else if (command == "compile" && arg == "--keep-going") {
       c.keep_going = true;
-    } else if (command == "compile" && arg == "--json") {
+    } else if ((command == "compile" || command == "report") && arg == "--json") {
       c.json = true;
+    } else if (auto warn = command == "report" ? value_of("--warn") : std::nullopt) {
+      const std::optional<int> percent = ParseIniInteger(*warn);
+      if (!percent || *percent < 1 || *percent > 100)
+        Usage("--warn takes a percentage from 1 to 100, not \"" + *warn + "\"", command);
+      c.warn_percent = *percent;
     } else if (auto preset = command == "compile" ? value_of("--preset") : std::nullopt) {
       if (preset->empty()) Usage("--preset needs a name", command);
       c.preset = *preset;
@@ -191,6 +198,10 @@ CliCommand ParseCommandLine(const std::vector<std::string>& args) {
   }
 
   std::size_t next = 0;
+  if (c.kind == CommandKind::kReport) {
+    if (operands.empty()) Usage("report needs the level's .bsp file", command);
+    c.level = operands[next++];
+  }
   if (c.kind == CommandKind::kVersions) {
     if (operands.empty())
       Usage("versions needs an action: list, update, rollback, delete or clear", command);

@@ -6,11 +6,12 @@
 #include <string_view>
 #include <vector>
 
+#include "map/level_report.h"
 #include "settings/settings_file.h"
 
 namespace varnel::cli {
 
-enum class CommandKind { kHelp, kVersion, kCompile, kVersions };
+enum class CommandKind { kHelp, kVersion, kCompile, kVersions, kReport };
 enum class VersionsAction { kList, kUpdate, kRollback, kDelete, kClear };
 
 struct CliCommand {
@@ -22,7 +23,9 @@ struct CliCommand {
   bool play = false;        // compile: start the game on the level after a clean compile
   bool report = false;      // compile: the level report after a clean compile
   bool keep_going = false;  // compile: run every line, whatever fails
-  bool json = false;        // compile: the problems as JSON on standard error
+  bool json = false;        // compile: the problems as JSON on standard error; report: as JSON
+  int warn_percent = map::kDefaultWarnPercent;  // report: rows at least this full are marked
+  std::string level;                            // report: the compiled level's .bsp file
   bool yes = false;
   std::optional<std::string> preset;
   std::vector<SettingsOverride> overrides;

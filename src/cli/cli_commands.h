@@ -15,8 +15,8 @@ int RunVersions(const CliCommand& command, const std::string& program_file, CliI
 // "leak LEVEL.map ...": reads its own options (args as RunCli has them).
 int RunLeak(const std::vector<std::string>& args, CliIo& io);
 std::string LeakHelpText();
-// "report LEVEL.bsp ...": reads its own options, as leak does.
-int RunReport(const std::vector<std::string>& args, CliIo& io);
+// "report LEVEL.bsp [SETTINGS]": the level report, exit 3 past a limit.
+int RunReport(const CliCommand& command, const std::string& program_file, CliIo& io);
 std::string ReportHelpText();
 // Prints the report of the level in `files` (as text or JSON) and, with keep,
 // adds its figures to the history. Returns kExitOk, or kExitLimitPassed.

@@ -263,8 +263,7 @@ int Play(const GameStart& game, CliIo& io) {
 // whose figures are kept for the next compile. A passed limit is told in the
 // report; the compile's own status stands.
 void Report(const LevelSettings& settings, const std::string& files_dir, CliIo& io) {
-  const std::string bsp =
-      platform::ExtractFilePath(settings.map) + LevelName(settings.map) + ".bsp";
+  const std::string bsp = LevelFile(settings.map, ".bsp");
   io.out << "==> Report\n";
   try {
     PrintReport({bsp, settings.tools_folder, HistoryPath(files_dir, LevelName(settings.map))},

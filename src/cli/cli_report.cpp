@@ -8,63 +8,8 @@
 #include "compile/compile_report.h"
 #include "map/bsp_file.h"
 #include "platform/platform.h"
-#include "settings/ini_file.h"
 
 namespace varnel::cli {
-
-namespace {
-
-struct ReportOptions {
-  std::string level;
-  bool json = false;
-  bool help = false;
-  int warn_percent = map::kDefaultWarnPercent;
-  CliCommand settings;  // --set and the settings file, as for compile
-};
-
-[[noreturn]] void Usage(const std::string& message) {
-  throw CliError(message + " (see varnel-cli report --help)", kExitUsage);
-}
-
-ReportOptions ParseReportArgs(const std::vector<std::string>& args) {
-  ReportOptions o;
-  std::vector<std::string> operands;
-  bool options = true;
-  for (std::size_t i = 2; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (!options || arg.empty() || arg[0] != '-' || arg == "-") {
-      operands.push_back(arg);
-      continue;
-    }
-    if (arg == "--") {
-      options = false;
-    } else if (arg == "--help" || arg == "-h") {
-      o.help = true;
-      return o;
-    } else if (arg == "--json") {
-      o.json = true;
-    } else if (arg == "--warn" || arg.starts_with("--warn=")) {
-      if (arg == "--warn" && i + 1 >= args.size()) Usage("--warn needs a percentage");
-      const std::string value = arg == "--warn" ? args[++i] : arg.substr(7);
-      const std::optional<int> percent = ParseIniInteger(value);
-      if (!percent || *percent < 1 || *percent > 100)
-        Usage("--warn takes a percentage from 1 to 100, not \"" + value + "\"");
-      o.warn_percent = *percent;
-    } else if (arg == "--set" || arg.starts_with("--set=")) {
-      if (arg == "--set" && i + 1 >= args.size()) Usage("--set needs SECTION.KEY=VALUE");
-      o.settings.overrides.push_back(ParseOverride(arg == "--set" ? args[++i] : arg.substr(6)));
-    } else {
-      Usage("unknown option for report: " + arg);
-    }
-  }
-  if (operands.empty()) Usage("report needs the level's .bsp file");
-  o.level = operands[0];
-  if (operands.size() > 1) o.settings.settings = operands[1];
-  if (operands.size() > 2) Usage("unexpected argument: " + operands[2]);
-  return o;
-}
-
-}  // namespace
 
 std::string ReportHelpText() {
   return R"(Usage: varnel-cli report [--json] [--warn PERCENT] [--set SECTION.KEY=VALUE]... LEVEL.bsp [SETTINGS]
@@ -110,19 +55,14 @@ int PrintReport(const ReportFiles& files, bool json, bool keep, CliIo& io) {
   return report.Passed() ? kExitLimitPassed : kExitOk;
 }
 
-int RunReport(const std::vector<std::string>& args, CliIo& io) {
-  const ReportOptions o = ParseReportArgs(args);
-  if (o.help) {
-    io.out << ReportHelpText();
-    return kExitOk;
-  }
+int RunReport(const CliCommand& command, const std::string& program_file, CliIo& io) {
   // Taken before the settings make VARNEL's folder the current one.
-  const std::string bsp = platform::ExpandFileName(o.level);
-  if (!platform::FileExists(bsp)) throw CliError("no level file " + o.level, kExitUsage);
-  const CommandLevel level = LoadCommandLevel(args.at(0), o.settings, io);
+  const std::string bsp = platform::ExpandFileName(command.level);
+  if (!platform::FileExists(bsp)) throw CliError("no level file " + command.level, kExitUsage);
+  const CommandLevel level = LoadCommandLevel(program_file, command, io);
   return PrintReport({bsp, level.settings.tools_folder,
-                      HistoryPath(level.files_dir, ReportLevelName(bsp)), o.warn_percent},
-                     o.json, false, io);
+                      HistoryPath(level.files_dir, ReportLevelName(bsp)), command.warn_percent},
+                     command.json, false, io);
 }
 
 }  // namespace varnel::cli

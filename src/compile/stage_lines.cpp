@@ -63,7 +63,7 @@ std::string Piece(const LevelSettings& settings, std::span<const OptionRow> rows
 
 // The map file without its extension, in its folder, as the batch spells it.
 std::string LevelPath(const LevelSettings& settings) {
-  return InBatch(platform::ExtractFilePath(settings.map) + LevelName(settings.map));
+  return InBatch(LevelFile(settings.map, ""));
 }
 }  // namespace
 

@@ -9,8 +9,7 @@ std::string StaleErrFile(const LevelSettings& settings) {
   if (!settings.StageOn(Stage::Bsp) && !settings.StageOn(Stage::Vis) &&
       !settings.StageOn(Stage::Rad))
     return {};
-  const std::string path =
-      platform::ExtractFilePath(settings.map) + LevelName(settings.map) + ".err";
+  const std::string path = LevelFile(settings.map, ".err");
   return platform::FileExists(path) ? path : std::string();
 }
 

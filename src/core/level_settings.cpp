@@ -73,4 +73,8 @@ std::string LevelName(const std::string& map) {
   return name.size() > 4 ? name.substr(0, name.size() - 4) : std::string();
 }
 
+std::string LevelFile(const std::string& map, const std::string& ext) {
+  return platform::ExtractFilePath(map) + LevelName(map) + ext;
+}
+
 }  // namespace varnel

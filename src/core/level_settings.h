@@ -98,5 +98,8 @@ bool FlagField(const LevelSettings& settings, LevelField field);
 // The level's name: the map file's name without its four-character extension
 // (".map"); empty for a name of four characters or fewer.
 std::string LevelName(const std::string& map);
+// A file of the level beside its map file, named by the level with `ext` added:
+// ("C:\maps\castle.map", ".bsp") -> "C:\maps\castle.bsp".
+std::string LevelFile(const std::string& map, const std::string& ext);
 
 }  // namespace varnel
