@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <string>
 
-#include "console/leak_view.h"
+#include "app/console/leak_view.h"
 #include "level_text.h"
 #include "platform/platform.h"
 

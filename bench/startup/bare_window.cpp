@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QWidget>
 
-#include "app_style.h"
+#include "app/app_style.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);

@@ -1,4 +1,4 @@
-#include "button_icon.h"
+#include "app/button_icon.h"
 
 #include <QIconEngine>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "desktop.h"
+#include "app/desktop.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -6,9 +6,9 @@
 #include <QPainter>
 #include <QPushButton>
 
-#include "dialogs/dir.h"
-#include "dialogs/setname.h"
-#include "widget_controls.h"
+#include "app/dialogs/dir.h"
+#include "app/dialogs/setname.h"
+#include "app/widget_controls.h"
 
 void QtPrompts::ShowMessage(const std::string& text) {
   QMessageBox box(QMessageBox::NoIcon, QStringLiteral("VARNEL"), ToQ(text), QMessageBox::Ok,

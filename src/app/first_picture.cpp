@@ -1,4 +1,4 @@
-#include "first_picture.h"
+#include "app/first_picture.h"
 
 #include <QEvent>
 #include <QTimer>

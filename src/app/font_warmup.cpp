@@ -1,4 +1,4 @@
-#include "font_warmup.h"
+#include "app/font_warmup.h"
 
 #if defined(__unix__) && !defined(__APPLE__)
 #include <dlfcn.h>

@@ -1,8 +1,8 @@
-#include "form_binding.h"
+#include "app/form_binding.h"
 
 #include <stdexcept>
 
-#include "form_layout.h"
+#include "app/form_layout.h"
 
 namespace varnel {
 

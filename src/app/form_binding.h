@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "controls.h"
+#include "app/controls.h"
 #include "core/level_settings.h"
 #include "settings/settings_keys.h"
 

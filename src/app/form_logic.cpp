@@ -1,16 +1,16 @@
-#include "form_logic.h"
+#include "app/form_logic.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
 
+#include "app/form_binding.h"
 #include "compile/batch_script.h"
 #include "compile/console_args.h"
 #include "compile/stage_lines.h"
 #include "compile/stale_err.h"
 #include "compile/tool_finder.h"
 #include "compile/wad_check.h"
-#include "form_binding.h"
 #include "map/map_file.h"
 #include "platform/platform.h"
 #include "settings/presets.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "controls.h"
+#include "app/controls.h"
 #include "core/files_folder.h"
 #include "core/interfaces.h"
 #include "core/level_settings.h"

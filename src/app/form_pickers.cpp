@@ -1,6 +1,6 @@
 // The browse buttons and the two editors' open and save buttons.
+#include "app/form_logic.h"
 #include "core/rtf_text.h"
-#include "form_logic.h"
 #include "platform/platform.h"
 
 namespace varnel {

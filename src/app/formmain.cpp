@@ -1,4 +1,4 @@
-#include "formmain.h"
+#include "app/formmain.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -28,15 +28,15 @@
 #include <limits>
 #include <stdexcept>
 
-#include "button_icon.h"
+#include "app/button_icon.h"
+#include "app/desktop.h"
+#include "app/first_picture.h"
+#include "app/form_binding.h"
+#include "app/form_layout.h"
+#include "app/updown.h"
+#include "app/widget_controls.h"
 #include "compile/shell_launch.h"
 #include "core/option_catalogue.h"
-#include "desktop.h"
-#include "first_picture.h"
-#include "form_binding.h"
-#include "form_layout.h"
-#include "updown.h"
-#include "widget_controls.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "form_logic.h"
+#include "app/form_logic.h"
 
 class QValidator;
 class QtDialogs;

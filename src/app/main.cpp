@@ -2,10 +2,10 @@
 #include <QMessageBox>
 #include <exception>
 
-#include "app_icon.h"
-#include "app_style.h"
-#include "font_warmup.h"
-#include "formmain.h"
+#include "app/app_icon.h"
+#include "app/app_style.h"
+#include "app/font_warmup.h"
+#include "app/formmain.h"
 #include "platform/platform.h"
 
 int main(int argc, char* argv[]) {

@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "controls.h"
+#include "app/controls.h"
+#include "app/qt_text.h"
 
 class WidgetControls : public varnel::Controls {
  public:
@@ -66,6 +67,3 @@ class WidgetControls : public varnel::Controls {
   mutable std::function<void()> build_later_;
   mutable std::map<std::string, Kept, std::less<>> kept_;
 };
-
-QString ToQ(const std::string& text);
-std::string FromQ(const QString& text);

@@ -1,14 +1,14 @@
 // VARNEL's icon: from its own resource, shown by the main window, both dialogs
 // and the compile console.
-#include "app_icon.h"
+#include "app/app_icon.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 
-#include "console/console_window.h"
-#include "dialogs/dir.h"
-#include "dialogs/setname.h"
+#include "app/console/console_window.h"
+#include "app/dialogs/dir.h"
+#include "app/dialogs/setname.h"
 #include "test_window.h"
 
 namespace {

@@ -13,10 +13,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/console/console_window.h"
 #include "app/fake_env.h"
+#include "app/formmain.h"
 #include "compile/shell_launch.h"
-#include "console/console_window.h"
-#include "formmain.h"
 #include "platform/platform.h"
 #include "support/stand_in_tools.h"
 #include "support/temp_dir.h"

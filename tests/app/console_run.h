@@ -12,8 +12,8 @@
 #include <memory>
 #include <string>
 
-#include "console/console_window.h"
-#include "console/output_view.h"
+#include "app/console/console_window.h"
+#include "app/console/output_view.h"
 #include "platform/platform.h"
 #include "support/stand_in_tools.h"
 #include "support/temp_dir.h"

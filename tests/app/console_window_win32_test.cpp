@@ -18,7 +18,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "console/console_window.h"
+#include "app/console/console_window.h"
 #include "console_run.h"
 #include "platform/platform.h"
 #include "support/stand_in_tools.h"

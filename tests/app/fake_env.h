@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "app/controls.h"
+#include "app/form_logic.h"
 #include "app/memory_controls.h"
-#include "controls.h"
 #include "core/interfaces.h"
-#include "form_logic.h"
 
 namespace varnel::testing {
 

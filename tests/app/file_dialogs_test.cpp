@@ -8,7 +8,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "desktop.h"
+#include "app/desktop.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <QApplication>
 
-#include "app_style.h"
+#include "app/app_style.h"
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -10,8 +10,8 @@
 #include <QToolTip>
 #include <string>
 
+#include "app/dialogs/setname.h"
 #include "core/option_catalogue.h"
-#include "dialogs/setname.h"
 #include "platform/platform.h"
 #include "test_window.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "form_binding.h"
+#include "app/form_binding.h"
 
 namespace varnel {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "controls.h"
+#include "app/controls.h"
 
 namespace varnel {
 

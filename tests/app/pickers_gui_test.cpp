@@ -14,7 +14,7 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "dialogs/dir.h"
+#include "app/dialogs/dir.h"
 #include "test_window.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // since the last compile, and the status line naming the fullest limit.
 #include <gtest/gtest.h>
 
-#include "console/report_panel.h"
+#include "app/console/report_panel.h"
 #include "console_run.h"
 #include "support/test_data.h"
 

@@ -7,9 +7,9 @@
 #include <QTemporaryDir>
 #include <filesystem>
 
-#include "console/leak_view.h"
+#include "app/console/leak_view.h"
+#include "app/dialogs/dir.h"
 #include "console_run.h"
-#include "dialogs/dir.h"
 #include "support/test_data.h"
 #include "test_window.h"
 

@@ -1,6 +1,6 @@
 // The "Stored Settings Name" dialog as built, its keys, and the desktop call
 // that runs it.
-#include "dialogs/setname.h"
+#include "app/dialogs/setname.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "desktop.h"
+#include "app/desktop.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <filesystem>
 
 #include "app/fake_env.h"
+#include "app/form_binding.h"
 #include "core/option_catalogue.h"
-#include "form_binding.h"
 #include "platform/platform.h"
 #include "settings/settings_keys.h"
 #include "settings_env.h"

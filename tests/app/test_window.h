@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "app/fake_env.h"
-#include "formmain.h"
-#include "widget_controls.h"
+#include "app/formmain.h"
+#include "app/widget_controls.h"
 
 struct TestWindow {
   // extra_args follow the program file on the command line.

@@ -13,14 +13,14 @@
 #include <QTimer>
 #include <filesystem>
 
+#include "app/desktop.h"
 #include "app/fake_env.h"
-#include "desktop.h"
-#include "formmain.h"
+#include "app/formmain.h"
+#include "app/updown.h"
+#include "app/widget_controls.h"
 #include "platform/platform.h"
 #include "support/temp_dir.h"
 #include "test_window.h"
-#include "updown.h"
-#include "widget_controls.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include "app/form_binding.h"
+#include "app/form_layout.h"
 #include "core/option_catalogue.h"
-#include "form_binding.h"
-#include "form_layout.h"
 #include "test_window.h"
 
 namespace {

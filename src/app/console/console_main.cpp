@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "app_icon.h"
-#include "app_style.h"
+#include "app/app_icon.h"
+#include "app/app_style.h"
+#include "app/console/console_window.h"
+#include "app/first_picture.h"
 #include "compile/console_args.h"
-#include "console/console_window.h"
-#include "first_picture.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);

@@ -1,4 +1,4 @@
-#include "console/console_window.h"
+#include "app/console/console_window.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -17,12 +17,12 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "app/console/leak_view.h"
+#include "app/console/output_view.h"
+#include "app/console/report_panel.h"
 #include "compile/compile_report.h"
 #include "compile/problem_text.h"
 #include "compile/shell_launch.h"
-#include "console/leak_view.h"
-#include "console/output_view.h"
-#include "console/report_panel.h"
 #include "platform/platform.h"
 
 namespace {

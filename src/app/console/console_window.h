@@ -16,10 +16,10 @@
 #include <thread>
 #include <vector>
 
+#include "app/console/leak_view.h"
 #include "compile/batch_runner.h"
 #include "compile/console_feed.h"
 #include "compile/stage_lines.h"
-#include "console/leak_view.h"
 #include "core/interfaces.h"
 
 class QCheckBox;

@@ -1,4 +1,4 @@
-#include "console/leak_view.h"
+#include "app/console/leak_view.h"
 
 #include <QFileDialog>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "console/output_view.h"
+#include "app/console/output_view.h"
 
 #include <QApplication>
 #include <QClipboard>

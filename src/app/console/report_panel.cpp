@@ -1,4 +1,4 @@
-#include "console/report_panel.h"
+#include "app/console/report_panel.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "console/output_view.h"
+#include "app/console/output_view.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "dialogs/dialog_frame.h"
+#include "app/dialogs/dialog_frame.h"
 
 #include <QGuiApplication>
 #include <QScreen>

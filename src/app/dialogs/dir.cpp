@@ -1,4 +1,4 @@
-#include "dialogs/dir.h"
+#include "app/dialogs/dir.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -8,8 +8,8 @@
 #include <QPushButton>
 #include <QStorageInfo>
 
-#include "button_icon.h"
-#include "dialogs/dialog_frame.h"
+#include "app/button_icon.h"
+#include "app/dialogs/dialog_frame.h"
 
 namespace {
 constexpr int kPathRole = Qt::UserRole;

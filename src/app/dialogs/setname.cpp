@@ -1,11 +1,11 @@
-#include "dialogs/setname.h"
+#include "app/dialogs/setname.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <limits>
 
-#include "dialogs/dialog_frame.h"
+#include "app/dialogs/dialog_frame.h"
 
 namespace {
 template <class W>
