@@ -44,211 +44,189 @@ constexpr std::string_view kThreads =
 
 constexpr OptionRow kRows[] = {
     // CSG
-    {"btnGlview", K::Switch, S::Csg, "glview", "", false, " -glview", "qcsg.glview",
+    {K::Switch, S::Csg, "glview", false, " -glview", "qcsg.glview",
      "A debug switch of the classic CSG tool that wrote the brushes out for an OpenGL viewer. The "
      "tools' Linux build (SDHLT) refuses this flag and stops at once."},
-    {"btnNowadtex", K::Switch, S::Csg, "nowadtextures", "", false, " -nowadtextures",
-     "qcsg.nowadtex",
+    {K::Switch, S::Csg, "nowadtextures", false, " -nowadtextures", "qcsg.nowadtex",
      "Copies every texture the level uses into the .bsp, so the game no longer needs the level's "
      "WAD files; the .bsp grows. Off: the textures stay in the WADs."},
-    {"btnOnlyents", K::Switch, S::Csg, "onlyents", "", false, " -onlyents", "qcsg.onlyents",
+    {K::Switch, S::Csg, "onlyents", false, " -onlyents", "qcsg.onlyents",
      "Writes only the level's entities into its compiled .bsp and keeps the geometry, visibility "
      "and lighting: for a change of entities alone. Needs an existing .bsp; turn BSP, VIS and RAD "
      "off for that run."},
-    {"btnQCSGV", K::Switch, S::Csg, "v", "", false, " -v", "qcsg.v", kShortVerbose},
-    {"edQCSGThreads", K::Value, S::Csg, "threads", "Label1", false, " -threads ", "qcsg.threads",
-     kThreads},
-    {"btnQCSGNoclip", K::Switch, S::Csg, "noclip", "", true, " -noclip", "qcsg.noclip",
+    {K::Switch, S::Csg, "v", false, " -v", "qcsg.v", kShortVerbose},
+    {K::Value, S::Csg, "threads", false, " -threads ", "qcsg.threads", kThreads},
+    {K::Switch, S::Csg, "noclip", true, " -noclip", "qcsg.noclip",
      "Skips building the collision hulls, so players and monsters pass through the walls. For "
      "quick looks at a level only."},
-    {"btnQCSGSkyclip", K::Switch, S::Csg, "skyclip", "", true, " -skyclip", "qcsg.skyclip",
+    {K::Switch, S::Csg, "skyclip", true, " -skyclip", "qcsg.skyclip",
      "Puts an invisible solid inside every sky brush, so nothing flies out through the sky. SDHLT "
      "does this anyway, so there the switch changes nothing."},
-    {"btnQCSGChart", K::Switch, S::Csg, "chart", "", true, " -chart", "qcsg.chart", kChart},
-    {"btnQCSGEstimate", K::Switch, S::Csg, "estimate", "", true, " -estimate", "qcsg.estimate",
-     kEstimate},
-    {"btnQCSGNoestimate", K::Switch, S::Csg, "noestimate", "", true, " -noestimate",
-     "qcsg.noestimate",
+    {K::Switch, S::Csg, "chart", true, " -chart", "qcsg.chart", kChart},
+    {K::Switch, S::Csg, "estimate", true, " -estimate", "qcsg.estimate", kEstimate},
+    {K::Switch, S::Csg, "noestimate", true, " -noestimate", "qcsg.noestimate",
      "Hides the redrawn progress counter and time-left estimate; the tool prints 10%...20%... "
      "markers instead. The Windows build of SDHLT does not know it."},
-    {"btnQCSGVerbose", K::Switch, S::Csg, "verbose", "", true, " -verbose", "qcsg.verbose",
-     kVerbose},
-    {"btnQCSGLow", K::Switch, S::Csg, "low", "", true, " -low", "qcsg.low", kLow},
-    {"btnQCSGHigh", K::Switch, S::Csg, "high", "", true, " -high", "qcsg.high", kHigh},
-    {"btnQCSGNolog", K::Switch, S::Csg, "nolog", "", true, " -nolog", "qcsg.nolog",
+    {K::Switch, S::Csg, "verbose", true, " -verbose", "qcsg.verbose", kVerbose},
+    {K::Switch, S::Csg, "low", true, " -low", "qcsg.low", kLow},
+    {K::Switch, S::Csg, "high", true, " -high", "qcsg.high", kHigh},
+    {K::Switch, S::Csg, "nolog", true, " -nolog", "qcsg.nolog",
      "Writes no <map>.log or <map>.err, and leaves the files of an earlier compile in place."},
-    {"edQCSGTexdata", K::Value, S::Csg, "texdata", "Label20", true, " -texdata ", "qcsg.texdata",
-     kTexdata},
-    {"btnQCSGWadinclude", K::WadInclude, S::Csg, "wadinclude", "", true, " -wadinclude ",
-     "qcsg.wadinclude",
+    {K::Value, S::Csg, "texdata", true, " -texdata ", "qcsg.texdata", kTexdata},
+    {K::WadInclude, S::Csg, "wadinclude", true, " -wadinclude ", "qcsg.wadinclude",
      "Copies the textures the level uses from every WAD in the list below into the .bsp, one "
      "\"-wadinclude\" per entry. An entry matches any WAD whose path holds its text, ignoring "
      "case; sdhlt.wad is always included."},
-    {"listWAD", K::List, S::Csg, "", "", true, "", "",
+    {K::List, S::Csg, "", true, "", "",
      "The WADs whose used textures \"wadinclude\" copies into the .bsp: each entry matches any WAD "
      "whose path holds its text. ADD and RMV change the list."},
-    {"btnCSGLog", K::LogSwitch, S::Csg, "Logfile ON", "", false, " > CSGLog.txt", "logging.CSGLog",
+    {K::LogSwitch, S::Csg, "Logfile ON", false, " > CSGLog.txt", "logging.CSGLog",
      "Adds \"> CSGLog.txt\" at the end of the line: the CSG tool's console output goes into "
      "CSGLog.txt in the tools folder in place of the console. The tool keeps its own <map>.log "
      "anyway."},
     // BSP
-    {"btnLeakonly", K::Switch, S::Bsp, "leakonly", "", false, " -leakonly", "qbsp2.leakonly",
+    {K::Switch, S::Bsp, "leakonly", false, " -leakonly", "qbsp2.leakonly",
      "Stops with an error at the first leak in place of finishing the .bsp. A sealed level "
      "compiles as usual."},
-    {"btnNotjunc", K::Switch, S::Bsp, "notjunc", "", false, " -notjunc", "qbsp2.notjunc",
+    {K::Switch, S::Bsp, "notjunc", false, " -notjunc", "qbsp2.notjunc",
      "Skips mending T-junctions (edges that do not meet between neighbouring faces): faster, but "
      "it can leave sparkles or cracks. For test builds."},
-    {"btnQBSPV", K::Switch, S::Bsp, "v", "", false, " -v", "qbsp2.v", kShortVerbose},
-    {"edQBSPThreads", K::Value, S::Bsp, "threads", "Label2", false, " -threads ", "qbsp2.threads",
+    {K::Switch, S::Bsp, "v", false, " -v", "qbsp2.v", kShortVerbose},
+    {K::Value, S::Bsp, "threads", false, " -threads ", "qbsp2.threads",
      "Number of worker threads, 1 or more. SDHLT's BSP tool reads the value but always runs one "
      "thread."},
-    {"edSubdivide", K::Value, S::Bsp, "subdivide", "Label3", false, " -subdivide ",
-     "qbsp2.subdivide",
+    {K::Value, S::Bsp, "subdivide", false, " -subdivide ", "qbsp2.subdivide",
      "Largest face size, in texture pixels, before a face is cut into pieces for lighting: 64 to "
      "512, other values are clamped. Left empty, 240; above 240 the level may not load in the "
      "software renderer or on a dedicated server."},
-    {"btnQBSPWatervis", K::Switch, S::Bsp, "watervis", "", true, " -watervis", "qbsp2.watervis",
+    {K::Switch, S::Bsp, "watervis", true, " -watervis", "qbsp2.watervis",
      "A switch of older tools for visibility through water surfaces. SDHLT has no such flag. The "
      "tools' Linux build (SDHLT) refuses this flag and stops at once."},
-    {"btnQBSPChart", K::Switch, S::Bsp, "chart", "", true, " -chart", "qbsp2.chart", kChart},
-    {"btnQBSPEstimate", K::Switch, S::Bsp, "estimate", "", true, " -estimate", "qbsp2.estimate",
-     kEstimate},
-    {"btnQBSPNoestimate", K::Switch, S::Bsp, "noestimate", "", true, " -noestimate",
-     "qbsp2.noestimate", kNoestimate},
-    {"btnQBSPVerbose", K::Switch, S::Bsp, "verbose", "", true, " -verbose", "qbsp2.verbose",
-     kVerbose},
-    {"btnQBSPLow", K::Switch, S::Bsp, "low", "", true, " -low", "qbsp2.low", kLow},
-    {"btnQBSPHigh", K::Switch, S::Bsp, "high", "", true, " -high", "qbsp2.high", kHigh},
-    {"btnQBSPNolog", K::Switch, S::Bsp, "nolog", "", true, " -nolog", "qbsp2.nolog", kNolog},
-    {"edQBSPTexdata", K::Value, S::Bsp, "texdata", "Label21", true, " -texdata ", "qbsp2.texdata",
-     kTexdata},
-    {"edQBSPMaxnodesize", K::Value, S::Bsp, "maxnodesize", "Label22", true, " -maxnodesize ",
-     "qbsp2.maxnodesize",
+    {K::Switch, S::Bsp, "chart", true, " -chart", "qbsp2.chart", kChart},
+    {K::Switch, S::Bsp, "estimate", true, " -estimate", "qbsp2.estimate", kEstimate},
+    {K::Switch, S::Bsp, "noestimate", true, " -noestimate", "qbsp2.noestimate", kNoestimate},
+    {K::Switch, S::Bsp, "verbose", true, " -verbose", "qbsp2.verbose", kVerbose},
+    {K::Switch, S::Bsp, "low", true, " -low", "qbsp2.low", kLow},
+    {K::Switch, S::Bsp, "high", true, " -high", "qbsp2.high", kHigh},
+    {K::Switch, S::Bsp, "nolog", true, " -nolog", "qbsp2.nolog", kNolog},
+    {K::Value, S::Bsp, "texdata", true, " -texdata ", "qbsp2.texdata", kTexdata},
+    {K::Value, S::Bsp, "maxnodesize", true, " -maxnodesize ", "qbsp2.maxnodesize",
      "Any region of the level wider than this many units is first cut near its middle by an "
      "axis-aligned plane; smaller values give more, smaller leaves and portals. 64 to 65536, other "
      "values are clamped. Left empty, 1024."},
-    {"btnBSPLog", K::LogSwitch, S::Bsp, "Logfile ON", "", false, " > BSPLog.txt", "logging.BSPLog",
+    {K::LogSwitch, S::Bsp, "Logfile ON", false, " > BSPLog.txt", "logging.BSPLog",
      "Adds \"> BSPLog.txt\" at the end of the line: the BSP tool's console output goes into "
      "BSPLog.txt in the tools folder in place of the console. The tool keeps its own <map>.log "
      "anyway."},
     // VIS
-    {"btnFast", K::Switch, S::Vis, "fast", "", false, " -fast", "vis.fast",
+    {K::Switch, S::Vis, "fast", false, " -fast", "vis.fast",
      "Runs only a quick, rough visibility pass: much faster, but the game then draws more than it "
      "needs to. For test builds."},
-    {"btnVISV", K::Switch, S::Vis, "v", "", false, " -v", "vis.v", kShortVerbose},
-    {"edVISThreads", K::Value, S::Vis, "threads", "Label4", false, " -threads ", "vis.threads",
-     kThreads},
-    {"btnQVISChart", K::Switch, S::Vis, "chart", "", true, " -chart", "vis.chart", kChart},
-    {"btnQVISEstimate", K::Switch, S::Vis, "estimate", "", true, " -estimate", "vis.estimate",
-     kEstimate},
-    {"btnQVISNoestimate", K::Switch, S::Vis, "noestimate", "", true, " -noestimate",
-     "vis.noestimate", kNoestimate},
-    {"btnQVISVerbose", K::Switch, S::Vis, "verbose", "", true, " -verbose", "vis.verbose",
-     kVerbose},
-    {"btnQVISLow", K::Switch, S::Vis, "low", "", true, " -low", "vis.low", kLow},
-    {"btnQVISHigh", K::Switch, S::Vis, "high", "", true, " -high", "vis.high", kHigh},
-    {"btnQVISNolog", K::Switch, S::Vis, "nolog", "", true, " -nolog", "vis.nolog", kNolog},
-    {"edQVISTexdata", K::Value, S::Vis, "texdata", "Label23", true, " -texdata ", "vis.texdata",
-     kTexdata},
-    {"btnVISLog", K::LogSwitch, S::Vis, "Logfile ON", "", false, " > VISLog.txt", "logging.VISLog",
+    {K::Switch, S::Vis, "v", false, " -v", "vis.v", kShortVerbose},
+    {K::Value, S::Vis, "threads", false, " -threads ", "vis.threads", kThreads},
+    {K::Switch, S::Vis, "chart", true, " -chart", "vis.chart", kChart},
+    {K::Switch, S::Vis, "estimate", true, " -estimate", "vis.estimate", kEstimate},
+    {K::Switch, S::Vis, "noestimate", true, " -noestimate", "vis.noestimate", kNoestimate},
+    {K::Switch, S::Vis, "verbose", true, " -verbose", "vis.verbose", kVerbose},
+    {K::Switch, S::Vis, "low", true, " -low", "vis.low", kLow},
+    {K::Switch, S::Vis, "high", true, " -high", "vis.high", kHigh},
+    {K::Switch, S::Vis, "nolog", true, " -nolog", "vis.nolog", kNolog},
+    {K::Value, S::Vis, "texdata", true, " -texdata ", "vis.texdata", kTexdata},
+    {K::LogSwitch, S::Vis, "Logfile ON", false, " > VISLog.txt", "logging.VISLog",
      "Adds \"> VISLog.txt\" at the end of the line: the VIS tool's console output goes into "
      "VISLog.txt in the tools folder in place of the console. The tool keeps its own <map>.log "
      "anyway."},
     // RAD
-    {"btnDump", K::Switch, S::Rad, "dump", "", false, " -dump", "qrad.dump",
+    {K::Switch, S::Rad, "dump", false, " -dump", "qrad.dump",
      "A debug aid: writes the light on every patch after each bounce to bounce0.txt, bounce1.txt, "
      "... in the tools folder."},
-    {"btnExtra", K::Switch, S::Rad, "extra", "", false, " -extra", "qrad.extra",
+    {K::Switch, S::Rad, "extra", false, " -extra", "qrad.extra",
      "Finer final lighting: nine samples per lightmap point and at least 12 bounces. Slower; a "
      "bounce value set below still wins over the 12."},
-    {"btnInc", K::Switch, S::Rad, "inc", "", false, " -inc", "qrad.inc",
+    {K::Switch, S::Rad, "inc", false, " -inc", "qrad.inc",
      "Classic incremental lighting, which kept the light transfers in a file for the next run; "
      "SDHLT spells it -incremental. The tools' Linux build (SDHLT) refuses this flag and stops at "
      "once."},
-    {"btnQRADV", K::Switch, S::Rad, "verbose", "", false, " -verbose", "qrad.v",
+    {K::Switch, S::Rad, "verbose", false, " -verbose", "qrad.v",
      "Prints more detail while lighting; the result is the same. It writes the same flag as the "
      "blue \"verbose\", and both together do no harm."},
-    {"btnNotexscale", K::Switch, S::Rad, "notexscale", "", false, " -notexscale", "qrad.notexscale",
+    {K::Switch, S::Rad, "notexscale", false, " -notexscale", "qrad.notexscale",
      "Patch size ignores texture scaling, so \"chop\" is in plain world units. Without it, patches "
      "on a stretched texture grow with its scale."},
-    {"btnTerse", K::Switch, S::Rad, "terse", "", false, " -terse", "qrad.terse",
+    {K::Switch, S::Rad, "terse", false, " -terse", "qrad.terse",
      "A switch of the classic tools for shorter console output. SDHLT has no such flag; its "
      "nearest is -noinfo. The tools' Linux build (SDHLT) refuses this flag and stops at once."},
-    {"edQRADThreads", K::Value, S::Rad, "threads", "Label9", false, " -threads ", "qrad.threads",
-     kThreads},
-    {"edRed", K::Ambient, S::Rad, "r", "Label6", false, " -ambient ", "qrad.red",
+    {K::Value, S::Rad, "threads", false, " -threads ", "qrad.threads", kThreads},
+    {K::Ambient, S::Rad, "r", false, " -ambient ", "qrad.red",
      "Ambient light, red part: the least light every surface gets, from 0.0 to 1.0 (e.g. 0.1). "
      "Written only when r, g and b are all filled; left empty, 0."},
-    {"edGreen", K::AmbientPart, S::Rad, "g", "Label7", false, " ", "qrad.green",
+    {K::AmbientPart, S::Rad, "g", false, " ", "qrad.green",
      "Ambient light, green part: the least light every surface gets, from 0.0 to 1.0 (e.g. 0.1). "
      "Written only when r, g and b are all filled; left empty, 0."},
-    {"edBlue", K::AmbientPart, S::Rad, "b", "Label8", false, " ", "qrad.blue",
+    {K::AmbientPart, S::Rad, "b", false, " ", "qrad.blue",
      "Ambient light, blue part: the least light every surface gets, from 0.0 to 1.0 (e.g. 0.1). "
      "Written only when r, g and b are all filled; left empty, 0."},
-    {"edBounce", K::Value, S::Rad, "bounce", "Label10", false, " -bounce ", "qrad.bounce",
+    {K::Value, S::Rad, "bounce", false, " -bounce ", "qrad.bounce",
      "How many times light bounces between surfaces: 0 gives direct light only, values above 1000 "
      "are refused. Left empty, 8."},
-    {"edChop", K::Value, S::Rad, "chop", "lblChop", false, " -chop ", "qrad.chop",
+    {K::Value, S::Rad, "chop", false, " -chop ", "qrad.chop",
      "Size in units of the light patches on ordinary surfaces: smaller gives finer bounced light "
      "but a slower compile. 1 or more; below 32 the tool warns. Left empty, 64."},
-    {"edCoring", K::Value, S::Rad, "coring", "Label11", false, " -coring ", "qrad.coring",
+    {K::Value, S::Rad, "coring", false, " -coring ", "qrad.coring",
      "Light weaker than this is dropped to black; SDHLT applies it only to switchable or animated "
      "light styles. Left empty, 0.01."},
-    {"edGamma", K::Value, S::Rad, "gamma", "Label12", false, " -gamma ", "qrad.gamma",
+    {K::Value, S::Rad, "gamma", false, " -gamma ", "qrad.gamma",
      "Gamma curve of the final light, the same for all three colours: below 1 brightens the dark "
      "and middle tones. Left empty, 0.55."},
-    {"edScale", K::Value, S::Rad, "scale", "Label13", false, " -scale ", "qrad.scale",
+    {K::Value, S::Rad, "scale", false, " -scale ", "qrad.scale",
      "Multiplies all light. Left empty, 2.0; SDHLT warns at any other value, because the game then "
      "reads light_environment brightness wrongly."},
-    {"edSky", K::Value, S::Rad, "sky", "Label14", false, " -sky ", "qrad.sky",
+    {K::Value, S::Rad, "sky", false, " -sky ", "qrad.sky",
      "Strength of the soft daylight from the sky (light_environment) that falls into shaded "
      "outdoor spots; 0 switches it off. Left empty, 1.0."},
-    {"edSmooth", K::Value, S::Rad, "smooth", "Label15", false, " -smooth ", "qrad.smooth",
+    {K::Value, S::Rad, "smooth", false, " -smooth ", "qrad.smooth",
      "Faces meeting at less than this angle, in degrees, get their lighting blended across the "
      "shared edge, so curved shapes look round. Left empty, 50."},
-    {"edMaxlight", K::Value, S::Rad, "maxlight", "Label16", false, " -maxlight ", "qrad.maxlight",
+    {K::Value, S::Rad, "maxlight", false, " -maxlight ", "qrad.maxlight",
      "The classic tools' cap on the brightest lightmap value (0 to 255); SDHLT has -limiter in its "
      "place. The tools' Linux build (SDHLT) refuses this flag and stops at once."},
-    {"edLights", K::Lights, S::Rad, "lights", "Label17", false, " -lights ", "qrad.lights",
+    {K::Lights, S::Rad, "lights", false, " -lights ", "qrad.lights",
      "An extra texture-light file, lines of \"texture R G B [brightness]\", read after lights.rad "
      "and <map>.rad; its entries win. Looked for as given, with .rad added, then in the level's "
      "folder, the tools folder and the working folder; a file not found is skipped without a "
      "word."},
-    {"btnQRADChart", K::Switch, S::Rad, "chart", "", true, " -chart", "qrad.chart", kChart},
-    {"btnQRADEstimate", K::Switch, S::Rad, "estimate", "", true, " -estimate", "qrad.estimate",
-     kEstimate},
-    {"btnQRADNoestimate", K::Switch, S::Rad, "noestimate", "", true, " -noestimate",
-     "qrad.noestimate", kNoestimate},
-    {"btnQRADVerbose", K::Switch, S::Rad, "verbose", "", true, " -verbose", "qrad.verbose",
+    {K::Switch, S::Rad, "chart", true, " -chart", "qrad.chart", kChart},
+    {K::Switch, S::Rad, "estimate", true, " -estimate", "qrad.estimate", kEstimate},
+    {K::Switch, S::Rad, "noestimate", true, " -noestimate", "qrad.noestimate", kNoestimate},
+    {K::Switch, S::Rad, "verbose", true, " -verbose", "qrad.verbose",
      "Prints more detail while the tool works; the result is the same. The same flag as the black "
      "\"verbose\"; both together do no harm."},
-    {"btnQRADLow", K::Switch, S::Rad, "low", "", true, " -low", "qrad.low", kLow},
-    {"btnQRADHigh", K::Switch, S::Rad, "high", "", true, " -high", "qrad.high", kHigh},
-    {"btnQRADNolog", K::Switch, S::Rad, "nolog", "", true, " -nolog", "qrad.nolog", kNolog},
-    {"edQRADTexdata", K::Value, S::Rad, "texdata", "Label24", true, " -texdata ", "qrad.texdata",
-     kTexdata},
-    {"edQRADMaxchop", K::Value, S::Rad, "maxchop", "Label30", true, " -maxchop ", "qrad.maxchop",
+    {K::Switch, S::Rad, "low", true, " -low", "qrad.low", kLow},
+    {K::Switch, S::Rad, "high", true, " -high", "qrad.high", kHigh},
+    {K::Switch, S::Rad, "nolog", true, " -nolog", "qrad.nolog", kNolog},
+    {K::Value, S::Rad, "texdata", true, " -texdata ", "qrad.texdata", kTexdata},
+    {K::Value, S::Rad, "maxchop", true, " -maxchop ", "qrad.maxchop",
      "Older ZHLT tools' upper limit on the light patch size, used with \"chop\". SDHLT has no such "
      "flag. The tools' Linux build (SDHLT) refuses this flag and stops at once."},
-    {"edQRADFade", K::Value, S::Rad, "fade", "Label32", true, " -fade ", "qrad.fade",
+    {K::Value, S::Rad, "fade", true, " -fade ", "qrad.fade",
      "Global fade of lights: a bigger value makes light die off sooner, so lights reach less far; "
      "a light's own _fade key wins. 0 or more; left empty, 1.0."},
-    {"edQRADFalloff", K::Value, S::Rad, "falloff", "Label33", true, " -falloff ", "qrad.falloff",
+    {K::Value, S::Rad, "falloff", true, " -falloff ", "qrad.falloff",
      "Older ZHLT tools' choice of how light weakens with distance (1 inverse linear, 2 inverse "
      "square). SDHLT always uses inverse square. The tools' Linux build (SDHLT) refuses this flag "
      "and stops at once."},
-    {"edQRADDlight", K::Value, S::Rad, "dlight", "Label31", true, " -dlight ", "qrad.dlight",
+    {K::Value, S::Rad, "dlight", true, " -dlight ", "qrad.dlight",
      "Brightness above which a light-emitting texture is traced exactly as a direct light source; "
      "dimmer ones are handled more coarsely, per patch. Left empty, 10."},
-    {"btnRADLog", K::LogSwitch, S::Rad, "Logfile ON", "", false, " > RADLog.txt", "logging.RADLog",
+    {K::LogSwitch, S::Rad, "Logfile ON", false, " > RADLog.txt", "logging.RADLog",
      "Adds \"> RADLog.txt\" at the end of the line: the RAD tool's console output goes into "
      "RADLog.txt in the tools folder in place of the console. The tool keeps its own <map>.log "
      "anyway."},
     // Stage toggles on the "Files" tab.
-    {"btnQCSG", K::StageToggle, S::Csg, "CSG", "", false, "", "buttons.qcsg", ""},
-    {"btnQBSP2", K::StageToggle, S::Bsp, "BSP", "", false, "", "buttons.qbsp2", ""},
-    {"btnVIS", K::StageToggle, S::Vis, "VIS", "", false, "", "buttons.vis", ""},
-    {"btnQRAD", K::StageToggle, S::Rad, "RAD", "", false, "", "buttons.qrad", ""},
+    {K::StageToggle, S::Csg, "CSG", false, "", "buttons.qcsg", ""},
+    {K::StageToggle, S::Bsp, "BSP", false, "", "buttons.qbsp2", ""},
+    {K::StageToggle, S::Vis, "VIS", false, "", "buttons.vis", ""},
+    {K::StageToggle, S::Rad, "RAD", false, "", "buttons.qrad", ""},
 };
 
 constexpr std::size_t kToggleCount = 4;

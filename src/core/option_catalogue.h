@@ -18,19 +18,17 @@ enum class OptionKind {
   Value,        // edit: its flag and the text when the text is not empty
   LogSwitch,    // "Logfile ON": the redirection at the very end of the line
   StageToggle,  // latching button on the "Files" tab: the stage's line is written
-  List,         // listWAD: read by the WAD include switch, emits nothing itself
-  WadInclude,   // switch: one quoted include piece per entry of listWAD
-  Ambient,      // edRed: with the two AmbientPart rows after it, the ambient triple
-  AmbientPart,  // edGreen, edBlue
-  Lights,       // edLights: its text quoted unless it holds a double quote
+  List,         // the WAD list: read by the WAD include switch, emits nothing itself
+  WadInclude,   // switch: one quoted include piece per entry of the WAD list
+  Ambient,      // red: with the two AmbientPart rows after it, the ambient triple
+  AmbientPart,  // green, blue
+  Lights,       // the lights file: its text quoted unless it holds a double quote
 };
 
 struct OptionRow {
-  std::string_view widget;  // the object name of the window's widget for it
   OptionKind kind;
   Stage stage;
   std::string_view caption;  // the check box's caption, or the label's text
-  std::string_view label;    // the label control that captions an edit, if any
   bool zhlt_only;            // drawn blue; emitted only while "ZHLT Support ON"
   std::string_view flag;     // the text it contributes (value flags end in a space)
   std::string_view setting;  // its key in the settings file, "section.key"; "" for none

@@ -1,5 +1,5 @@
-// In-memory stand-ins for the window and the desktop, so the logic runs without
-// a display. Every box, dialog and launch is recorded; answers are queued.
+// In-memory stand-ins for the desktop, so the level document runs without a
+// display. Every box, dialog and launch is recorded; answers are queued.
 #pragma once
 
 #include <deque>
@@ -16,9 +16,6 @@
 #include "core/interfaces.h"
 
 namespace varnel::testing {
-
-// Controls as plain tables. A fresh set holds the window's form defaults.
-using FakeControls = MemoryControls;
 
 struct FakePrompts : Prompts {
   void ShowMessage(const std::string& text) override { messages.push_back(text); }
@@ -83,14 +80,13 @@ struct FakeTimer : VersionTimer {
   int starts = 0;  // times the count was started anew
 };
 
-// The logic wired to all the fakes.
+// The level document wired to all the fakes.
 struct FakeEnv {
-  FakeControls ui;
   FakePrompts prompts;
   FakeDialogs dialogs;
   FakeShell shell;
   FakeTimer timer;
-  FormLogic logic{ui, prompts, dialogs, shell, timer};
+  LevelDocument doc{prompts, dialogs, shell, timer};
 };
 
 }  // namespace varnel::testing

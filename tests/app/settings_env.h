@@ -1,4 +1,4 @@
-// The logic with its program folder and settings file in a temporary folder,
+// The level document with its program folder and settings file in a temporary folder,
 // for the settings tests.
 #pragma once
 
@@ -9,8 +9,7 @@ namespace varnel::testing {
 
 struct SettingsEnv : FakeEnv {
   explicit SettingsEnv(const TempDir& dir) {
-    logic.FilesDir = dir.path();
-    logic.SettingsPath = dir / "varnel.ini";
+    doc.UseFiles(dir.path(), dir / "varnel.ini");
   }
 };
 

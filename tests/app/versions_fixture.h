@@ -18,9 +18,9 @@ namespace varnel::testing {
 class VersionsTest : public ::testing::Test {
  protected:
   VersionsTest() {
-    env.logic.FilesDir = dir / "prog/";
+    env.doc.UseFiles(dir / "prog/", "");
     std::filesystem::create_directories(dir / "prog/vc");
-    env.ui.SetText("edMAP", map);
+    env.doc.SetText(LevelField::Map, map);
   }
 
   // Writes a file below the temporary folder, last written the given number of
@@ -44,12 +44,19 @@ class VersionsTest : public ::testing::Test {
     for (const auto& name : names) Write("prog/vc/castle/" + name, name);
   }
 
-  std::vector<std::string> List() const { return env.ui.Items("listFile"); }
-  void Select(const std::string& entry) {
-    const auto items = List();
-    const auto it = std::find(items.begin(), items.end(), entry);
-    ASSERT_NE(it, items.end()) << entry;
-    env.ui.SetItemIndex("listFile", static_cast<int>(it - items.begin()));
+  // The versions as the list shows them, by name.
+  std::vector<std::string> List() const {
+    std::vector<std::string> names;
+    for (int n : env.doc.versions().Numbers()) names.push_back(env.doc.versions().Name(n));
+    return names;
+  }
+  // The number of a listed version, by its name; 0 when none is listed so.
+  int Number(const std::string& entry) const {
+    for (int n : env.doc.versions().Numbers()) {
+      if (env.doc.versions().Name(n) == entry) return n;
+    }
+    ADD_FAILURE() << entry << " is not listed";
+    return 0;
   }
 
   TempDir dir;

@@ -1,0 +1,178 @@
+// The level the window edits: its settings, the tool names, VARNEL's files
+// folder, the level's versions and the stored settings, with the operations the
+// window offers, each named for what it does. It knows no widget: the pages
+// write it from their widgets' signals and show what it tells them has changed.
+// Boxes, dialogs, launches and the version timer are reached through the
+// interfaces of core/interfaces.h, so tests run it without a screen.
+//
+// Setting a value (SetText, SetFlag, SetOption, ...) runs nothing else; the
+// operations (SwitchZhlt, ChangeVersionMinutes, ...) are what a user's click or
+// typing does.
+#pragma once
+
+#include <QObject>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/files_folder.h"
+#include "core/interfaces.h"
+#include "core/level_settings.h"
+#include "core/startup.h"
+#include "versions/level_versions.h"
+
+namespace varnel {
+
+class LevelDocument : public QObject {
+  Q_OBJECT
+ public:
+  LevelDocument(Prompts& prompts, Dialogs& dialogs, ShellLauncher& shell, VersionTimer& timer);
+
+  // ---- What it holds ----
+  const LevelSettings& settings() const { return settings_; }
+  // VARNEL's own files (the WAD list, stored settings, versions; see FilesFolder).
+  const std::string& files_dir() const { return files_dir_; }
+  const std::string& settings_path() const { return settings_path_; }
+  bool auto_mode() const { return auto_mode_; }
+  // The stored settings, by name, as listed last.
+  const std::vector<std::string>& preset_names() const { return presets_; }
+  // The versions of the level listed last (RefreshVersionList).
+  const LevelVersions& versions() const { return listed_; }
+  // Whether the version panel takes input: "Version Control ON" as it was last
+  // applied (EnableVersionControls).
+  bool version_controls_enabled() const { return version_controls_enabled_; }
+
+  // Where VARNEL's files and the settings file are, for a document that is not
+  // started from a command line (Start sets both).
+  void UseFiles(const std::string& files_dir, const std::string& settings_path);
+  // Whether the program's folder takes a new file; tests answer for a read-only folder.
+  void SetProgramFolderProbe(FolderProbe probe) { program_folder_probe_ = std::move(probe); }
+
+  // ---- Values, as the user or a test sets them ----
+  void SetText(LevelField field, const std::string& text);
+  void SetFlag(LevelField field, bool on);
+  void SetOption(const OptionRow& row, const OptionValue& value);
+  void SetOptionOn(const OptionRow& row, bool on);
+  void SetOptionText(const OptionRow& row, const std::string& text);
+  void SetStageOn(Stage stage, bool on) { SetOptionOn(StageToggle(stage), on); }
+  void SetVersionMinutes(int minutes);
+  void SetWads(const std::vector<std::string>& wads);
+  void SetBatch(const std::vector<std::string>& lines);
+  void SetRad(const std::vector<std::string>& lines);
+  void SetToolNames(const std::array<std::string, 4>& names);
+
+  // ---- Start-up and closing ----
+  // args: the running program file, then the command-line arguments.
+  void Start(const std::vector<std::string>& args);
+  void Close();
+
+  // ---- The compile ----
+  std::string MapBaseName() const;
+  std::string CommandLine(Stage stage) const;
+  // The batch file COMPILE writes and runs: "varnel.bat" in the tools folder.
+  std::string BatchFilePath() const;
+  // The batch editor's lines generated anew from the stages.
+  void GenerateBatch();
+  // The hint of the stage's toggle: its command line as COMPILE would write it now.
+  std::string StageHint(Stage stage) const;
+  // The Tools dir field's hint: the tools that will run, each found or not.
+  std::string ToolsHint() const;
+  // Before a compile: when named tools are missing and the tools folder holds
+  // known ones for their stages, asks to use them; yes writes their names into
+  // the settings file's section in use.
+  void OfferFoundTools();
+  // Before a compile: the level's WADs that CSG will not find, shown with
+  // "Compile anyway" and "Cancel"; true when there are none or the user goes on.
+  bool LevelWadsFoundOrAccepted();
+  // Before a compile: a BSP folder that is not there is offered to be made;
+  // true when it is there (or the batch copies nothing).
+  bool BspFolderThereOrMade();
+  // Before a compile without CSG: a .err left by a failed compile, which makes
+  // BSP, VIS and RAD refuse, is offered to be removed; the compile goes on
+  // either way.
+  void OfferStaleErrRemoval();
+  void Compile();
+  void StartGame();
+
+  // ---- The settings file and stored settings ----
+  void SaveSettings(const std::string& path);
+  void LoadSettings(const std::string& path);
+  // "ZHLT Support ON" clicked: the file is saved and loaded again, so the
+  // section of tool names in use changes.
+  void SwitchZhlt(bool on);
+  void SaveStoredSettings(const std::string& path);
+  void LoadStoredSettings(const std::string& path);
+  void RefreshStoredSettingsList();
+  std::string StoredSettingsFile(const std::string& name) const;
+  void StorePreset();
+  void LoadPreset(const std::string& name);
+  void DeletePreset(const std::string& name);
+  void AddWadFile();
+  void RemoveWad(int index);
+
+  // ---- Versions ----
+  std::int64_t MapFileAge() const;
+  void RefreshVersionList();
+  void EnableVersionControls();
+  void SwitchVersionControl(bool on);
+  // The MAP field was left: the list follows the level named there.
+  void LevelFieldLeft();
+  void TakeVersion();
+  void SwitchAutomaticVersions(bool on);
+  // The minutes typed or stepped: the count starts anew.
+  void ChangeVersionMinutes(int minutes);
+  void VersionTimerTicked();
+  void RestoreVersion(int number);
+  void DeleteVersion(int number);
+  void ClearVersions();
+  void OpenLevelInEditor();
+  void OpenVersionInEditor(int number);
+
+  // ---- Path pickers and the two editors' files ----
+  void BrowseMap();
+  void BrowseBspFolder();
+  void BrowseToolsFolder();
+  void BrowseGame();
+  void BrowseLightsFile();
+  void OpenBatchFile();
+  void SaveBatchFile();
+  void OpenRadFile();
+  void SaveRadFile();
+
+ signals:
+  // A value that is no catalogue row.
+  void fieldChanged(varnel::LevelField field);
+  // A catalogue row's value, by its place in the catalogue.
+  void optionChanged(std::size_t index);
+  void wadsChanged();
+  void batchChanged();
+  void radChanged();
+  void presetsChanged();
+  void versionsChanged();
+  void versionControlsEnabledChanged(bool on);
+
+ private:
+  void VersionMinutesChanged();
+  void ShowLoaded(const LevelSettings& loaded, LevelField field);
+
+  Prompts& prompts_;
+  Dialogs& dialogs_;
+  ShellLauncher& shell_;
+  VersionTimer& timer_;
+  LevelSettings settings_;
+  std::string files_dir_;
+  std::string settings_path_;
+  bool auto_mode_ = false;
+  FolderProbe program_folder_probe_;  // empty: the system's probe
+  std::vector<std::string> presets_;
+  LevelVersions listed_{"", ""};
+  // Counts the lists of versions, so that an answer given after a refresh
+  // (a timer tick while a question was open) acts on nothing.
+  std::uint64_t listings_ = 0;
+  bool version_controls_enabled_ = true;
+};
+
+}  // namespace varnel
