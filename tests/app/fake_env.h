@@ -10,9 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/controls.h"
-#include "app/form_logic.h"
-#include "app/memory_controls.h"
+#include "app/level_document.h"
 #include "core/interfaces.h"
 
 namespace varnel::testing {
