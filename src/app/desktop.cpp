@@ -8,7 +8,7 @@
 
 #include "app/dialogs/dir.h"
 #include "app/dialogs/setname.h"
-#include "app/widget_controls.h"
+#include "app/qt_text.h"
 
 void QtPrompts::ShowMessage(const std::string& text) {
   QMessageBox box(QMessageBox::NoIcon, QStringLiteral("VARNEL"), ToQ(text), QMessageBox::Ok,
@@ -105,13 +105,13 @@ std::optional<std::string> QtDialogs::SaveFile(const std::string& title, int fil
 }
 
 std::optional<std::string> QtDialogs::PickFolder() {
-  TformDir picker(owner_);
+  FolderPicker picker(owner_);
   if (picker.exec() != QDialog::Accepted) return std::nullopt;
   return FromQ(QDir::toNativeSeparators(picker.directory()));
 }
 
 std::optional<std::string> QtDialogs::AskStoredSettingsName() {
-  TformSetName dialog(owner_);
+  PresetNameDialog dialog(owner_);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   return FromQ(dialog.Name());
 }

@@ -5,7 +5,7 @@
 #include "app/app_icon.h"
 #include "app/app_style.h"
 #include "app/font_warmup.h"
-#include "app/formmain.h"
+#include "app/main_window.h"
 #include "platform/platform.h"
 
 int main(int argc, char* argv[]) {
@@ -18,7 +18,7 @@ int main(int argc, char* argv[]) {
   try {
     std::vector<std::string> args{platform::ProgramFile()};
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
-    TformMain window(std::move(args));
+    MainWindow window(std::move(args));
     SetApplicationIcon(std::move(icon));
     window.show();
     app.exec();

@@ -24,8 +24,8 @@ TEST(AppIcon, EveryWindowShowsVarnelsIcon) {
   SetApplicationIcon();
 
   TestWindow window;
-  TformDir picker(window.form.get());
-  TformSetName name(window.form.get());
+  FolderPicker picker(window.form.get());
+  PresetNameDialog name(window.form.get());
   ConsoleWindow console("/nonexistent/run.bat");
   const std::pair<const char*, QWidget*> kWindows[] = {
       {"main window", window.form.get()},

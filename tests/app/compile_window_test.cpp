@@ -15,7 +15,7 @@
 
 #include "app/console/console_window.h"
 #include "app/fake_env.h"
-#include "app/formmain.h"
+#include "app/main_window.h"
 #include "compile/shell_launch.h"
 #include "platform/platform.h"
 #include "support/stand_in_tools.h"
@@ -31,11 +31,11 @@ QString Q(const std::string& s) {
   return QString::fromLocal8Bit(s);
 }
 
-void Type(TformMain& form, const char* field, const std::string& text) {
+void Type(MainWindow& form, const char* field, const std::string& text) {
   form.BuildLaterPages();
   form.findChild<QLineEdit*>(QString::fromLatin1(field))->setText(Q(text));
 }
-void Click(TformMain& form, const char* button) {
+void Click(MainWindow& form, const char* button) {
   form.BuildLaterPages();
   form.findChild<QAbstractButton*>(QString::fromLatin1(button))->click();
 }
@@ -48,7 +48,7 @@ TEST(CompileWindowTest, CompileRunsTheLevelsToolsAndCopiesTheResults) {
   auto shell = varnel::CreateShellLauncher({VARNEL_CONSOLE, {"--exit-when-done"}});
   varnel::testing::FakePrompts prompts;
   varnel::testing::FakeDialogs dialogs;
-  TformMain form({dir / "varnel"}, FormHosts{&prompts, &dialogs, shell.get()});
+  MainWindow form({dir / "varnel"}, DesktopHosts{&prompts, &dialogs, shell.get()});
   form.show();
 
   Type(form, "edMAP", level.map);
@@ -80,7 +80,7 @@ TEST(CompileWindowTest, CompileSaysWhenTheConsoleCannotBeFound) {
   ::setenv("PATH", (dir / "empty").c_str(), 1);
   varnel::testing::FakePrompts prompts;
   varnel::testing::FakeDialogs dialogs;
-  TformMain form({dir / "varnel"}, FormHosts{&prompts, &dialogs, nullptr});
+  MainWindow form({dir / "varnel"}, DesktopHosts{&prompts, &dialogs, nullptr});
   Type(form, "edTools", dir.path() + "tools");
   Type(form, "edMAP", dir / "arena.map");
   std::filesystem::create_directories(dir / "tools");
@@ -96,7 +96,7 @@ TEST(CompileWindowTest, CompileSaysWhenTheConsoleCannotBeFound) {
 TEST(CompileWindowTest, TheBatchFileHoldsTheEditorsLinesExactly) {
   TempDir dir;
   TestWindow window;
-  TformMain& form = *window.form;
+  MainWindow& form = *window.form;
   form.show();
   Type(form, "edTools", dir.path());
   Type(form, "edMAP", "/maps/arena.map");

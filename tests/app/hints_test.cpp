@@ -11,6 +11,8 @@
 #include <string>
 
 #include "app/dialogs/setname.h"
+#include "app/option_names.h"
+#include "app/widget_style.h"
 #include "core/option_catalogue.h"
 #include "platform/platform.h"
 #include "test_window.h"
@@ -35,8 +37,9 @@ TEST(HintsTest, EveryOptionExplainsItselfAndEveryStageToggleShowsItsLine) {
   window.form->BuildLaterPages();
   for (const varnel::OptionRow& row : varnel::OptionCatalogue()) {
     if (row.kind == varnel::OptionKind::StageToggle) continue;
-    SCOPED_TRACE(std::string(row.widget));
-    for (std::string_view name : {row.widget, row.label}) {
+    const OptionWidgetNames names = OptionWidgetName(row);
+    SCOPED_TRACE(std::string(names.widget));
+    for (std::string_view name : {names.widget, names.label}) {
       if (name.empty()) continue;
       QWidget* w = window.form->findChild<QWidget*>(Q(name));
       ASSERT_NE(w, nullptr) << name;
@@ -46,57 +49,59 @@ TEST(HintsTest, EveryOptionExplainsItselfAndEveryStageToggleShowsItsLine) {
 
   // Each case changes the window, then every stage toggle is hovered: the hint
   // follows the change without any other event in between.
-  auto& ui = window.ui();
   struct Case {
     const char* what;
-    void (*change)(WidgetControls&);
+    void (*change)(const TestWindow&);
   };
   const Case kCases[] = {
       {"level and tools named",
-       [](WidgetControls& c) {
-         c.SetText("edMAP", "/maps/my castle.map");
-         c.SetText("edTools", "/tools");
+       [](const TestWindow& w) {
+         w.Type("edMAP", "/maps/my castle.map");
+         w.Type("edTools", "/tools");
        }},
       {"options set in every stage",
-       [](WidgetControls& c) {
+       [](const TestWindow& w) {
          for (const char* name : {"btnOnlyents", "btnNotjunc", "btnFast", "btnExtra"})
-           c.SetChecked(name, true);
-         c.SetText("edLights", "/maps/<lights> & more.rad");
+           w.W<QAbstractButton>(name)->setChecked(true);
+         w.Type("edLights", "/maps/<lights> & more.rad");
        }},
       {"ZHLT on, logs on",
-       [](WidgetControls& c) {
+       [](const TestWindow& w) {
          for (const char* name : {"btnZHLT", "btnQCSGChart", "btnQBSPLow", "btnQVISNolog",
                                   "btnQRADVerbose", "btnCSGLog", "btnRADLog"})
-           c.SetChecked(name, true);
+           w.W<QAbstractButton>(name)->setChecked(true);
        }},
   };
+  const auto toggle = [&window](varnel::Stage stage) {
+    return window.W(OptionWidgetName(varnel::StageToggle(stage)).widget);
+  };
   for (const Case& c : kCases) {
-    c.change(ui);
+    c.change(window);
     for (varnel::Stage stage : varnel::kStages) {
-      SCOPED_TRACE(std::string(c.what) + ", " + std::string(varnel::StageToggle(stage).widget));
-      const std::string line = window.form->logic().CommandLine(stage);
+      SCOPED_TRACE(std::string(c.what) + ", " +
+                   std::string(OptionWidgetName(varnel::StageToggle(stage)).widget));
+      const std::string line = window.doc().CommandLine(stage);
       ASSERT_FALSE(line.empty());
-      QWidget* toggle = ui.widget(varnel::StageToggle(stage).widget);
-      EXPECT_EQ(HoverHint(toggle), HintText(ToQ(line)));
+      EXPECT_EQ(HoverHint(toggle(stage)), HintText(ToQ(line)));
     }
   }
 
   // A stage that is off still shows its line, and says COMPILE leaves it out.
-  ui.SetDown("btnVIS", false);
-  const QString off = HoverHint(ui.widget("btnVIS"));
-  EXPECT_TRUE(off.startsWith(HintText(ToQ(window.form->logic().CommandLine(varnel::Stage::Vis)))
+  window.W<QAbstractButton>("btnVIS")->setChecked(false);
+  const QString off = HoverHint(toggle(varnel::Stage::Vis));
+  EXPECT_TRUE(off.startsWith(HintText(ToQ(window.doc().CommandLine(varnel::Stage::Vis)))
                                  .chopped(4)));  // less the closing "</p>"
   EXPECT_TRUE(off.contains(QStringLiteral("off"))) << off.toStdString();
   // Without a level the toggle still has something to say.
-  ui.SetText("edMAP", "");
-  EXPECT_FALSE(HoverHint(ui.widget("btnQCSG")).isEmpty());
+  window.Type("edMAP", "");
+  EXPECT_FALSE(HoverHint(toggle(varnel::Stage::Csg)).isEmpty());
 
   // The Tools dir field names the tools that will run, found or not, as they
   // stand at the hover.
-  ui.SetText("edTools", "/no such tools");
-  EXPECT_TRUE(HoverHint(ui.widget("edTools")).contains(QStringLiteral("VIS: vis.exe, not found")));
-  ui.SetText("edTools", "");
-  EXPECT_FALSE(HoverHint(ui.widget("edTools")).contains(QStringLiteral("VIS:")));
+  window.Type("edTools", "/no such tools");
+  EXPECT_TRUE(HoverHint(window.W("edTools")).contains(QStringLiteral("VIS: vis.exe, not found")));
+  window.Type("edTools", "");
+  EXPECT_FALSE(HoverHint(window.W("edTools")).contains(QStringLiteral("VIS:")));
 
   // An empty threads field says what it stands for.
   const QString cores = QStringLiteral("empty: all %1 cores").arg(platform::LogicalProcessors());
@@ -113,10 +118,10 @@ TEST(HintsTest, OneLineFieldsHoldValuesOfAnyLength) {
   const std::string long_value = "/maps/" + std::string(40000, 'x') + ".map";
   TestWindow window;
   // Typed into every field of the window and the name dialog.
-  TformSetName dialog(nullptr);
+  PresetNameDialog dialog(nullptr);
   window.form->BuildLaterPages();
   QList<QLineEdit*> edits = window.form->findChildren<QLineEdit*>();
-  edits.append(dialog.edName());
+  edits.append(dialog.nameEdit());
   for (QLineEdit* edit : edits) {
     SCOPED_TRACE(edit->objectName().toStdString());
     edit->setText(Q(long_value));
@@ -130,7 +135,7 @@ TEST(HintsTest, OneLineFieldsHoldValuesOfAnyLength) {
   const std::string loaded_settings = loaded.ProgramDir() + "varnel.ini";
   platform::WriteFileBytes(loaded_settings, "[files]\r\nmap=" + long_value + "\r\n");
   loaded.form->show();
-  EXPECT_EQ(loaded.ui().Text("edMAP"), long_value);
+  EXPECT_EQ(loaded.Text("edMAP"), long_value);
   loaded.form->close();
   EXPECT_NE(platform::ReadFileBytes(loaded_settings).find("map=" + long_value + "\r\n"),
             std::string::npos);

@@ -19,7 +19,7 @@
 
 namespace {
 
-QListWidget* List(TformDir& picker) {
+QListWidget* List(FolderPicker& picker) {
   return picker.findChild<QListWidget*>(QStringLiteral("listDir"));
 }
 
@@ -39,7 +39,7 @@ TEST(FolderPicker, ReturnsTheOpenFolderAsAFullPath) {
       {base + QStringLiteral("//maps/sub/.."), base + QStringLiteral("/maps")},
       {base + QStringLiteral("/maps/sub"), base + QStringLiteral("/maps/sub")},
   };
-  TformDir picker(nullptr);
+  FolderPicker picker(nullptr);
   for (const auto& c : kCases) {
     picker.setDirectory(c.set);
     EXPECT_EQ(picker.directory(), c.expected) << c.set.toStdString();
@@ -58,7 +58,7 @@ TEST(FolderPicker, OpensOnTheCurrentFolderAndListsTheChainAndSubfolders) {
   QDir(base).mkpath(QStringLiteral("a"));
   const QString before = QDir::currentPath();
   QDir::setCurrent(base);
-  TformDir picker(nullptr);
+  FolderPicker picker(nullptr);
   QDir::setCurrent(before);
 
   EXPECT_EQ(picker.directory(), base);
@@ -80,7 +80,7 @@ TEST(FolderPicker, OkReturnsTheOpenFolderNotTheHighlightedOne) {
   QTemporaryDir tmp;
   const QString base = QDir(tmp.path()).canonicalPath();
   QDir(base).mkpath(QStringLiteral("maps"));
-  TformDir picker(nullptr);
+  FolderPicker picker(nullptr);
   picker.setDirectory(base);
   QListWidget* list = List(picker);
   QListWidgetItem* maps = list->item(list->count() - 1);
@@ -99,7 +99,7 @@ TEST(FolderPicker, OkReturnsTheOpenFolderNotTheHighlightedOne) {
 
 TEST(EditorClipboard, CutCopyAndPasteWorkOnTheSelection) {
   TestWindow window;
-  TformMain& form = *window.form;
+  MainWindow& form = *window.form;
   form.BuildLaterPages();
   struct Editor {
     const char* memo;
@@ -140,7 +140,7 @@ TEST(EditorClipboard, CutCopyAndPasteWorkOnTheSelection) {
 TEST(EditorLines, LinesAndBytesSurviveTheWindow) {
   TestWindow window;
   window.form->BuildLaterPages();
-  WidgetControls& ui = window.ui();
+  varnel::LevelDocument& doc = window.doc();
   // An empty line before the end, 8-bit code-page bytes, UTF-8 text, a no-break
   // space and a line separator character.
   const std::vector<std::string> lines = {"a",
@@ -150,20 +150,26 @@ TEST(EditorLines, LinesAndBytesSurviveTheWindow) {
                                           "no\xC2\xA0"
                                           "break \xE2\x80\xA8",
                                           ""};
-  ui.SetItems("memoBAT", lines);
-  EXPECT_EQ(ui.Items("memoBAT"), lines);
-  ui.SetItems("memoBAT", {});
-  EXPECT_TRUE(ui.Items("memoBAT").empty());
-  ui.SetText("edMAP", "C:\\cart\xE9s\\castle.map");
-  EXPECT_EQ(ui.Text("edMAP"), "C:\\cart\xE9s\\castle.map");
-  ui.SetItems("listWAD", {"d\xE9"
-                          "cor.wad"});
-  EXPECT_EQ(ui.Items("listWAD"), std::vector<std::string>{"d\xE9"
-                                                          "cor.wad"});
+  // From the document to the widget and back, unchanged.
+  doc.SetBatch(lines);
+  EXPECT_EQ(window.Items("memoBAT"), lines);
+  EXPECT_EQ(doc.settings().batch, lines);
+  doc.SetBatch({});
+  EXPECT_TRUE(window.Items("memoBAT").empty());
+  doc.SetText(varnel::LevelField::Map, "C:\\cart\xE9s\\castle.map");
+  EXPECT_EQ(window.Text("edMAP"), "C:\\cart\xE9s\\castle.map");
+  EXPECT_EQ(doc.settings().map, "C:\\cart\xE9s\\castle.map");
+  doc.SetWads(
+      {"d\xE9"
+       "cor.wad"});
+  EXPECT_EQ(window.Items("listWAD"), std::vector<std::string>{"d\xE9"
+                                                              "cor.wad"});
 
   // Typed text ending in a line break is one line, as it would be in the file.
   window.W<QPlainTextEdit>("memoBAT")->setPlainText(QStringLiteral("echo\n"));
-  EXPECT_EQ(ui.Items("memoBAT"), std::vector<std::string>{"echo"});
+  EXPECT_EQ(doc.settings().batch, std::vector<std::string>{"echo"});
+  window.W<QPlainTextEdit>("memoRAD")->setPlainText(QStringLiteral("light 1\nlight 2"));
+  EXPECT_EQ(doc.settings().rad, (std::vector<std::string>{"light 1", "light 2"}));
 }
 
 TEST(EditFields, APasteKeepsItsFirstLineOnly) {

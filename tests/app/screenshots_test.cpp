@@ -19,7 +19,7 @@ TEST(Screenshots, WindowTabsAndFolderPicker) {
   const QString out = qEnvironmentVariable("VARNEL_SCREENSHOT_DIR");
   if (out.isEmpty()) GTEST_SKIP() << "VARNEL_SCREENSHOT_DIR not set";
   TestWindow window;
-  TformMain& form = *window.form;
+  MainWindow& form = *window.form;
   form.show();
   auto* pages = form.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
   const char* kNames[] = {"files", "params-a", "params-b", "bat"};
@@ -28,7 +28,7 @@ TEST(Screenshots, WindowTabsAndFolderPicker) {
     EXPECT_TRUE(form.grab().save(out + QStringLiteral("/tab-") + QString::fromLatin1(kNames[i]) +
                                  QStringLiteral(".png")));
   }
-  TformDir picker(&form);
+  FolderPicker picker(&form);
   picker.setDirectory(QStringLiteral("/usr/share"));
   picker.show();
   EXPECT_TRUE(picker.grab().save(out + QStringLiteral("/folder-picker.png")));

@@ -23,7 +23,7 @@ T* Child(QWidget& parent, const char* name) {
 }
 
 TEST(SetNameDialog, FormAsDescribed) {
-  TformSetName dialog(nullptr);
+  PresetNameDialog dialog(nullptr);
   EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Stored Settings Name"));
   EXPECT_EQ(dialog.size(), QSize(313, 132));
   EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
@@ -66,12 +66,12 @@ TEST(SetNameDialog, EnterAcceptsEscAndTheCloseBoxCancel) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
-    TformSetName dialog(nullptr);
+    PresetNameDialog dialog(nullptr);
     dialog.show();
-    dialog.edName()->setText(QStringLiteral("castle"));
+    dialog.nameEdit()->setText(QStringLiteral("castle"));
     if (c.key) {
       QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier);
-      QApplication::sendEvent(dialog.edName(), &press);
+      QApplication::sendEvent(dialog.nameEdit(), &press);
     } else {
       dialog.close();
     }
@@ -87,10 +87,10 @@ TEST(SetNameDialog, AskStoredSettingsNameAnswersWithTheTypedText) {
   for (const char* button : {"BitBtn1", "BitBtn2"}) {
     SCOPED_TRACE(button);
     QTimer::singleShot(0, [button, &owner] {
-      auto* dialog = qobject_cast<TformSetName*>(QApplication::activeModalWidget());
+      auto* dialog = qobject_cast<PresetNameDialog*>(QApplication::activeModalWidget());
       ASSERT_NE(dialog, nullptr);
       EXPECT_EQ(dialog->parentWidget(), &owner);
-      dialog->edName()->setText(QStringLiteral("my castle"));
+      dialog->nameEdit()->setText(QStringLiteral("my castle"));
       dialog->findChild<QPushButton*>(QString::fromLatin1(button))->click();
     });
     const auto answer = dialogs.AskStoredSettingsName();
@@ -100,7 +100,7 @@ TEST(SetNameDialog, AskStoredSettingsNameAnswersWithTheTypedText) {
       EXPECT_EQ(answer, std::nullopt);
     }
     // The dialog is gone after its one use.
-    EXPECT_TRUE(owner.findChildren<TformSetName*>().isEmpty());
+    EXPECT_TRUE(owner.findChildren<PresetNameDialog*>().isEmpty());
   }
 }
 

@@ -8,9 +8,7 @@
 namespace varnel::testing {
 
 struct SettingsEnv : FakeEnv {
-  explicit SettingsEnv(const TempDir& dir) {
-    doc.UseFiles(dir.path(), dir / "varnel.ini");
-  }
+  explicit SettingsEnv(const TempDir& dir) { doc.UseFiles(dir.path(), dir / "varnel.ini"); }
 };
 
 }  // namespace varnel::testing

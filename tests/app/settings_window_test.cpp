@@ -29,23 +29,22 @@ TEST(SettingsWindow, TheFileFillsTheWindowAndTheCloseSavesItWithTheHandMadeSecti
   platform::WriteFileBytes(wads, "base.wad\r\n");
 
   window.form->show();
-  auto& ui = window.ui();
   EXPECT_TRUE(window.prompts.errors.empty());
-  EXPECT_EQ(ui.Text("edMAP"), "/maps/castle.map");
-  EXPECT_EQ(ui.Position("udVCTimer"), 12);
-  EXPECT_EQ(ui.Text("edVCTimer"), "12");
-  EXPECT_FALSE(ui.Down("btnQRAD"));
-  EXPECT_EQ(ui.Items("listWAD"), std::vector<std::string>{"base.wad"});
-  EXPECT_EQ(window.form->logic().ToolNames[0], "csg.exe");
+  EXPECT_EQ(window.Text("edMAP"), "/maps/castle.map");
+  EXPECT_EQ(window.doc().settings().versions.minutes, 12);
+  EXPECT_EQ(window.Text("edVCTimer"), "12");
+  EXPECT_FALSE(window.Checked("btnQRAD"));
+  EXPECT_EQ(window.Items("listWAD"), std::vector<std::string>{"base.wad"});
+  EXPECT_EQ(window.doc().settings().tool_names[0], "csg.exe");
   ASSERT_EQ(window.shell.launches.size(), 1u);
   EXPECT_EQ(window.shell.launches[0].file, tools + "/varnel.bat");
 
   // A click on "ZHLT Support ON" saves, reloads and takes the ZHLT tool names.
   window.W<QAbstractButton>("btnZHLT")->click();
-  EXPECT_EQ(window.form->logic().ToolNames[0], "hlcsg.exe");
+  EXPECT_EQ(window.doc().settings().tool_names[0], "hlcsg.exe");
 
-  ui.SetText("edCLine", "-dev =1 ");
-  ui.SetItems("listWAD", {"base.wad", "town.wad"});
+  window.Type("edCLine", "-dev =1 ");
+  window.doc().SetWads({"base.wad", "town.wad"});
   window.form->close();
 
   EXPECT_TRUE(window.prompts.errors.empty());

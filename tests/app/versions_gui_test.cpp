@@ -15,9 +15,8 @@
 
 #include "app/desktop.h"
 #include "app/fake_env.h"
-#include "app/formmain.h"
+#include "app/main_window.h"
 #include "app/updown.h"
-#include "app/widget_controls.h"
 #include "platform/platform.h"
 #include "support/temp_dir.h"
 #include "test_window.h"
@@ -35,7 +34,7 @@ class VersionsWindowTest : public ::testing::Test {
 
   template <class T>
   T* W(const char* name) {
-    return window.ui().as<T>(name);
+    return window.W<T>(name);
   }
   QStringList Entries() {
     QStringList entries;
@@ -119,20 +118,19 @@ TEST(VersionsWindow, TheConfirmationBoxDoesNotRefreshTheList) {
   TempDir dir;
   std::filesystem::create_directories(dir / "prog");
   FakeShell shell;
-  FormHosts hosts;
+  DesktopHosts hosts;
   hosts.shell = &shell;
-  TformMain form(std::vector<std::string>{dir / "prog/varnel"}, hosts);
+  MainWindow form(std::vector<std::string>{dir / "prog/varnel"}, hosts);
   form.show();
   const std::string map = dir.Write("maps/castle.map", "working");
   dir.Write("prog/vc/castle/castle001.map", "version one");
-  auto& ui = form.controls();
-  ui.SetText("edMAP", map);
-  form.logic().RefreshVersionList();
+  form.document().SetText(varnel::LevelField::Map, map);
+  form.document().RefreshVersionList();
 
   form.activateWindow();
-  ui.widget("edMAP")->setFocus();
+  form.findChild<QLineEdit*>(QStringLiteral("edMAP"))->setFocus();
   QApplication::processEvents();
-  ui.SetItemIndex("listFile", 0);
+  form.findChild<QListWidget*>(QStringLiteral("listFile"))->setCurrentRow(0);
   bool asked = false;
   QTimer::singleShot(0, [&asked] {
     if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
@@ -140,7 +138,7 @@ TEST(VersionsWindow, TheConfirmationBoxDoesNotRefreshTheList) {
       box->button(QMessageBox::Ok)->click();
     }
   });
-  ui.as<QAbstractButton>("btnVCRollback")->click();
+  form.findChild<QAbstractButton*>(QStringLiteral("btnVCRollback"))->click();
   EXPECT_TRUE(asked);
   EXPECT_EQ(platform::ReadFileBytes(map), "version one");
 }

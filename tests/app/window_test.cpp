@@ -16,9 +16,12 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
-#include "app/form_binding.h"
-#include "app/form_layout.h"
+#include "app/files_layout.h"
+#include "app/files_page.h"
+#include "app/option_names.h"
+#include "app/updown.h"
 #include "core/option_catalogue.h"
+#include "settings/settings_keys.h"
 #include "test_window.h"
 
 namespace {
@@ -35,7 +38,7 @@ class WindowTest : public ::testing::Test {
   }
   TestWindow window;
   QTemporaryDir& dir = window.dir;
-  std::unique_ptr<TformMain>& form = window.form;
+  std::unique_ptr<MainWindow>& form = window.form;
 };
 
 TEST_F(WindowTest, FrameIsFixedWithMinimiseBoxOnly) {
@@ -71,21 +74,23 @@ TEST_F(WindowTest, FilesTabControlsHaveTheirCaptionHintAndPlace) {
     if (*c.caption) {
       EXPECT_EQ(caption, QString::fromLatin1(c.caption));
     }
-    if (*c.parent) {
-      EXPECT_EQ(w->parentWidget()->objectName(), QString::fromLatin1(c.parent));
+    if (c.parent != FilesWidget::None) {
+      const char* parent = FilesTabControls()[static_cast<std::size_t>(c.parent)].name;
+      EXPECT_EQ(w->parentWidget()->objectName(), QString::fromLatin1(parent));
     }
   }
   // The captions keep their spaces.
   EXPECT_EQ(W<QGroupBox>("GroupBox5")->title(), QStringLiteral(" Stored Settings"));
   EXPECT_EQ(W<QAbstractButton>("btnClose")->text(), QStringLiteral("C L O S E"));
-  EXPECT_FALSE(W("btnRUN")->isVisibleTo(form.get()));
+  // The R U N switch is kept in the settings file and shown nowhere.
+  EXPECT_EQ(form->findChild<QWidget*>(QStringLiteral("btnRUN")), nullptr);
 }
 
 TEST_F(WindowTest, EveryCatalogueOptionExistsWithCaptionColourAndInitialValue) {
-  auto& ui = form->controls();
   for (const varnel::OptionRow& row : varnel::OptionCatalogue()) {
-    SCOPED_TRACE(std::string(row.widget));
-    QWidget* w = W(row.widget);
+    const OptionWidgetNames names = OptionWidgetName(row);
+    SCOPED_TRACE(std::string(names.widget));
+    QWidget* w = W(names.widget);
     ASSERT_NE(w, nullptr);
     const bool blue = row.zhlt_only && row.kind != varnel::OptionKind::List;
     switch (row.kind) {
@@ -103,19 +108,19 @@ TEST_F(WindowTest, EveryCatalogueOptionExistsWithCaptionColourAndInitialValue) {
       case varnel::OptionKind::Lights:
       case varnel::OptionKind::Ambient:
       case varnel::OptionKind::AmbientPart: {
-        EXPECT_EQ(ui.Text(row.widget), "");
-        auto* label = W<QLabel>(row.label);
+        EXPECT_EQ(window.Text(names.widget), "");
+        auto* label = W<QLabel>(names.label);
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(label->text(), Q(row.caption));
         EXPECT_EQ(label->palette().color(QPalette::WindowText) == QColor(Qt::blue), blue);
         break;
       }
       case varnel::OptionKind::StageToggle:
-        EXPECT_TRUE(ui.Down(row.widget));
-        EXPECT_EQ(W<QAbstractButton>(row.widget)->text(), Q(row.caption));
+        EXPECT_TRUE(window.Checked(names.widget));
+        EXPECT_EQ(W<QAbstractButton>(names.widget)->text(), Q(row.caption));
         break;
       case varnel::OptionKind::List:
-        EXPECT_TRUE(ui.Items(row.widget).empty());
+        EXPECT_TRUE(window.Items(names.widget).empty());
         break;
     }
   }
@@ -133,36 +138,53 @@ TEST_F(WindowTest, EveryCatalogueOptionExistsWithCaptionColourAndInitialValue) {
 }
 
 TEST_F(WindowTest, FormDefaults) {
-  auto& ui = form->controls();
-  for (auto name : varnel::ControlsOnByDefault()) EXPECT_TRUE(ui.Checked(name)) << name;
-  EXPECT_FALSE(ui.Checked("btnZHLT"));
-  EXPECT_FALSE(ui.Checked("btnVCOverwrite"));
-  EXPECT_EQ(ui.Text("edVCTimer"), "5");
-  EXPECT_EQ(ui.Position("udVCTimer"), 5);
+  // Every switch shows a fresh level's value.
+  const varnel::LevelSettings fresh;
+  form->BuildLaterPages();
+  for (const varnel::SettingsKey& key : varnel::SettingsKeys()) {
+    if (key.kind != varnel::KeyKind::Boolean || key.field == varnel::LevelField::Run) continue;
+    SCOPED_TRACE(std::string(key.key));
+    const bool on = key.field == varnel::LevelField::Option
+                        ? fresh.Option(varnel::KeyOption(key)).on
+                        : varnel::FlagField(fresh, key.field);
+    auto* box = key.field == varnel::LevelField::Option
+                    ? W<QAbstractButton>(OptionWidgetName(varnel::KeyOption(key)).widget)
+                    : qobject_cast<QAbstractButton*>(form->filesPage().fieldWidget(key.field));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->isChecked(), on);
+  }
+  EXPECT_TRUE(window.Checked("btnVC"));
+  EXPECT_FALSE(window.Checked("btnZHLT"));
+  EXPECT_FALSE(window.Checked("btnVCOverwrite"));
+  EXPECT_EQ(window.Text("edVCTimer"), "5");
+  EXPECT_EQ(W<UpDown>("udVCTimer")->position(), 5);
   for (auto name : {"edMAP", "edBSP", "edTools", "edHalfLife", "edCLine"})
-    EXPECT_EQ(ui.Text(name), "") << name;
+    EXPECT_EQ(window.Text(name), "") << name;
   for (auto name : {"memoBAT", "memoRAD", "listFile", "listSettings"})
-    EXPECT_TRUE(ui.Items(name).empty()) << name;
+    EXPECT_TRUE(window.Items(name).empty()) << name;
 }
 
 TEST_F(WindowTest, LatchingButtonsFlipIndependently) {
-  auto& ui = form->controls();
   const char* kLatching[] = {"btnQCSG", "btnQBSP2", "btnVIS", "btnQRAD", "btnVCAuto"};
   for (const char* pressed : kLatching) {
     W<QToolButton>(pressed)->click();
-    for (const char* other : kLatching) EXPECT_EQ(ui.Down(other), other != pressed) << pressed;
+    for (const char* other : kLatching)
+      EXPECT_EQ(window.Checked(other), other != pressed) << pressed;
     W<QToolButton>(pressed)->click();
   }
   for (const char* name : kLatching) W<QToolButton>(name)->click();
-  for (const char* name : kLatching) EXPECT_FALSE(ui.Down(name));
+  for (const char* name : kLatching) EXPECT_FALSE(window.Checked(name));
+  // What the buttons show is what the document holds.
+  for (varnel::Stage stage : varnel::kStages) EXPECT_FALSE(window.doc().settings().StageOn(stage));
+  EXPECT_FALSE(window.doc().settings().versions.automatic);
 }
 
 TEST_F(WindowTest, UpDownStepsWithinItsRange) {
-  auto& ui = form->controls();
-  ui.SetPosition("udVCTimer", 99);
-  EXPECT_EQ(ui.Text("edVCTimer"), "60");
-  ui.SetText("edVCTimer", "12");
-  EXPECT_EQ(ui.Position("udVCTimer"), 12);
+  W<UpDown>("udVCTimer")->setPosition(99);
+  EXPECT_EQ(window.Text("edVCTimer"), "60");
+  window.Type("edVCTimer", "12");
+  EXPECT_EQ(W<UpDown>("udVCTimer")->position(), 12);
+  EXPECT_EQ(window.doc().settings().versions.minutes, 12);
 }
 
 TEST_F(WindowTest, CloseButtonClosesTheWindowAndStartUpRunsOnce) {
@@ -176,9 +198,8 @@ TEST_F(WindowTest, CloseButtonClosesTheWindowAndStartUpRunsOnce) {
   EXPECT_FALSE(form->isVisible());
 }
 
-// The pages behind the first are built once the window is on screen: what is
-// set for their controls before then is kept and reaches the widgets, their
-// buttons work, and a control of theirs asked for by name builds them at once.
+// The pages behind the first are built once the window is on screen: they
+// show what the document holds by then, and their buttons work.
 TEST(LaterPages, FollowTheFirstPictureWithTheValuesSetBefore) {
   const varnel::OptionRow* value = nullptr;
   const varnel::OptionRow* check = nullptr;
@@ -187,52 +208,42 @@ TEST(LaterPages, FollowTheFirstPictureWithTheValuesSetBefore) {
     if (!check && row.kind == varnel::OptionKind::Switch) check = &row;
   }
   ASSERT_TRUE(value && check);
+  const QString value_name = Q(OptionWidgetName(*value).widget);
   TestWindow window;
-  TformMain& form = *window.form;
-  auto& ui = window.ui();
+  MainWindow& form = *window.form;
+  varnel::LevelDocument& doc = window.doc();
   form.show();
   ASSERT_EQ(form.findChild<QWidget*>(QStringLiteral("listWAD")), nullptr);
-  ui.SetText(value->widget, "7");
-  ui.SetChecked(check->widget, true);
-  ui.SetItems("listWAD", {"a.wad", "b.wad"});
-  ui.SetItemIndex("listWAD", 1);
-  EXPECT_EQ(ui.Text(value->widget), "7");
-  EXPECT_EQ(ui.ItemIndex("listWAD"), 1);
+  doc.SetOptionText(*value, "7");
+  doc.SetOptionOn(*check, true);
+  doc.SetWads({"a.wad", "b.wad"});
+  doc.SetRad({"light"});
 
   const QDeadlineTimer deadline(10000);
   while (!form.findChild<QWidget*>(QStringLiteral("listWAD")) && !deadline.hasExpired())
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
   auto* list = form.findChild<QListWidget*>(QStringLiteral("listWAD"));
   ASSERT_NE(list, nullptr);
-  EXPECT_EQ(form.findChild<QLineEdit*>(Q(value->widget))->text(), QStringLiteral("7"));
-  EXPECT_TRUE(form.findChild<QCheckBox*>(Q(check->widget))->isChecked());
+  EXPECT_EQ(form.findChild<QLineEdit*>(value_name)->text(), QStringLiteral("7"));
+  EXPECT_TRUE(form.findChild<QCheckBox*>(Q(OptionWidgetName(*check).widget))->isChecked());
+  EXPECT_EQ(window.Items("memoRAD"), std::vector<std::string>{"light"});
   EXPECT_EQ(list->count(), 2);
-  EXPECT_EQ(list->currentRow(), 1);
+  list->setCurrentRow(1);
   form.findChild<QToolButton*>(QStringLiteral("btnWADDel"))->click();
-  EXPECT_EQ(ui.Items("listWAD"), std::vector<std::string>{"a.wad"});
+  EXPECT_EQ(window.Items("listWAD"), std::vector<std::string>{"a.wad"});
+  EXPECT_EQ(doc.settings().wads, std::vector<std::string>{"a.wad"});
   EXPECT_TRUE(window.prompts.errors.empty());
 
   // Turned to before the window built it, a page shows its controls.
   TestWindow turned;
   turned.form->show();
   turned.form->findChild<QTabWidget*>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
-  ASSERT_NE(turned.form->findChild<QWidget*>(Q(value->widget)), nullptr);
-  EXPECT_TRUE(turned.form->findChild<QWidget*>(Q(value->widget))->isVisible());
+  ASSERT_NE(turned.form->findChild<QWidget*>(value_name), nullptr);
+  EXPECT_TRUE(turned.form->findChild<QWidget*>(value_name)->isVisible());
 
   TestWindow asked;
-  EXPECT_NE(qobject_cast<QPlainTextEdit*>(asked.ui().widget("memoRAD")), nullptr);
+  EXPECT_NE(asked.W<QPlainTextEdit>("memoRAD"), nullptr);
   EXPECT_NE(asked.form->findChild<QWidget*>(QStringLiteral("memoBAT")), nullptr);
-
-  // A value kept under a name no control has is reported, and costs nothing
-  // else: the other values are handed over and the buttons work.
-  TestWindow mistaken;
-  mistaken.ui().SetText("edNoSuchField", "x");
-  mistaken.ui().SetItems("listWAD", {"a.wad"});
-  EXPECT_THROW(mistaken.form->BuildLaterPages(), std::logic_error);
-  EXPECT_EQ(mistaken.form->findChild<QListWidget*>(QStringLiteral("listWAD"))->count(), 1);
-  mistaken.ui().SetItemIndex("listWAD", 0);
-  mistaken.form->findChild<QToolButton*>(QStringLiteral("btnWADDel"))->click();
-  EXPECT_TRUE(mistaken.ui().Items("listWAD").empty());
 }
 
 }  // namespace

@@ -29,17 +29,17 @@ QString DisplayName(const QString& path) {
 }
 }  // namespace
 
-TformDir::TformDir(QWidget* owner) : QDialog(owner) {
+FolderPicker::FolderPicker(QWidget* owner) : QDialog(owner) {
   SetUpDialogFrame(this, "formDir", QStringLiteral("Select Directory"), 369, 326);
 
-  lblDir_ = new QLabel(this);
-  lblDir_->setObjectName(QStringLiteral("lblDir"));
-  lblDir_->setGeometry(8, 12, 355, 13);
+  folder_label_ = new QLabel(this);
+  folder_label_->setObjectName(QStringLiteral("lblDir"));
+  folder_label_->setGeometry(8, 12, 355, 13);
 
-  listDir_ = new QListWidget(this);
-  listDir_->setObjectName(QStringLiteral("listDir"));
-  listDir_->setGeometry(8, 32, 351, 253);
-  connect(listDir_, &QListWidget::itemDoubleClicked, this, &TformDir::openItem);
+  folders_ = new QListWidget(this);
+  folders_->setObjectName(QStringLiteral("listDir"));
+  folders_->setGeometry(8, 32, 351, 253);
+  connect(folders_, &QListWidget::itemDoubleClicked, this, &FolderPicker::openItem);
 
   drives_ = new QComboBox(this);
   drives_->setObjectName(QStringLiteral("DriveComboBox1"));
@@ -51,7 +51,7 @@ TformDir::TformDir(QWidget* owner) : QDialog(owner) {
     if (volume.isValid() && volume.isReady()) drives_->addItem(volume.rootPath());
   }
 #endif
-  connect(drives_, &QComboBox::activated, this, &TformDir::driveChosen);
+  connect(drives_, &QComboBox::activated, this, &FolderPicker::driveChosen);
 
   auto* ok = new QPushButton(QStringLiteral("OK"), this);
   ok->setObjectName(QStringLiteral("btnOkay"));
@@ -63,7 +63,7 @@ TformDir::TformDir(QWidget* owner) : QDialog(owner) {
   cancel->setGeometry(284, 294, 75, 25);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
-  setTabOrder(listDir_, drives_);
+  setTabOrder(folders_, drives_);
   setTabOrder(drives_, ok);
   setTabOrder(ok, cancel);
   // The current folder, or the root when that folder is gone.
@@ -71,11 +71,11 @@ TformDir::TformDir(QWidget* owner) : QDialog(owner) {
   if (directory_.isEmpty()) setDirectory(QDir::rootPath());
 }
 
-void TformDir::setDirectory(const QString& path) {
+void FolderPicker::setDirectory(const QString& path) {
   QFileInfo info(path);
   if (!info.isDir()) return;
   directory_ = QDir::cleanPath(info.absoluteFilePath());
-  listDir_->clear();
+  folders_->clear();
   const QIcon open_icon = ButtonIcon("folder-open");
   const QIcon closed_icon = ButtonIcon("folder-closed");
   const QStringList chain = FolderChain(directory_);
@@ -84,16 +84,16 @@ void TformDir::setDirectory(const QString& path) {
     auto* item =
         new QListWidgetItem(open_icon, QString(depth * 2, QLatin1Char(' ')) + DisplayName(folder));
     item->setData(kPathRole, folder);
-    listDir_->addItem(item);
+    folders_->addItem(item);
     ++depth;
   }
   const QDir dir(directory_);
   for (const QString& sub : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
     auto* item = new QListWidgetItem(closed_icon, QString(depth * 2, QLatin1Char(' ')) + sub);
     item->setData(kPathRole, dir.absoluteFilePath(sub));
-    listDir_->addItem(item);
+    folders_->addItem(item);
   }
-  listDir_->setCurrentRow(static_cast<int>(chain.size()) - 1);
+  folders_->setCurrentRow(static_cast<int>(chain.size()) - 1);
   // Show the folder's drive in the drive box when it is listed there.
   int best = -1;
   for (int i = 0; i < drives_->count(); ++i) {
@@ -105,21 +105,21 @@ void TformDir::setDirectory(const QString& path) {
   updateLabel();
 }
 
-void TformDir::openItem(QListWidgetItem* item) {
+void FolderPicker::openItem(QListWidgetItem* item) {
   if (item) setDirectory(item->data(kPathRole).toString());
 }
 
-void TformDir::driveChosen(int index) {
+void FolderPicker::driveChosen(int index) {
   setDirectory(drives_->itemText(index));
 }
 
-void TformDir::updateLabel() {
+void FolderPicker::updateLabel() {
   const QString text = QDir::toNativeSeparators(directory_);
-  lblDir_->setText(lblDir_->fontMetrics().elidedText(text, Qt::ElideMiddle, lblDir_->width()));
-  lblDir_->setToolTip(text);
+  folder_label_->setText(folder_label_->fontMetrics().elidedText(text, Qt::ElideMiddle, folder_label_->width()));
+  folder_label_->setToolTip(text);
 }
 
-void TformDir::resizeEvent(QResizeEvent* event) {
+void FolderPicker::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
   updateLabel();
 }

@@ -10,10 +10,10 @@ class QLabel;
 class QListWidget;
 class QListWidgetItem;
 
-class TformDir : public QDialog {
+class FolderPicker : public QDialog {
   Q_OBJECT
  public:
-  explicit TformDir(QWidget* owner);
+  explicit FolderPicker(QWidget* owner);
 
   // The open folder: a full path without a trailing separator, except for a root.
   QString directory() const { return directory_; }
@@ -27,8 +27,8 @@ class TformDir : public QDialog {
   void driveChosen(int index);
   void updateLabel();
 
-  QLabel* lblDir_;
-  QListWidget* listDir_;
+  QLabel* folder_label_;
+  QListWidget* folders_;
   QComboBox* drives_;
   QString directory_;
 };

@@ -8,19 +8,19 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class TformSetName : public QDialog {
+class PresetNameDialog : public QDialog {
   Q_OBJECT
  public:
-  explicit TformSetName(QWidget* owner);
+  explicit PresetNameDialog(QWidget* owner);
 
-  QLineEdit* edName() const { return edName_; }
-  // The text of edName.
+  QLineEdit* nameEdit() const { return name_; }
+  // The name typed.
   QString Name() const;
 
  private:
-  QLabel* Label1_;
-  QLabel* Label2_;
-  QLineEdit* edName_;
-  QPushButton* BitBtn1_;
-  QPushButton* BitBtn2_;
+  QLabel* prompt_;
+  QLabel* note_;
+  QLineEdit* name_;
+  QPushButton* ok_;
+  QPushButton* cancel_;
 };

@@ -1,0 +1,291 @@
+#include "app/files_page.h"
+
+#include <QCheckBox>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLinearGradient>
+#include <QListWidget>
+#include <QPainter>
+#include <QSignalBlocker>
+#include <QToolButton>
+#include <QToolTip>
+
+#include "app/qt_text.h"
+#include "app/stored_settings_panel.h"
+#include "app/updown.h"
+#include "app/version_panel.h"
+#include "app/widget_style.h"
+
+namespace {
+
+using varnel::LevelField;
+using I = FilesWidget;
+
+// The banner at the foot of the page, drawn in the window's own faces: a face
+// of its own would cost a font search and glyphs of their own at every start.
+QPixmap Banner(const QFont& base) {
+  QPixmap pixmap(491, 27);
+  QPainter painter(&pixmap);
+  QLinearGradient gradient(0, 0, 491, 0);
+  gradient.setColorAt(0, QColor(0, 0, 96));
+  gradient.setColorAt(1, QColor(90, 120, 200));
+  painter.fillRect(pixmap.rect(), gradient);
+  QFont title = base;
+  title.setBold(true);
+  title.setPointSize(12);
+  title.setLetterSpacing(QFont::AbsoluteSpacing, 4);
+  painter.setFont(title);
+  painter.setPen(Qt::white);
+  painter.drawText(pixmap.rect().adjusted(10, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                   QStringLiteral("VARNEL"));
+  painter.setFont(base);
+  painter.drawText(pixmap.rect().adjusted(0, 0, -10, 0), Qt::AlignVCenter | Qt::AlignRight,
+                   QStringLiteral("Half-Life level compiler"));
+  return pixmap;
+}
+
+std::size_t Index(FilesWidget id) {
+  return static_cast<std::size_t>(id);
+}
+
+// One widget of the table, on its parent.
+QWidget* BuildControl(const FormControl& c, QWidget* parent, QLineEdit* minutes_edit) {
+  const QString caption = QString::fromLatin1(c.caption);
+  switch (c.kind) {
+    case WidgetKind::Label:
+      return new QLabel(caption, parent);
+    case WidgetKind::Button:
+    case WidgetKind::Toggle: {
+      auto* b = MakeButton(parent, QString::fromLatin1(c.name), caption,
+                           QString::fromLatin1(c.hint), c.kind == WidgetKind::Toggle);
+      if (caption.isEmpty()) b->setText(QStringLiteral("..."));
+      return b;
+    }
+    case WidgetKind::Edit:
+      return new QLineEdit(parent);
+    case WidgetKind::Check:
+      return new QCheckBox(caption, parent);
+    case WidgetKind::Group:
+      return new QGroupBox(caption, parent);
+    case WidgetKind::List:
+    case WidgetKind::FileList:
+      return new QListWidget(parent);
+    case WidgetKind::UpDown:
+      return new UpDown(minutes_edit, varnel::kTimerMinMinutes, varnel::kTimerMaxMinutes, parent);
+    case WidgetKind::Panel: {
+      auto* panel = new QFrame(parent);
+      panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+      auto* image = new QLabel(panel);
+      image->setObjectName(QStringLiteral("Image1"));
+      image->setPixmap(Banner(parent->font()));
+      image->setAlignment(Qt::AlignCenter);
+      image->setGeometry(0, 0, c.w, c.h);
+      return panel;
+    }
+  }
+  return nullptr;
+}
+
+// The stage whose toggle a widget of the table is.
+std::optional<varnel::Stage> ToggleStage(FilesWidget id) {
+  switch (id) {
+    case I::CsgToggle:
+      return varnel::Stage::Csg;
+    case I::BspToggle:
+      return varnel::Stage::Bsp;
+    case I::VisToggle:
+      return varnel::Stage::Vis;
+    case I::RadToggle:
+      return varnel::Stage::Rad;
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace
+
+FilesPage::FilesPage(QWidget* page, varnel::LevelDocument& document, const ActionGuard& guard)
+    : QObject(page), document_(document), guard_(guard) {
+  std::array<QWidget*, kFilesWidgetCount> built{};
+  for (const FormControl& c : FilesTabControls()) {
+    QWidget* parent = c.parent == I::None ? page : built[Index(c.parent)];
+    auto* minutes_edit = qobject_cast<QLineEdit*>(built[Index(I::Minutes)]);
+    QWidget* w = BuildControl(c, parent, minutes_edit);
+    w->setObjectName(QString::fromLatin1(c.name));
+    if (*c.hint) w->setToolTip(QString::fromLatin1(c.hint));
+    Style(w, c.bold, c.color, c.point_size);
+    if (c.w > 0) {
+      w->setGeometry(c.x, c.y, c.w, c.h);
+    } else {
+      w->move(c.x, c.y);
+      w->adjustSize();
+    }
+    built[Index(c.id)] = w;
+  }
+  Bind(built);
+
+  constexpr FilesWidget kTabOrder[] = {I::Map,           I::BspFolder,      I::ToolsFolder,
+                                       I::Game,          I::CommandLine,    I::PlayWhenDone,
+                                       I::VersionList,   I::Minutes,        I::OverwriteVersion,
+                                       I::GenerateBatch, I::VersionControl, I::Zhlt,
+                                       I::StoredList};
+  for (std::size_t i = 0; i + 1 < std::size(kTabOrder); ++i)
+    QWidget::setTabOrder(built[Index(kTabOrder[i])], built[Index(kTabOrder[i + 1])]);
+}
+
+FilesPage::~FilesPage() = default;
+
+QWidget* FilesPage::fieldWidget(LevelField field) const {
+  return fields_[static_cast<std::size_t>(field)];
+}
+
+void FilesPage::Bind(const std::array<QWidget*, kFilesWidgetCount>& built) {
+  const auto button = [&built](FilesWidget id) {
+    return qobject_cast<QAbstractButton*>(built[Index(id)]);
+  };
+  const auto on_click = [this, &button](FilesWidget id, void (varnel::LevelDocument::*action)()) {
+    connect(button(id), &QAbstractButton::clicked, this,
+            [this, action] { guard_([this, action] { (document_.*action)(); }); });
+  };
+  using Doc = varnel::LevelDocument;
+  on_click(I::BrowseMap, &Doc::BrowseMap);
+  on_click(I::BrowseBspFolder, &Doc::BrowseBspFolder);
+  on_click(I::BrowseToolsFolder, &Doc::BrowseToolsFolder);
+  on_click(I::BrowseGame, &Doc::BrowseGame);
+  on_click(I::Compile, &Doc::Compile);
+  on_click(I::StartGame, &Doc::StartGame);
+  on_click(I::OpenLevelInEditor, &Doc::OpenLevelInEditor);
+  close_ = qobject_cast<QToolButton*>(built[Index(I::Close)]);
+
+  for (const FormControl& c : FilesTabControls()) {
+    if (c.field) BindField(c, built[Index(c.id)]);
+    if (const std::optional<varnel::Stage> stage = ToggleStage(c.id)) {
+      auto* toggle = qobject_cast<QToolButton*>(built[Index(c.id)]);
+      stage_toggles_[static_cast<std::size_t>(*stage)] = toggle;
+      toggle->setChecked(document_.settings().StageOn(*stage));
+      connect(toggle, &QAbstractButton::toggled, this, [this, s = *stage](bool on) {
+        guard_([this, s, on] { document_.SetStageOn(s, on); });
+      });
+      // The hint is the stage's command line as it stands when it is shown.
+      toggle->installEventFilter(this);
+    }
+  }
+  map_ = qobject_cast<QLineEdit*>(built[Index(I::Map)]);
+  tools_folder_ = qobject_cast<QLineEdit*>(built[Index(I::ToolsFolder)]);
+  map_->installEventFilter(this);
+  tools_folder_->installEventFilter(this);
+  connect(&document_, &Doc::fieldChanged, this, &FilesPage::ShowField);
+  connect(&document_, &Doc::optionChanged, this, &FilesPage::ShowStageToggle);
+
+  versions_ = std::make_unique<VersionPanel>(
+      VersionPanel::Widgets{qobject_cast<QListWidget*>(built[Index(I::VersionList)]),
+                            button(I::TakeVersion),
+                            button(I::RestoreVersion),
+                            button(I::DeleteVersion),
+                            button(I::RefreshVersions),
+                            button(I::ClearVersions),
+                            {built[Index(I::AutomaticVersions)], built[Index(I::Minutes)],
+                             built[Index(I::MinutesUpDown)], built[Index(I::OverwriteVersion)]}},
+      document_, guard_);
+  stored_ = std::make_unique<StoredSettingsPanel>(
+      StoredSettingsPanel::Widgets{qobject_cast<QListWidget*>(built[Index(I::StoredList)]),
+                                   button(I::StorePreset), button(I::LoadPreset),
+                                   button(I::DeletePreset)},
+      document_, guard_);
+}
+
+// A field's widget shows the document's value, and the user's change of it goes
+// to the document: as a plain value, or as what a click on that switch does.
+void FilesPage::BindField(const FormControl& row, QWidget* widget) {
+  const LevelField field = *row.field;
+  fields_[static_cast<std::size_t>(field)] = widget;
+  if (field == LevelField::VersionMinutes) {
+    auto* updown = qobject_cast<UpDown*>(widget);
+    connect(updown->associate(), &QLineEdit::textChanged, this, [this, updown] {
+      guard_([this, updown] { document_.ChangeVersionMinutes(updown->position()); });
+    });
+  } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+    connect(edit, &QLineEdit::textChanged, this, [this, field](const QString& text) {
+      guard_([this, field, &text] { document_.SetText(field, FromQ(text)); });
+    });
+  } else if (auto* box = qobject_cast<QAbstractButton*>(widget)) {
+    connect(box, &QAbstractButton::toggled, this, [this, field](bool on) {
+      guard_([this, field, on] { document_.SetFlag(field, on); });
+    });
+    // Three switches do more when the user clicks them.
+    if (field == LevelField::Zhlt || field == LevelField::VersionControl ||
+        field == LevelField::AutomaticVersions) {
+      connect(box, &QAbstractButton::clicked, this, [this, field](bool on) {
+        guard_([this, field, on] {
+          if (field == LevelField::Zhlt)
+            document_.SwitchZhlt(on);
+          else if (field == LevelField::VersionControl)
+            document_.SwitchVersionControl(on);
+          else
+            document_.SwitchAutomaticVersions(on);
+        });
+      });
+    }
+  }
+  ShowField(field);
+}
+
+// Shown without raising the widget's own signals: what the document changes
+// runs no handler.
+void FilesPage::ShowField(LevelField field) {
+  QWidget* widget = fieldWidget(field);
+  if (!widget) return;
+  const varnel::LevelSettings& s = document_.settings();
+  if (field == LevelField::VersionMinutes) {
+    auto* updown = qobject_cast<UpDown*>(widget);
+    if (updown->position() == s.versions.minutes && !updown->associate()->text().isEmpty()) return;
+    QSignalBlocker block(updown->associate());
+    updown->setPosition(s.versions.minutes);
+  } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+    const QString text = ToQ(varnel::TextField(s, field));
+    if (edit->text() == text) return;
+    QSignalBlocker block(edit);
+    edit->setText(text);
+  } else if (auto* box = qobject_cast<QAbstractButton*>(widget)) {
+    QSignalBlocker block(box);
+    box->setChecked(varnel::FlagField(s, field));
+  }
+}
+
+void FilesPage::ShowStageToggle(std::size_t option_index) {
+  for (varnel::Stage stage : varnel::kStages) {
+    if (varnel::OptionIndex(varnel::StageToggle(stage)) != option_index) continue;
+    QToolButton* toggle = stage_toggles_[static_cast<std::size_t>(stage)];
+    QSignalBlocker block(toggle);
+    toggle->setChecked(document_.settings().StageOn(stage));
+  }
+}
+
+bool FilesPage::eventFilter(QObject* watched, QEvent* event) {
+  // The MAP field is left when the focus moves to another control of the window;
+  // the window itself losing the focus (a dialog, another program) is no exit.
+  if (event->type() == QEvent::FocusOut && watched == map_) {
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+      guard_([this] { document_.LevelFieldLeft(); });
+  }
+  if (event->type() != QEvent::ToolTip) return QObject::eventFilter(watched, event);
+  // A stage toggle shows its stage's command line as it stands at this moment,
+  // the Tools dir field the tools that will run.
+  const QPoint at = static_cast<QHelpEvent*>(event)->globalPos();
+  if (watched == tools_folder_) {
+    guard_([&] { QToolTip::showText(at, HintText(ToQ(document_.ToolsHint())), tools_folder_); });
+    return true;
+  }
+  for (varnel::Stage stage : varnel::kStages) {
+    QToolButton* toggle = stage_toggles_[static_cast<std::size_t>(stage)];
+    if (watched != toggle) continue;
+    guard_([&] { QToolTip::showText(at, HintText(ToQ(document_.StageHint(stage))), toggle); });
+    return true;
+  }
+  return QObject::eventFilter(watched, event);
+}

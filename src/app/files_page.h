@@ -1,0 +1,55 @@
+// The "Files" page: the level's paths and the game's command line, the stage
+// toggles, COMPILE, the game and the editor, the three options, the version
+// panel and the stored settings. Built from its layout table at once, since it
+// is the page the window opens on.
+#pragma once
+
+#include <QObject>
+#include <array>
+#include <memory>
+
+#include "app/action_guard.h"
+#include "app/files_layout.h"
+#include "app/level_document.h"
+
+class QAbstractButton;
+class QCheckBox;
+class QLineEdit;
+class QListWidget;
+class QToolButton;
+class UpDown;
+class VersionPanel;
+class StoredSettingsPanel;
+
+class FilesPage : public QObject {
+  Q_OBJECT
+ public:
+  // Builds the page's widgets on `page` and binds them to the document.
+  FilesPage(QWidget* page, varnel::LevelDocument& document, const ActionGuard& guard);
+  ~FilesPage() override;
+
+  // The button that closes the window.
+  QToolButton* closeButton() const { return close_; }
+  // The fields and switches that show a value that is no catalogue row.
+  QWidget* fieldWidget(varnel::LevelField field) const;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void Bind(const std::array<QWidget*, kFilesWidgetCount>& built);
+  void BindField(const FormControl& row, QWidget* widget);
+  void ShowField(varnel::LevelField field);
+  void ShowStageToggle(std::size_t option_index);
+
+  varnel::LevelDocument& document_;
+  const ActionGuard& guard_;
+  QLineEdit* map_ = nullptr;
+  QLineEdit* tools_folder_ = nullptr;
+  std::array<QToolButton*, 4> stage_toggles_{};
+  QToolButton* close_ = nullptr;
+  // The widget of each field that is no catalogue row, by field.
+  std::array<QWidget*, static_cast<std::size_t>(varnel::LevelField::PlayWhenDone) + 1> fields_{};
+  std::unique_ptr<VersionPanel> versions_;
+  std::unique_ptr<StoredSettingsPanel> stored_;
+};

@@ -1,0 +1,174 @@
+#include "app/main_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFontDatabase>
+#include <QFrame>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QValidator>
+#include <algorithm>
+#include <limits>
+
+#include "app/desktop.h"
+#include "app/files_page.h"
+#include "app/first_picture.h"
+#include "app/lines_editor.h"
+#include "app/stage_options_page.h"
+#include "compile/shell_launch.h"
+
+namespace {
+
+// Edits hold one line: a paste that brings line breaks keeps its first line.
+class SingleLine : public QValidator {
+ public:
+  using QValidator::QValidator;
+  State validate(QString& input, int& pos) const override {
+    const qsizetype cut = input.indexOf(QRegularExpression(QStringLiteral("[\\r\\n]")));
+    if (cut >= 0) {
+      input.truncate(cut);
+      pos = std::min(pos, static_cast<int>(cut));
+    }
+    return Acceptable;
+  }
+};
+
+constexpr StageGroup kParamsA[] = {
+    {varnel::Stage::Csg, "GroupBox1", " CSG ", QRect(2, 0, 214, 410)},
+    {varnel::Stage::Bsp, "GroupBox2", " BSP ", QRect(219, 0, 196, 410)},
+    {varnel::Stage::Vis, "GroupBox3", " VIS ", QRect(418, 0, 196, 410)},
+};
+constexpr StageGroup kParamsB[] = {
+    {varnel::Stage::Rad, "GroupBox4", " RAD ", QRect(4, 0, 300, 401)},
+};
+
+}  // namespace
+
+MainWindow::MainWindow(std::vector<std::string> args, DesktopHosts hosts) : args_(std::move(args)) {
+  setObjectName(QStringLiteral("formMain"));
+  setWindowTitle(QStringLiteral("VARNEL"));
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
+  setFixedSize(632, 453);
+  SetUpFace();
+
+  own_prompts_ = std::make_unique<QtPrompts>(this);
+  own_dialogs_ = std::make_unique<QtDialogs>(this);
+  prompts_ = hosts.prompts ? hosts.prompts : own_prompts_.get();
+  // A launch that fails is told in the error box, and VARNEL runs on.
+  if (!hosts.shell) {
+    varnel::ShellLaunchOptions launch;
+    launch.report = [this](const std::string& message) { prompts_->ShowError(message); };
+    own_shell_ = varnel::CreateShellLauncher(launch);
+  }
+  timer_ = std::make_unique<QtVersionTimer>(this);
+  guard_ = std::make_unique<ActionGuard>(*prompts_);
+  document_ = std::make_unique<varnel::LevelDocument>(
+      *prompts_, hosts.dialogs ? *hosts.dialogs : *own_dialogs_,
+      hosts.shell ? *hosts.shell : *own_shell_, *timer_);
+  connect(timer_->timer(), &QTimer::timeout, this,
+          [this] { (*guard_)([this] { document_->VersionTimerTicked(); }); });
+
+  auto* page_panel = new QFrame(this);
+  page_panel->setObjectName(QStringLiteral("pnlPage"));
+  page_panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  page_panel->setGeometry(6, 4, 621, 445);
+  pages_ = new QTabWidget(page_panel);
+  pages_->setObjectName(QStringLiteral("PageControl1"));
+  pages_->setTabPosition(QTabWidget::South);
+  pages_->setGeometry(1, 1, 619, 443);
+  struct Tab {
+    const char* name;
+    const char* caption;
+  };
+  constexpr Tab kTabs[] = {
+      {"tabFiles", "Files"}, {"tabParams", "Params A"}, {"tabRAD", "Params B"}, {"tabBAT", ".BAT"}};
+  QWidget* tabs[4];
+  for (int i = 0; i < 4; ++i) {
+    tabs[i] = new QWidget;
+    tabs[i]->setObjectName(QString::fromLatin1(kTabs[i].name));
+    pages_->addTab(tabs[i], QString::fromLatin1(kTabs[i].caption));
+  }
+  files_ = std::make_unique<FilesPage>(tabs[0], *document_, *guard_);
+  connect(files_->closeButton(), &QAbstractButton::clicked, this, &QWidget::close);
+  pages_->setCurrentIndex(0);
+  single_line_ = new SingleLine(this);
+  PrepareEdits(tabs[0]);
+  // The other pages are built once the window is on screen, before the user can
+  // reach them, or as soon as one of them is turned to.
+  std::copy(tabs + 1, tabs + 4, later_pages_);
+  AfterFirstPicture(this, [this] { (*guard_)([this] { BuildLaterPages(); }); });
+  connect(pages_, &QTabWidget::currentChanged, this,
+          [this] { (*guard_)([this] { BuildLaterPages(); }); });
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::SetUpFace() {
+  // The layout is fixed in pixels for an 8 pt face 11 pixels high: take the
+  // narrow faces first so that every caption fits its place.
+  // Only installed faces are named: each missing one would cost a search for
+  // its stand-ins in every font the window uses.
+  const QStringList installed = QFontDatabase::families();
+  QStringList families;
+  for (const char* family :
+       {"MS Sans Serif", "Liberation Sans", "Arial", "DejaVu Sans Condensed"}) {
+    if (installed.contains(QString::fromLatin1(family)))
+      families.append(QString::fromLatin1(family));
+  }
+  QFont f = font();
+  if (!families.isEmpty()) f.setFamilies(families);
+  f.setPixelSize(11);
+  // The application's face too: widgets set up text in it before they take
+  // the window's, and a second face costs a font search and glyphs of its own.
+  QApplication::setFont(f);
+  setFont(f);
+}
+
+void MainWindow::PrepareEdits(QWidget* root) {
+  for (QLineEdit* edit : root->findChildren<QLineEdit*>()) {
+    edit->setValidator(single_line_);
+    edit->setMaxLength(std::numeric_limits<int>::max());  // no limit to cut a value
+  }
+}
+
+void MainWindow::BuildLaterPages() {
+  if (params_a_) return;
+  params_a_ = std::make_unique<StageOptionsPage>(later_pages_[0], kParamsA, *document_, *guard_);
+  params_b_ = std::make_unique<StageOptionsPage>(later_pages_[1], kParamsB, *document_, *guard_);
+  lights_ = std::make_unique<LinesEditor>(later_pages_[1], LinesEditor::Text::Lights, *document_,
+                                          *guard_);
+  batch_ =
+      std::make_unique<LinesEditor>(later_pages_[2], LinesEditor::Text::Batch, *document_, *guard_);
+  for (QWidget* page : later_pages_) {
+    // A page on screen already (turned to before it was built) shows what was
+    // put on it only when told to.
+    if (page->isVisible()) {
+      for (QWidget* w : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) w->show();
+    }
+    PrepareEdits(page);
+    // Laid out and styled now, as the first page was when the window was shown.
+    page->ensurePolished();
+    for (QWidget* w : page->findChildren<QWidget*>()) w->ensurePolished();
+  }
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!shown_) {
+    shown_ = true;
+    (*guard_)([this] { document_->Start(args_); });
+  }
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (!closed_) {
+    closed_ = true;
+    (*guard_)([this] { document_->Close(); });
+  }
+  event->accept();
+}

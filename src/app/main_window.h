@@ -1,0 +1,73 @@
+// The main window: the composition root of the level document, the desktop's
+// boxes, dialogs, launches and version timer, and the four pages. The "Files"
+// page is built at once; the other three once the window is on screen, or as
+// soon as one of them is turned to.
+#pragma once
+
+#include <QWidget>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/action_guard.h"
+#include "app/level_document.h"
+
+class FilesPage;
+class LinesEditor;
+class QTabWidget;
+class QValidator;
+class QtDialogs;
+class QtPrompts;
+class QtVersionTimer;
+class StageOptionsPage;
+
+// Stand-ins for the desktop; null members take the real ones.
+struct DesktopHosts {
+  varnel::Prompts* prompts = nullptr;
+  varnel::Dialogs* dialogs = nullptr;
+  varnel::ShellLauncher* shell = nullptr;
+};
+
+class MainWindow : public QWidget {
+  Q_OBJECT
+ public:
+  // args: the running program file, then the command-line arguments.
+  explicit MainWindow(std::vector<std::string> args, DesktopHosts hosts = DesktopHosts());
+  ~MainWindow() override;
+
+  varnel::LevelDocument& document() { return *document_; }
+  QtVersionTimer& versionTimer() { return *timer_; }
+  // Builds the pages behind the first now, when they are not built yet.
+  void BuildLaterPages();
+  FilesPage& filesPage() { return *files_; }
+  // The batch editor and the lights editor; null until their pages are built.
+  LinesEditor* batchEditor() const { return batch_.get(); }
+  LinesEditor* lightsEditor() const { return lights_.get(); }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void SetUpFace();
+  void PrepareEdits(QWidget* root);
+
+  std::vector<std::string> args_;
+  std::unique_ptr<QtPrompts> own_prompts_;
+  std::unique_ptr<QtDialogs> own_dialogs_;
+  std::unique_ptr<varnel::ShellLauncher> own_shell_;
+  std::unique_ptr<QtVersionTimer> timer_;
+  varnel::Prompts* prompts_ = nullptr;
+  std::unique_ptr<ActionGuard> guard_;
+  std::unique_ptr<varnel::LevelDocument> document_;
+  QTabWidget* pages_ = nullptr;
+  QWidget* later_pages_[3] = {};  // Params A, Params B, .BAT
+  std::unique_ptr<FilesPage> files_;
+  std::unique_ptr<StageOptionsPage> params_a_;
+  std::unique_ptr<StageOptionsPage> params_b_;
+  std::unique_ptr<LinesEditor> lights_;
+  std::unique_ptr<LinesEditor> batch_;
+  QValidator* single_line_ = nullptr;
+  bool shown_ = false;
+  bool closed_ = false;
+};
