@@ -4,15 +4,12 @@
 
 #include <deque>
 #include <functional>
-#include <map>
-#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "app/controls.h"
-#include "app/form_logic.h"
-#include "app/memory_controls.h"
+#include "app/level_document.h"
 #include "core/interfaces.h"
 
 namespace varnel::testing {
@@ -79,6 +76,9 @@ struct FakeTimer : VersionTimer {
   int interval = 1000;
   int starts = 0;  // times the count was started anew
 };
+
+// The catalogue row kept under a key of the settings file, "section.key".
+const OptionRow& Row(std::string_view setting);
 
 // The level document wired to all the fakes.
 struct FakeEnv {
