@@ -5,13 +5,17 @@
 
 namespace {
 
+using varnel::LevelField;
 using varnel::Stage;
 using varnel::testing::FakeEnv;
+using varnel::testing::Row;
 
-// The state a test sets before building a stage's line: check boxes to check,
-// edits to fill, WAD list entries.
+// The state a test sets before building a stage's line: the ZHLT switch, the
+// switches to turn on and the fields to fill (by their settings keys), the WAD
+// list entries.
 struct Setup {
-  std::vector<const char*> checked;
+  bool zhlt = false;
+  std::vector<const char*> on;
   std::vector<std::pair<const char*, const char*>> texts;
   std::vector<std::string> wads;
 };
@@ -25,76 +29,80 @@ struct Case {
 
 std::string Line(const Case& c) {
   FakeEnv env;
-  env.ui.SetText("edTools", "C:\\tools");
-  env.ui.SetText("edMAP", "C:\\maps\\castle.map");
-  for (auto name : c.setup.checked) env.ui.SetChecked(name, true);
-  for (auto [name, text] : c.setup.texts) env.ui.SetText(name, text);
-  env.ui.SetItems("listWAD", c.setup.wads);
-  return env.logic.CommandLine(c.stage);
+  env.doc.SetText(LevelField::ToolsFolder, "C:\\tools");
+  env.doc.SetText(LevelField::Map, "C:\\maps\\castle.map");
+  env.doc.SetFlag(LevelField::Zhlt, c.setup.zhlt);
+  for (auto setting : c.setup.on) env.doc.SetOptionOn(Row(setting), true);
+  for (auto [setting, text] : c.setup.texts) env.doc.SetOptionText(Row(setting), text);
+  env.doc.SetWads(c.setup.wads);
+  return env.doc.CommandLine(c.stage);
 }
 
 TEST(CommandLine, WorkedExamplesAndEdgeCases) {
   const Case kCases[] = {
       {"CSG example",
        Stage::Csg,
-       {{"btnGlview", "btnZHLT", "btnQCSGChart", "btnQCSGWadinclude", "btnCSGLog"},
-        {{"edQCSGThreads", "2"}, {"edQCSGTexdata", "512"}},
+       {true,
+        {"qcsg.glview", "qcsg.chart", "qcsg.wadinclude", "logging.CSGLog"},
+        {{"qcsg.threads", "2"}, {"qcsg.texdata", "512"}},
         {"base.wad", "my textures.wad"}},
        "qcsg.exe  -glview -threads 2 -chart -texdata 512 -wadinclude \"base.wad\" -wadinclude "
        "\"my textures.wad\" \"C:\\maps\\castle\" > CSGLog.txt"},
       {"BSP example: watervis without ZHLT gives nothing",
        Stage::Bsp,
-       {{"btnQBSPV", "btnQBSPWatervis"}, {{"edSubdivide", "240"}}, {}},
+       {false, {"qbsp2.v", "qbsp2.watervis"}, {{"qbsp2.subdivide", "240"}}, {}},
        "qbsp2.exe  -v -subdivide 240 \"C:\\maps\\castle\""},
       {"VIS example",
        Stage::Vis,
-       {{"btnFast", "btnZHLT", "btnVISLog"}, {{"edVISThreads", "1 2"}}, {}},
+       {true, {"vis.fast", "logging.VISLog"}, {{"vis.threads", "1 2"}}, {}},
        "vis.exe  -fast -threads 1 2 \"C:\\maps\\castle\" > VISLog.txt"},
       {"RAD example",
        Stage::Rad,
-       {{"btnExtra", "btnQRADV", "btnZHLT", "btnQRADVerbose", "btnRADLog"},
-        {{"edRed", "8"},
-         {"edGreen", "8"},
-         {"edBlue", "16"},
-         {"edBounce", "4"},
-         {"edLights", "C:\\maps\\my lights.rad"},
-         {"edQRADFade", "2"}},
+       {true,
+        {"qrad.extra", "qrad.v", "qrad.verbose", "logging.RADLog"},
+        {{"qrad.red", "8"},
+         {"qrad.green", "8"},
+         {"qrad.blue", "16"},
+         {"qrad.bounce", "4"},
+         {"qrad.lights", "C:\\maps\\my lights.rad"},
+         {"qrad.fade", "2"}},
         {}},
        "qrad.exe  -extra -verbose -ambient 8 8 16 -bounce 4 -lights \"C:\\maps\\my lights.rad\" "
        "-verbose -fade 2 \"C:\\maps\\castle\" > RADLog.txt"},
       {"no option: tool, two spaces, map", Stage::Bsp, {}, "qbsp2.exe  \"C:\\maps\\castle\""},
       {"ZHLT off: no ZHLT piece, no WAD include",
        Stage::Csg,
-       {{"btnQCSGChart", "btnQCSGWadinclude"}, {{"edQCSGTexdata", "512"}}, {"base.wad"}},
+       {false, {"qcsg.chart", "qcsg.wadinclude"}, {{"qcsg.texdata", "512"}}, {"base.wad"}},
        "qcsg.exe  \"C:\\maps\\castle\""},
       {"wadinclude with an empty list",
        Stage::Csg,
-       {{"btnZHLT", "btnQCSGWadinclude"}, {}, {}},
+       {true, {"qcsg.wadinclude"}, {}, {}},
        "qcsg.exe  \"C:\\maps\\castle\""},
       {"a field of spaces is set",
        Stage::Vis,
-       {{}, {{"edVISThreads", "  "}}, {}},
+       {false, {}, {{"vis.threads", "  "}}, {}},
        "vis.exe  -threads    \"C:\\maps\\castle\""},
       {"a leading space doubles the gap",
        Stage::Vis,
-       {{}, {{"edVISThreads", " 2"}}, {}},
+       {false, {}, {{"vis.threads", " 2"}}, {}},
        "vis.exe  -threads  2 \"C:\\maps\\castle\""},
       {"ambient needs all three",
        Stage::Rad,
-       {{}, {{"edRed", "1"}, {"edGreen", "1"}}, {}},
+       {false, {}, {{"qrad.red", "1"}, {"qrad.green", "1"}}, {}},
        "qrad.exe  \"C:\\maps\\castle\""},
       {"lights holding a quote stays as typed",
        Stage::Rad,
-       {{}, {{"edLights", "\"C:\\my lights.rad\""}}, {}},
+       {false, {}, {{"qrad.lights", "\"C:\\my lights.rad\""}}, {}},
        "qrad.exe  -lights \"C:\\my lights.rad\" \"C:\\maps\\castle\""},
       {"ZHLT values of RAD in their order",
        Stage::Rad,
-       {{"btnZHLT"},
-        {{"edQRADDlight", "5"},
-         {"edQRADTexdata", "1"},
-         {"edQRADFalloff", "4"},
-         {"edQRADMaxchop", "2"},
-         {"edQRADFade", "3"}},
+       {true,
+        {},
+        {{"qrad.dlight", "5"},
+         {"qrad.texdata", "1"},
+         {"qrad.falloff", "4"},
+         {"qrad.maxchop", "2"},
+         {"qrad.fade", "3"}},
         {}},
        "qrad.exe  -texdata 1 -maxchop 2 -fade 3 -falloff 4 -dlight 5 \"C:\\maps\\castle\""},
   };
@@ -117,24 +125,24 @@ TEST(CommandLine, GuardAndMapArgument) {
   };
   for (const auto& c : kCases) {
     FakeEnv env;
-    env.ui.SetText("edTools", c.tools);
-    env.ui.SetText("edMAP", c.map);
+    env.doc.SetText(LevelField::ToolsFolder, c.tools);
+    env.doc.SetText(LevelField::Map, c.map);
     for (auto stage : varnel::kStages) {
-      std::string line = env.logic.CommandLine(stage);
+      std::string line = env.doc.CommandLine(stage);
       if (*c.expected == '\0') {
         EXPECT_EQ(line, "") << c.map;
       }
     }
-    EXPECT_EQ(env.logic.VisCommandLine(), c.expected) << c.map;
+    EXPECT_EQ(env.doc.CommandLine(Stage::Vis), c.expected) << c.map;
   }
 }
 
 TEST(CommandLine, ToolNamesAreWrittenUnquoted) {
   FakeEnv env;
-  env.ui.SetText("edTools", "t");
-  env.ui.SetText("edMAP", "m/castle.map");
-  env.logic.ToolNames[3] = "hlrad v2.exe";
-  EXPECT_EQ(env.logic.RadCommandLine(), "hlrad v2.exe  \"m/castle\"");
+  env.doc.SetText(LevelField::ToolsFolder, "t");
+  env.doc.SetText(LevelField::Map, "m/castle.map");
+  env.doc.SetToolNames({"qcsg.exe", "qbsp2.exe", "vis.exe", "hlrad v2.exe"});
+  EXPECT_EQ(env.doc.CommandLine(Stage::Rad), "hlrad v2.exe  \"m/castle\"");
 }
 
 }  // namespace

@@ -14,12 +14,12 @@
 
 namespace {
 
+using varnel::LevelField;
+using varnel::Stage;
 using varnel::testing::FakeEnv;
 using varnel::testing::FakeShell;
 using varnel::testing::Native;
 using varnel::testing::TempDir;
-
-constexpr const char* kStageToggles[] = {"btnQCSG", "btnQBSP2", "btnVIS", "btnQRAD"};
 
 TEST(Compile, WritesTheBatchFileAndLaunchesItInTheToolsFolder) {
   const std::string kCsg = "qcsg.exe  \"/maps/arena\"\r\n";
@@ -59,16 +59,16 @@ TEST(Compile, WritesTheBatchFileAndLaunchesItInTheToolsFolder) {
     const std::string tools = dir.path() + "tools";
     platform::CreateDir(tools);
     if (!c.bsp.empty()) std::filesystem::create_directories(here(c.bsp));
-    env.ui.SetText("edTools", tools);
-    env.ui.SetText("edMAP", c.map);
-    env.ui.SetText("edBSP", here(c.bsp));
+    env.doc.SetText(LevelField::ToolsFolder, tools);
+    env.doc.SetText(LevelField::Map, c.map);
+    env.doc.SetText(LevelField::BspFolder, here(c.bsp));
     for (int i = 0; i < 4; ++i)
-      env.ui.SetDown(kStageToggles[i], c.down.find("CBVR"[i]) != std::string::npos);
+      env.doc.SetStageOn(varnel::kStages[i], c.down.find("CBVR"[i]) != std::string::npos);
 
-    env.logic.Compile();
+    env.doc.Compile();
 
     EXPECT_EQ(dir.Read("tools/varnel.bat"), here(c.file));
-    EXPECT_EQ(platform::JoinLines(env.ui.Items("memoBAT")), here(c.file));
+    EXPECT_EQ(platform::JoinLines(env.doc.settings().batch), here(c.file));
     EXPECT_EQ(env.shell.launches,
               (std::vector<FakeShell::Launch>{{Native(tools + "/varnel.bat"), "", tools, 1}}));
     EXPECT_TRUE(env.prompts.questions.empty());
@@ -82,16 +82,16 @@ TEST(Compile, NoLevelOrAMissingBspFolderStopsBeforeTheBatchIsWritten) {
   TempDir dir;
   FakeEnv env;
   platform::CreateDir(dir / "tools");
-  env.ui.SetText("edTools", dir / "tools");
-  env.ui.SetText("edBSP", dir / "game/maps");
-  env.logic.Compile();
+  env.doc.SetText(LevelField::ToolsFolder, dir / "tools");
+  env.doc.SetText(LevelField::BspFolder, dir / "game/maps");
+  env.doc.Compile();
   EXPECT_EQ(env.prompts.messages,
             std::vector<std::string>{
                 "There is no level to compile: choose its .map file in the MAP field."});
 
-  env.ui.SetText("edMAP", "/maps/arena.map");
+  env.doc.SetText(LevelField::Map, "/maps/arena.map");
   env.prompts.answers = {false};  // Cancel
-  env.logic.Compile();
+  env.doc.Compile();
   ASSERT_EQ(env.prompts.questions.size(), 1u);
   EXPECT_EQ(env.prompts.questions[0],
             "Create/Cancel: The BSP folder does not exist:\n" + (dir / "game/maps") +
@@ -100,7 +100,7 @@ TEST(Compile, NoLevelOrAMissingBspFolderStopsBeforeTheBatchIsWritten) {
   EXPECT_FALSE(platform::FileExists(dir / "tools/varnel.bat"));
   EXPECT_TRUE(env.shell.launches.empty());
 
-  env.logic.Compile();  // Create
+  env.doc.Compile();  // Create
   EXPECT_TRUE(platform::DirectoryExists(dir / "game/maps"));
   EXPECT_TRUE(platform::FileExists(dir / "tools/varnel.bat"));
   EXPECT_EQ(env.shell.launches.size(), 1u);
@@ -109,18 +109,19 @@ TEST(Compile, NoLevelOrAMissingBspFolderStopsBeforeTheBatchIsWritten) {
 TEST(Compile, WithGenerateOffTheEditorsTextIsWrittenAsItStands) {
   TempDir dir;
   FakeEnv env;
-  env.ui.SetText("edTools", dir.path());  // ends in a separator: a doubled one follows
-  env.ui.SetText("edMAP", "/maps/arena.map");
-  env.ui.SetText("edBSP", dir.path());
-  env.logic.Compile();
+  env.doc.SetText(LevelField::ToolsFolder,
+                  dir.path());  // ends in a separator: a doubled one follows
+  env.doc.SetText(LevelField::Map, "/maps/arena.map");
+  env.doc.SetText(LevelField::BspFolder, dir.path());
+  env.doc.Compile();
   EXPECT_EQ(platform::SplitLines(dir.Read("varnel.bat")).size(), 6u);
 
   // The user's own line replaces the generated ones; the next COMPILE overwrites.
-  env.ui.SetChecked("btnGenBAT", false);
-  env.ui.SetItems("memoBAT", {"echo mine"});
-  env.logic.Compile();
+  env.doc.SetFlag(LevelField::GenerateBatch, false);
+  env.doc.SetBatch({"echo mine"});
+  env.doc.Compile();
   EXPECT_EQ(dir.Read("varnel.bat"), "echo mine\r\n");
-  EXPECT_EQ(env.ui.Items("memoBAT"), std::vector<std::string>{"echo mine"});
+  EXPECT_EQ(env.doc.settings().batch, std::vector<std::string>{"echo mine"});
   ASSERT_EQ(env.shell.launches.size(), 2u);
   EXPECT_EQ(env.shell.launches[1].file, Native(dir.path() + "/varnel.bat"));
 }
@@ -129,18 +130,18 @@ TEST(Compile, AToolsFolderThatCannotHoldTheFileStopsBeforeTheLaunch) {
   TempDir dir;
   FakeEnv env;
   const std::string tools = dir.path() + "missing";
-  env.ui.SetText("edTools", tools);
-  env.ui.SetText("edMAP", "/maps/arena.map");
+  env.doc.SetText(LevelField::ToolsFolder, tools);
+  env.doc.SetText(LevelField::Map, "/maps/arena.map");
   try {
-    env.logic.Compile();
+    env.doc.Compile();
     ADD_FAILURE() << "no error";
   } catch (const platform::FileError& e) {
     EXPECT_EQ(std::string(e.what()), "Cannot create file " + Native(tools + "/varnel.bat"));
   }
   EXPECT_TRUE(env.shell.launches.empty());
   // The editor keeps what was generated.
-  EXPECT_EQ(env.ui.Items("memoBAT").size(), 4u);
-  EXPECT_EQ(env.ui.Items("memoBAT")[0], "qcsg.exe  \"/maps/arena\"");
+  EXPECT_EQ(env.doc.settings().batch.size(), 4u);
+  EXPECT_EQ(env.doc.settings().batch[0], "qcsg.exe  \"/maps/arena\"");
 }
 
 // A tools folder with SDHLT's tools under other names than the settings give:
@@ -153,40 +154,42 @@ TEST(Compile, KnownToolsInTheToolsFolderAreOfferedAndYesKeepsThem) {
     dir.Write(std::string("tools/") + tool, "MZ");
   const std::string before = "[files]\r\nmap=x\r\n; kept\r\n";
   dir.Write("varnel.ini", before);
-  env.ui.SetText("edTools", tools);
-  env.ui.SetText("edMAP", "/maps/arena.map");
+  env.doc.SetText(LevelField::ToolsFolder, tools);
+  env.doc.SetText(LevelField::Map, "/maps/arena.map");
   const std::string question =
       "Yes/No: The tools folder has hlcsg.exe, hlbsp.exe, hlvis.exe and hlrad.exe, not qcsg.exe, "
       "qbsp2.exe, vis.exe and qrad.exe. Use them?";
 
   env.prompts.answers = {false};
-  env.logic.Compile();
+  env.doc.Compile();
   EXPECT_EQ(env.prompts.questions, std::vector<std::string>{question});
-  EXPECT_EQ(env.ui.Items("memoBAT")[0], "qcsg.exe  \"/maps/arena\"");
+  EXPECT_EQ(env.doc.settings().batch[0], "qcsg.exe  \"/maps/arena\"");
   EXPECT_EQ(dir.Read("varnel.ini"), before);
 
   env.prompts.answers = {true};
-  env.logic.Compile();
+  env.doc.Compile();
   EXPECT_EQ(env.prompts.questions.size(), 2u);
-  EXPECT_EQ(env.ui.Items("memoBAT")[0], "hlcsg.exe  \"/maps/arena\"");
+  EXPECT_EQ(env.doc.settings().batch[0], "hlcsg.exe  \"/maps/arena\"");
   EXPECT_EQ(dir.Read("varnel.ini"), before +
                                         "[tools]\r\nqcsgName=hlcsg.exe\r\nqbsp2Name=hlbsp.exe\r\n"
                                         "visName=hlvis.exe\r\nqradName=hlrad.exe\r\n");
   ASSERT_EQ(env.shell.launches.size(), 2u);
 
   // Found now: no question; the names survive a restart.
-  env.logic.Compile();
+  env.doc.Compile();
   EXPECT_EQ(env.prompts.questions.size(), 2u);
-  env.logic.SaveSettings(env.logic.SettingsPath);
+  env.doc.SaveSettings(env.doc.settings_path());
   varnel::testing::SettingsEnv again(dir);
-  again.logic.LoadSettings(again.logic.SettingsPath);
-  EXPECT_EQ(again.logic.ToolNames[2], "hlvis.exe");
+  again.doc.LoadSettings(again.doc.settings_path());
+  EXPECT_EQ(again.doc.settings().tool_names[2], "hlvis.exe");
 
   // With ZHLT on, the ZHLT names go into [ztools].
   dir.Write("tools/qrad.exe", "MZ");
-  again.logic.ToolNames[3] = "nothing.exe";
-  again.ui.SetChecked("btnZHLT", true);
-  again.logic.Compile();
+  auto names = again.doc.settings().tool_names;
+  names[3] = "nothing.exe";
+  again.doc.SetToolNames(names);
+  again.doc.SetFlag(LevelField::Zhlt, true);
+  again.doc.Compile();
   EXPECT_TRUE(dir.Read("varnel.ini").ends_with("[ztools]\r\nqradName=hlrad.exe\r\n"));
 }
 
@@ -200,11 +203,11 @@ TEST(Compile, TheLevelsMissingWadsAreShownBeforeTheBatchRuns) {
   const std::string map =
       dir.Write("arena.map",
                 "{\n\"classname\" \"worldspawn\"\n\"wad\" \"found.wad;deprecated/hlwad.wad\"\n}\n");
-  env.ui.SetText("edTools", tools);
-  env.ui.SetText("edMAP", map);
+  env.doc.SetText(LevelField::ToolsFolder, tools);
+  env.doc.SetText(LevelField::Map, map);
 
   env.prompts.answers = {false};
-  env.logic.Compile();
+  env.doc.Compile();
   ASSERT_EQ(env.prompts.questions.size(), 1u);
   const std::string& question = env.prompts.questions[0];
   EXPECT_TRUE(question.starts_with(
@@ -217,11 +220,11 @@ TEST(Compile, TheLevelsMissingWadsAreShownBeforeTheBatchRuns) {
   EXPECT_FALSE(platform::FileExists(tools + "/varnel.bat"));
 
   env.prompts.answers = {true};
-  env.logic.Compile();
+  env.doc.Compile();
   EXPECT_EQ(env.shell.launches.size(), 1u);
 
   dir.Write("tools/deprecated/hlwad.wad", "WAD3");
-  env.logic.Compile();
+  env.doc.Compile();
   EXPECT_EQ(env.prompts.questions.size(), 2u);
   EXPECT_EQ(env.shell.launches.size(), 2u);
 }
@@ -244,13 +247,14 @@ TEST(Compile, AnErrFileLeftBehindIsOfferedToBeRemovedWhenCsgIsOff) {
   for (const auto& c : kCases) {
     TempDir dir;
     FakeEnv env;
-    env.ui.SetText("edTools", dir.path() + "tools");
+    env.doc.SetText(LevelField::ToolsFolder, dir.path() + "tools");
     std::filesystem::create_directories(dir.path() + "tools");
-    env.ui.SetText("edMAP", dir.Write("arena.map", "{\n\"classname\" \"worldspawn\"\n}\n"));
-    env.ui.SetChecked("btnQCSG", c.csg);
+    env.doc.SetText(LevelField::Map,
+                    dir.Write("arena.map", "{\n\"classname\" \"worldspawn\"\n}\n"));
+    env.doc.SetStageOn(Stage::Csg, c.csg);
     if (c.err_file) dir.Write("arena.err", "");
     env.prompts.answers = c.answers;
-    env.logic.Compile();
+    env.doc.Compile();
     SCOPED_TRACE(std::to_string(c.csg) + std::to_string(c.err_file));
     ASSERT_EQ(env.prompts.questions.size(), c.asked ? 1u : 0u);
     if (c.asked) {
@@ -268,23 +272,23 @@ TEST(Compile, AnErrFileLeftBehindIsOfferedToBeRemovedWhenCsgIsOff) {
 TEST(Compile, TheConsoleIsHandedTheGameAndPlayWhenDone) {
   TempDir dir;
   FakeEnv env;
-  env.ui.SetText("edTools", dir.path() + "tools");
+  env.doc.SetText(LevelField::ToolsFolder, dir.path() + "tools");
   platform::CreateDir(dir.path() + "tools");
-  env.ui.SetText("edMAP", "/maps/arena.map");
-  env.logic.Compile();
+  env.doc.SetText(LevelField::Map, "/maps/arena.map");
+  env.doc.Compile();
   EXPECT_EQ(env.shell.launches.back().parameters, "");  // no game: nothing to play
   // The files folder, where the console's report keeps each compile's figures.
-  env.logic.FilesDir = dir.path() + "files dir";
-  env.logic.Compile();
+  env.doc.UseFiles(dir.path() + "files dir", "");
+  env.doc.Compile();
   EXPECT_EQ(env.shell.launches.back().parameters, "--files \"" + dir.path() + "files dir\"");
-  env.logic.FilesDir.clear();
+  env.doc.UseFiles("", "");
 
-  env.ui.SetText("edHalfLife", "/games/my hl/hl.exe");
-  env.ui.SetText("edCLine", "-game \"my mod\"");
+  env.doc.SetText(LevelField::Game, "/games/my hl/hl.exe");
+  env.doc.SetText(LevelField::CommandLine, "-game \"my mod\"");
   const std::string batch = dir.Read("tools/varnel.bat");
   for (const bool when_done : {false, true}) {
-    env.ui.SetChecked("btnPlayWhenDone", when_done);
-    env.logic.Compile();
+    env.doc.SetFlag(LevelField::PlayWhenDone, when_done);
+    env.doc.Compile();
     auto args = varnel::SplitCommandLine(env.shell.launches.back().parameters);
     args.push_back(env.shell.launches.back().file);
     const auto console = varnel::ParseConsoleArgs(args);
@@ -314,13 +318,13 @@ TEST(HalfLife, StartsTheGameOnTheLevelAndLeavesTheCommandLineAlone) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(std::string(c.map) + " | " + c.game + " | " + c.cline);
     FakeEnv env;
-    env.ui.SetText("edMAP", c.map);
-    env.ui.SetText("edHalfLife", c.game);
-    env.ui.SetText("edCLine", c.cline);
+    env.doc.SetText(LevelField::Map, c.map);
+    env.doc.SetText(LevelField::Game, c.game);
+    env.doc.SetText(LevelField::CommandLine, c.cline);
     // Pressed twice: each press hands over the same text.
-    env.logic.StartGame();
-    env.logic.StartGame();
-    EXPECT_EQ(env.ui.Text("edCLine"), c.cline);
+    env.doc.StartGame();
+    env.doc.StartGame();
+    EXPECT_EQ(env.doc.settings().command_line, c.cline);
     if (!c.parameters) {
       EXPECT_TRUE(env.shell.launches.empty());
       continue;
@@ -347,12 +351,12 @@ TEST(AutoCompile, RunsAtStartWhenTheFourPathFieldsAreFilled) {
     FakeEnv env;
     const std::string tools = dir.path() + "tools";
     platform::CreateDir(tools);
-    env.ui.SetText("edMAP", "/maps/arena.map");
+    env.doc.SetText(LevelField::Map, "/maps/arena.map");
     std::filesystem::create_directories(dir / "game/maps");
-    env.ui.SetText("edBSP", dir / "game/maps");
-    env.ui.SetText("edTools", tools);
-    env.ui.SetText("edHalfLife", c.game);
-    env.logic.FormShow({dir / "varnel", dir / "missing.ini", c.auto_arg});
+    env.doc.SetText(LevelField::BspFolder, dir / "game/maps");
+    env.doc.SetText(LevelField::ToolsFolder, tools);
+    env.doc.SetText(LevelField::Game, c.game);
+    env.doc.Start({dir / "varnel", dir / "missing.ini", c.auto_arg});
     EXPECT_EQ(env.shell.launches.size(), c.compiles ? 1u : 0u);
     EXPECT_EQ(platform::FileExists(Native(tools + "/varnel.bat")), c.compiles);
   }

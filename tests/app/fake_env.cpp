@@ -1,5 +1,7 @@
 #include "app/fake_env.h"
 
+#include <stdexcept>
+
 namespace varnel::testing {
 
 bool FakePrompts::ConfirmOkCancel(const std::string& text, const std::string& caption) {
@@ -30,6 +32,15 @@ std::optional<std::string> FakeDialogs::PickFolder() {
 }
 std::optional<std::string> FakeDialogs::AskStoredSettingsName() {
   return Answer({"name", "", 0});
+}
+
+const OptionRow& Row(std::string_view setting) {
+  const std::size_t dot = setting.find('.');
+  const OptionRow* row = dot == std::string_view::npos
+                             ? nullptr
+                             : FindOptionBySetting(setting.substr(0, dot), setting.substr(dot + 1));
+  if (!row) throw std::logic_error("no option is kept under " + std::string(setting));
+  return *row;
 }
 
 }  // namespace varnel::testing

@@ -4,10 +4,9 @@
 
 #include <deque>
 #include <functional>
-#include <map>
-#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/level_document.h"
@@ -77,6 +76,9 @@ struct FakeTimer : VersionTimer {
   int interval = 1000;
   int starts = 0;  // times the count was started anew
 };
+
+// The catalogue row kept under a key of the settings file, "section.key".
+const OptionRow& Row(std::string_view setting);
 
 // The level document wired to all the fakes.
 struct FakeEnv {

@@ -129,7 +129,7 @@ TEST(FolderTakesNewFile, ProbesWithoutLeavingAFile) {
 // The start-up paths with a program folder that takes no new file: everything
 // VARNEL keeps comes from and goes to the per-user folder, the program folder is
 // left as it was.
-TEST(FormShow, AProgramFolderThatTakesNoNewFileSendsEveryFileToThePerUserFolder) {
+TEST(Start, AProgramFolderThatTakesNoNewFileSendsEveryFileToThePerUserFolder) {
   TempDir dir;
   dir.Write("prog/varnel.ini", "[files]\r\nmap=from the program folder\r\n");
   dir.Write("prog/shipped.stg", "");
@@ -141,36 +141,36 @@ TEST(FormShow, AProgramFolderThatTakesNoNewFileSendsEveryFileToThePerUserFolder)
   ScopedEnv data_home("XDG_DATA_HOME", dir / "data");
 
   FakeEnv env;
-  env.logic.ProgramFolderProbe = kReadOnly;
-  env.logic.FormShow({dir / "prog/varnel"});
-  EXPECT_EQ(env.logic.FilesDir, user);
-  EXPECT_EQ(env.logic.SettingsPath, user + "varnel.ini");
-  EXPECT_EQ(env.ui.Text("edMAP"), "castle.map");
-  EXPECT_EQ(env.ui.Items("listWAD"), std::vector<std::string>{"halflife.wad"});
-  EXPECT_EQ(env.ui.Items("listSettings"), std::vector<std::string>{"mine.stg"});
-  EXPECT_EQ(varnel::VersionFolder(env.logic.FilesDir), user + "/vc");
+  env.doc.SetProgramFolderProbe(kReadOnly);
+  env.doc.Start({dir / "prog/varnel"});
+  EXPECT_EQ(env.doc.files_dir(), user);
+  EXPECT_EQ(env.doc.settings_path(), user + "varnel.ini");
+  EXPECT_EQ(env.doc.settings().map, "castle.map");
+  EXPECT_EQ(env.doc.settings().wads, std::vector<std::string>{"halflife.wad"});
+  EXPECT_EQ(env.doc.preset_names(), std::vector<std::string>{"mine.stg"});
+  EXPECT_EQ(varnel::VersionFolder(env.doc.files_dir()), user + "/vc");
   EXPECT_TRUE(platform::DirectoryExists(user + "vc"));
   EXPECT_EQ(platform::IncludeTrailingDelimiter(platform::GetCurrentDir()), user);
   EXPECT_TRUE(env.prompts.errors.empty());
 
-  env.ui.SetItems("listWAD", {"halflife.wad", "decals.wad"});
+  env.doc.SetWads({"halflife.wad", "decals.wad"});
   env.dialogs.answers.push_back("new");
-  env.logic.StorePreset();
-  env.logic.FormDestroy();
+  env.doc.StorePreset();
+  env.doc.Close();
   EXPECT_EQ(dir.Read("data/varnel/VARNEL_WADS.cgf"), "halflife.wad\r\ndecals.wad\r\n");
   EXPECT_NE(dir.Read("data/varnel/varnel.ini").find("[qcsg]"), std::string::npos);
   EXPECT_TRUE(platform::FileExists(user + "new.stg"));
   EXPECT_EQ(Tree(dir / "prog"), program_tree);
 }
 
-TEST(FormShow, TheFirstStartOfAReadOnlyInstallMakesThePerUserFolder) {
+TEST(Start, TheFirstStartOfAReadOnlyInstallMakesThePerUserFolder) {
   TempDir dir;
   ScopedEnv data_home("XDG_DATA_HOME", std::nullopt);
   ScopedEnv home("HOME", dir / "home");
   FakeEnv env;
-  env.logic.ProgramFolderProbe = kReadOnly;
-  env.logic.FormShow({dir / "prog/varnel"});
-  env.logic.FormDestroy();
+  env.doc.SetProgramFolderProbe(kReadOnly);
+  env.doc.Start({dir / "prog/varnel"});
+  env.doc.Close();
   EXPECT_TRUE(env.prompts.errors.empty());
   EXPECT_EQ(Tree(dir / "home/.local/share/varnel"),
             (std::vector<std::string>{"VARNEL_WADS.cgf", "varnel.ini", "vc"}));
@@ -223,7 +223,7 @@ std::optional<bool> InChildThatCannotWrite(const std::string& folder,
 }
 
 // The system's probe on a folder that really takes no new file, start to end.
-TEST(FormShow, AReadOnlyProgramFolderForRealSavesInThePerUserFolder) {
+TEST(Start, AReadOnlyProgramFolderForRealSavesInThePerUserFolder) {
   TempDir dir;
   // Reachable and, for the per-user folder, writable by anyone.
   fs::permissions(dir.path(), fs::perms::all);
@@ -236,11 +236,11 @@ TEST(FormShow, AReadOnlyProgramFolderForRealSavesInThePerUserFolder) {
   const auto result = InChildThatCannotWrite(dir / "prog", [&] {
     if (platform::FolderTakesNewFile(dir / "prog")) return false;
     FakeEnv env;
-    env.logic.FormShow({dir / "prog/varnel"});
-    env.ui.SetItems("listWAD", {"halflife.wad"});
-    env.logic.FormDestroy();
-    return env.logic.FilesDir == user && env.prompts.errors.empty() &&
-           env.ui.Text("edMAP").empty() && platform::FileExists(user + "varnel.ini") &&
+    env.doc.Start({dir / "prog/varnel"});
+    env.doc.SetWads({"halflife.wad"});
+    env.doc.Close();
+    return env.doc.files_dir() == user && env.prompts.errors.empty() &&
+           env.doc.settings().map.empty() && platform::FileExists(user + "varnel.ini") &&
            platform::FileExists(user + "VARNEL_WADS.cgf") && platform::DirectoryExists(user + "vc");
   });
   if (!result) GTEST_SKIP() << "no user here that cannot write in a read-only folder";

@@ -9,37 +9,48 @@
 
 namespace {
 
-using varnel::FormLogic;
+using varnel::LevelDocument;
+using varnel::LevelField;
 using varnel::testing::FakeEnv;
+using varnel::testing::Row;
 using varnel::testing::TempDir;
 
 struct Browse {
-  void (FormLogic::*handler)();
+  void (LevelDocument::*handler)();
   const char* kind;
   const char* title;
   int filter_index;
-  const char* field;
+  LevelField field;  // Option: the lights file
 };
 
 const Browse kBrowse[] = {
-    {&FormLogic::BrowseMap, "open", "Select MAP File", 1, "edMAP"},
-    {&FormLogic::BrowseGame, "open", "Select Half-Life EXE File", 3, "edHalfLife"},
-    {&FormLogic::BrowseLightsFile, "open", "Select RAD File", 4, "edLights"},
-    {&FormLogic::BrowseBspFolder, "folder", "", 0, "edBSP"},
-    {&FormLogic::BrowseToolsFolder, "folder", "", 0, "edTools"},
+    {&LevelDocument::BrowseMap, "open", "Select MAP File", 1, LevelField::Map},
+    {&LevelDocument::BrowseGame, "open", "Select Half-Life EXE File", 3, LevelField::Game},
+    {&LevelDocument::BrowseLightsFile, "open", "Select RAD File", 4, LevelField::Option},
+    {&LevelDocument::BrowseBspFolder, "folder", "", 0, LevelField::BspFolder},
+    {&LevelDocument::BrowseToolsFolder, "folder", "", 0, LevelField::ToolsFolder},
 };
+
+// The text of the field a browse button fills.
+std::string FieldText(const LevelDocument& doc, LevelField field) {
+  return field == LevelField::Option ? doc.settings().Option(Row("qrad.lights")).text
+                                     : varnel::TextField(doc.settings(), field);
+}
 
 TEST(BrowseButtons, FillTheirFieldOnConfirmationOnly) {
   for (const Browse& b : kBrowse) {
-    SCOPED_TRACE(b.field);
+    SCOPED_TRACE(static_cast<int>(b.field));
     FakeEnv env;
-    env.ui.SetText(b.field, "before");
-    (env.logic.*b.handler)();  // cancelled
-    EXPECT_EQ(env.ui.Text(b.field), "before");
+    if (b.field == LevelField::Option)
+      env.doc.SetOptionText(Row("qrad.lights"), "before");
+    else
+      env.doc.SetText(b.field, "before");
+    (env.doc.*b.handler)();  // cancelled
+    EXPECT_EQ(FieldText(env.doc, b.field), "before");
 
     env.dialogs.answers.push_back("/chosen/path");
-    (env.logic.*b.handler)();
-    EXPECT_EQ(env.ui.Text(b.field), "/chosen/path");
+    (env.doc.*b.handler)();
+    EXPECT_EQ(FieldText(env.doc, b.field), "/chosen/path");
     ASSERT_EQ(env.dialogs.calls.size(), 2u);
     EXPECT_EQ(env.dialogs.calls[1].kind, b.kind);
     EXPECT_EQ(env.dialogs.calls[1].title, b.title);
@@ -50,16 +61,20 @@ TEST(BrowseButtons, FillTheirFieldOnConfirmationOnly) {
 TEST(BrowseButtons, ChoosingAMapRefreshesTheVersionListOnlyWithVersionControlOn) {
   TempDir dir;
   dir.Write("vc/castle/castle001.map", "v1");
+  dir.Write("vc/previous/previous001.map", "v1");
   const std::string map = dir.Write("maps/castle.map", "working");
   for (bool version_control : {true, false}) {
     FakeEnv env;
-    env.logic.FilesDir = dir.path();
-    env.ui.SetChecked("btnVC", version_control);
-    env.ui.SetItems("listFile", {"previous001"});
+    env.doc.UseFiles(dir.path(), "");
+    // The list shows another level's versions.
+    env.doc.SetText(LevelField::Map, dir.Write("maps/previous.map", "working"));
+    env.doc.RefreshVersionList();
+    env.doc.SetFlag(LevelField::VersionControl, version_control);
     env.dialogs.answers.push_back(map);
-    env.logic.BrowseMap();
-    EXPECT_EQ(env.ui.Items("listFile"), version_control ? std::vector<std::string>{"castle001"}
-                                                        : std::vector<std::string>{"previous001"});
+    env.doc.BrowseMap();
+    std::vector<std::string> listed;
+    for (int n : env.doc.versions().Numbers()) listed.push_back(env.doc.versions().Name(n));
+    EXPECT_EQ(listed, std::vector<std::string>{version_control ? "castle001" : "previous001"});
   }
 }
 
@@ -69,8 +84,8 @@ TEST(BatchEditor, OpenAndSaveKeepTheBytes) {
   const std::string source = dir.Write("in.bat", bytes);
   FakeEnv env;
   env.dialogs.answers = {source, dir / "out"};
-  env.logic.OpenBatchFile();
-  env.logic.SaveBatchFile();
+  env.doc.OpenBatchFile();
+  env.doc.SaveBatchFile();
   EXPECT_EQ(env.dialogs.calls[0].title, "Open BAT File");
   EXPECT_EQ(env.dialogs.calls[1].kind, "save");
   EXPECT_EQ(env.dialogs.calls[1].title, "Save BAT File");
@@ -81,16 +96,16 @@ TEST(BatchEditor, OpenAndSaveKeepTheBytes) {
 TEST(BatchEditor, FailuresLeaveTheEditorAsItWas) {
   TempDir dir;
   FakeEnv env;
-  env.ui.SetItems("memoBAT", {"keep me"});
+  env.doc.SetBatch({"keep me"});
   env.dialogs.answers = {dir / "vanished.bat", dir / "no/such/folder/x.bat"};
-  EXPECT_THROW(env.logic.OpenBatchFile(), platform::FileError);
+  EXPECT_THROW(env.doc.OpenBatchFile(), platform::FileError);
   try {
-    env.logic.SaveBatchFile();
+    env.doc.SaveBatchFile();
     FAIL();
   } catch (const platform::FileError& e) {
     EXPECT_EQ(std::string(e.what()), "Cannot create file " + dir / "no/such/folder/x.bat");
   }
-  EXPECT_EQ(env.ui.Items("memoBAT"), std::vector<std::string>{"keep me"});
+  EXPECT_EQ(env.doc.settings().batch, std::vector<std::string>{"keep me"});
 }
 
 TEST(RadEditor, ReadsRichTextAsItsTextAndSavesPlainText) {
@@ -103,11 +118,11 @@ TEST(RadEditor, ReadsRichTextAsItsTextAndSavesPlainText) {
       "caf\\'e9 \\{x\\}\\par\n}");
   FakeEnv env;
   env.dialogs.answers = {rtf, dir / "out.rad"};
-  env.logic.OpenRadFile();
-  EXPECT_EQ(env.ui.Items("memoRAD"),
+  env.doc.OpenRadFile();
+  EXPECT_EQ(env.doc.settings().rad,
             (std::vector<std::string>{"+0_light 255 255 200 800", "~LIGHT5F\t255 200 100 2000",
                                       "caf\xE9 {x}"}));
-  env.logic.SaveRadFile();
+  env.doc.SaveRadFile();
   EXPECT_EQ(dir.Read("out.rad"),
             "+0_light 255 255 200 800\r\n~LIGHT5F\t255 200 100 2000\r\ncaf\xE9 {x}\r\n");
   EXPECT_EQ(env.dialogs.calls[1].title, "Save RAD File");
@@ -118,8 +133,8 @@ TEST(RadEditor, PlainTextFilesLoadAsTheyAre) {
   TempDir dir;
   FakeEnv env;
   env.dialogs.answers = {dir.Write("a.rad", "+0_light 1 2 3 4\n{not rtf}\n")};
-  env.logic.OpenRadFile();
-  EXPECT_EQ(env.ui.Items("memoRAD"), (std::vector<std::string>{"+0_light 1 2 3 4", "{not rtf}"}));
+  env.doc.OpenRadFile();
+  EXPECT_EQ(env.doc.settings().rad, (std::vector<std::string>{"+0_light 1 2 3 4", "{not rtf}"}));
 }
 
 TEST(RtfText, DamagedOrUnusualInputGivesWhatCanBeRead) {

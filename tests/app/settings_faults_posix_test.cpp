@@ -18,7 +18,9 @@
 
 namespace {
 
+using varnel::LevelField;
 using varnel::testing::LimitFileSize;
+using varnel::testing::Row;
 using varnel::testing::RunInChild;
 using varnel::testing::SettingsEnv;
 using varnel::testing::TempDir;
@@ -52,12 +54,12 @@ TEST(SettingsFaults, AFullDiskLeavesTheSettingsFileAndTheWadListWhole) {
     dir.Write("varnel.ini", old_settings);
     dir.Write("VARNEL_WADS.cgf", "old.wad\r\n");
     SettingsEnv env(dir);
-    env.ui.SetText("edMAP", std::string(c.map_length, 'm'));
-    env.ui.SetItems("listWAD", Names(c.wads, "some textures of the castle.wad"));
+    env.doc.SetText(LevelField::Map, std::string(c.map_length, 'm'));
+    env.doc.SetWads(Names(c.wads, "some textures of the castle.wad"));
 
     const auto error = RunInChild([&] {
       LimitFileSize(kDiskRoom);
-      return ErrorOf([&] { env.logic.SaveSettings(env.logic.SettingsPath); });
+      return ErrorOf([&] { env.doc.SaveSettings(env.doc.settings_path()); });
     });
     ASSERT_TRUE(error);
     EXPECT_EQ(*error, "Unable to write to " + dir.path() + c.failing);
@@ -86,14 +88,14 @@ TEST(SettingsFaults, ASaveKilledAtAnyMomentLeavesTheSettingsFileWhole) {
   const auto content = [&](const std::string& field) {
     TempDir other;
     SettingsEnv saver(other);
-    saver.ui.SetText("edMAP", field);
-    saver.logic.SaveSettings(saver.logic.SettingsPath);
+    saver.doc.SetText(LevelField::Map, field);
+    saver.doc.SaveSettings(saver.doc.settings_path());
     return other.Read("varnel.ini");
   };
   const std::string short_file = content(short_map);
   const std::string long_file = content(long_map);
-  env.ui.SetText("edMAP", short_map);
-  env.logic.SaveSettings(env.logic.SettingsPath);
+  env.doc.SetText(LevelField::Map, short_map);
+  env.doc.SaveSettings(env.doc.settings_path());
 
   int cut_saves = 0;  // kills that left a temporary file: the save was under way
   for (int round = 0; round < 60; ++round) {
@@ -101,8 +103,8 @@ TEST(SettingsFaults, ASaveKilledAtAnyMomentLeavesTheSettingsFileWhole) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       for (bool big = true;; big = !big) {
-        env.ui.SetText("edMAP", big ? long_map : short_map);
-        env.logic.SaveSettings(env.logic.SettingsPath);
+        env.doc.SetText(LevelField::Map, big ? long_map : short_map);
+        env.doc.SaveSettings(env.doc.settings_path());
       }
     }
     std::this_thread::sleep_for(std::chrono::microseconds(2000 + round * 997 % 30000));
@@ -114,7 +116,7 @@ TEST(SettingsFaults, ASaveKilledAtAnyMomentLeavesTheSettingsFileWhole) {
     cut_saves += platform::ListFiles(dir.path(), "*").size() > 2 ? 1 : 0;
   }
   // The next save clears what the killed saves left behind.
-  env.logic.SaveSettings(env.logic.SettingsPath);
+  env.doc.SaveSettings(env.doc.settings_path());
   EXPECT_EQ(platform::ListFiles(dir.path(), "*"), (Names{"varnel.ini", "VARNEL_WADS.cgf"}));
   RecordProperty("saves_cut_by_the_kill", cut_saves);
 }
@@ -129,35 +131,35 @@ TEST(SettingsFaults, APipeOrDeviceInAFilesPlaceIsNeverReadNorReplaced) {
   const Case kCases[] = {
       {"the settings file: read as missing, not replaced", "varnel.ini",
        [](SettingsEnv& env, const TempDir&) {
-         env.logic.LoadSettings(env.logic.SettingsPath);
-         return ErrorOf([&] { env.logic.SaveSettings(env.logic.SettingsPath); });
+         env.doc.LoadSettings(env.doc.settings_path());
+         return ErrorOf([&] { env.doc.SaveSettings(env.doc.settings_path()); });
        },
        "Unable to write to <prefix>varnel.ini"},
       {"the WAD list: read as missing, not replaced", "VARNEL_WADS.cgf",
        [](SettingsEnv& env, const TempDir&) {
-         env.ui.SetItems("listWAD", {"x.wad"});
-         env.logic.LoadSettings(env.logic.SettingsPath);
-         const std::string items = std::to_string(env.ui.Items("listWAD").size());
-         return items + " " + ErrorOf([&] { env.logic.SaveSettings(env.logic.SettingsPath); });
+         env.doc.SetWads({"x.wad"});
+         env.doc.LoadSettings(env.doc.settings_path());
+         const std::string items = std::to_string(env.doc.settings().wads.size());
+         return items + " " + ErrorOf([&] { env.doc.SaveSettings(env.doc.settings_path()); });
        },
        "0 Cannot create file <prefix>/VARNEL_WADS.cgf"},
       {"stored settings", "castle.stg",
        [](SettingsEnv& env, const TempDir& dir) {
-         env.ui.SetChecked("btnFast", true);
-         env.logic.LoadStoredSettings(dir / "castle.stg");
-         return std::to_string(env.ui.Checked("btnFast"));
+         env.doc.SetOptionOn(Row("vis.fast"), true);
+         env.doc.LoadStoredSettings(dir / "castle.stg");
+         return std::to_string(env.doc.settings().Option(Row("vis.fast")).on);
        },
        "1"},
       {"the batch editor", "run.bat",
        [](SettingsEnv& env, const TempDir& dir) {
          env.dialogs.answers.push_back(dir / "run.bat");
-         return ErrorOf([&] { env.logic.OpenBatchFile(); });
+         return ErrorOf([&] { env.doc.OpenBatchFile(); });
        },
        "Cannot open file <prefix>run.bat"},
       {"the lights editor", "lights.rad",
        [](SettingsEnv& env, const TempDir& dir) {
          env.dialogs.answers.push_back(dir / "lights.rad");
-         return ErrorOf([&] { env.logic.OpenRadFile(); });
+         return ErrorOf([&] { env.doc.OpenRadFile(); });
        },
        "Cannot open file <prefix>lights.rad"},
       {"a device", nullptr,
@@ -217,7 +219,7 @@ TEST(SettingsFaults, AnotherUsersFileIsNotReplaced) {
 
   SettingsEnv env(dir);
   EXPECT_EQ(
-      as_nobody([&] { return ErrorOf([&] { env.logic.SaveSettings(env.logic.SettingsPath); }); }),
+      as_nobody([&] { return ErrorOf([&] { env.doc.SaveSettings(env.doc.settings_path()); }); }),
       "Unable to write to " + settings);
   EXPECT_EQ(as_nobody([&] { return std::to_string(platform::CopyFile(version, map)); }), "0");
   EXPECT_EQ(as_nobody([&] { return ErrorOf([&] { platform::WriteFileBytes(map, "x"); }); }),
@@ -249,16 +251,16 @@ TEST(SettingsFaults, AFileInAFolderThatTakesNoNewFilesIsWrittenWhereItStandsOrNo
       if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
         return std::string("could not become nobody");
       if (disk_room > 0) LimitFileSize(disk_room);
-      return ErrorOf([&] { env.logic.SaveSettings(path); });
+      return ErrorOf([&] { env.doc.SaveSettings(path); });
     });
   };
   // A full disk: the file's room cannot be claimed, so its content stays.
-  env.ui.SetText("edMAP", std::string(20000, 'm'));
+  env.doc.SetText(LevelField::Map, std::string(20000, 'm'));
   EXPECT_EQ(save_as_nobody(10000), "Unable to write to " + path);
   EXPECT_EQ(dir.Read("locked/varnel.ini"), old_settings);
   // With room, the file is written where it stands, whole. (The WAD list cannot be
   // made in root's program folder.)
-  env.ui.SetText("edMAP", "castle.map");
+  env.doc.SetText(LevelField::Map, "castle.map");
   EXPECT_EQ(save_as_nobody(0), "Cannot create file " + dir.path() + "/VARNEL_WADS.cgf");
   const std::string text = dir.Read("locked/varnel.ini");
   EXPECT_EQ(text.rfind("[mine]\r\nk=v\r\n;;;", 0), 0u);

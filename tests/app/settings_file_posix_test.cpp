@@ -21,7 +21,7 @@ TEST(SettingsFile, AWritableFileInAFolderThatTakesNoNewFilesIsStillSaved) {
   namespace fs = std::filesystem;
   fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec);
   SettingsEnv env(dir);
-  env.logic.SaveSettings(path);
+  env.doc.SaveSettings(path);
   fs::permissions(dir / "locked", fs::perms::owner_all);
   EXPECT_EQ(dir.Read("locked/varnel.ini").rfind("[mine]\r\nk=v\r\n[qcsg]\r\n", 0), 0u);
 }

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "app/fake_env.h"
-#include "app/form_binding.h"
+#include "app/option_names.h"
 #include "core/option_catalogue.h"
 #include "platform/platform.h"
 #include "settings/settings_keys.h"
@@ -16,27 +16,37 @@
 namespace {
 
 using varnel::KeyKind;
+using varnel::LevelField;
+using varnel::LevelSettings;
 using varnel::SettingsKey;
 using varnel::SettingsKeys;
 using varnel::testing::FakeEnv;
+using varnel::testing::Row;
 using varnel::testing::SettingsEnv;
 using varnel::testing::TempDir;
 using Tools = std::array<std::string, 4>;
 
 const Tools kDefaultTools = {"qcsg.exe", "qbsp2.exe", "vis.exe", "qrad.exe"};
 
+// A key's value in the settings: a switch's state, a text, the minutes.
+std::string KeyValue(const LevelSettings& s, const SettingsKey& k) {
+  if (k.field == LevelField::VersionMinutes) return std::to_string(s.versions.minutes);
+  if (k.field == LevelField::Option) {
+    const varnel::OptionValue& value = s.Option(varnel::KeyOption(k));
+    return k.kind == KeyKind::Boolean ? std::to_string(value.on) : value.text;
+  }
+  return k.kind == KeyKind::Boolean ? std::to_string(varnel::FlagField(s, k.field))
+                                    : varnel::TextField(s, k.field);
+}
+
 // Every value the settings file carries, plus the tool names and the WAD list.
 std::vector<std::string> Snapshot(FakeEnv& env) {
   std::vector<std::string> values;
-  for (const SettingsKey& k : SettingsKeys()) {
-    std::string value =
-        k.kind == KeyKind::Boolean ? std::to_string(env.ui.Checked(varnel::KeyControl(k)))
-        : k.kind == KeyKind::Text  ? env.ui.Text(varnel::KeyControl(k))
-                                   : std::to_string(env.ui.Position(varnel::KeyControl(k)));
-    values.push_back(std::string(varnel::KeyControl(k)) + "=" + value);
-  }
-  for (const auto& name : env.logic.ToolNames) values.push_back("tool=" + name);
-  for (const auto& item : env.ui.Items("listWAD")) values.push_back("wad=" + item);
+  for (const SettingsKey& k : SettingsKeys())
+    values.push_back(std::string(k.section) + "." + std::string(k.key) + "=" +
+                     KeyValue(env.doc.settings(), k));
+  for (const auto& name : env.doc.settings().tool_names) values.push_back("tool=" + name);
+  for (const auto& item : env.doc.settings().wads) values.push_back("wad=" + item);
   return values;
 }
 
@@ -62,12 +72,12 @@ const char kFirstRunFile[] =
 TEST(SettingsFile, AFirstRunWritesEveryKeyInOrderAndAnEmptyWadList) {
   TempDir dir;
   SettingsEnv env(dir);
-  env.logic.LoadSettings(env.logic.SettingsPath);  // no file: the form values stay
-  env.ui.SetText("edMAP", "C:\\maps\\castle.map");
-  env.ui.SetText("edBSP", "C:\\maps\\out");
-  env.ui.SetText("edTools", "C:\\tools");
-  env.ui.SetText("edHalfLife", "C:\\game\\game.exe");
-  env.logic.SaveSettings(env.logic.SettingsPath);
+  env.doc.LoadSettings(env.doc.settings_path());  // no file: the values stay
+  env.doc.SetText(LevelField::Map, "C:\\maps\\castle.map");
+  env.doc.SetText(LevelField::BspFolder, "C:\\maps\\out");
+  env.doc.SetText(LevelField::ToolsFolder, "C:\\tools");
+  env.doc.SetText(LevelField::Game, "C:\\game\\game.exe");
+  env.doc.SaveSettings(env.doc.settings_path());
 
   EXPECT_EQ(dir.Read("varnel.ini"), kFirstRunFile);
   EXPECT_TRUE(platform::FileExists(dir / "VARNEL_WADS.cgf"));
@@ -77,44 +87,60 @@ TEST(SettingsFile, AFirstRunWritesEveryKeyInOrderAndAnEmptyWadList) {
             (std::vector<std::string>{"varnel.ini", "VARNEL_WADS.cgf"}));
 }
 
-TEST(SettingsFile, TheKeyTableCoversEveryOptionControlOnce) {
-  std::vector<std::string_view> controls;
-  for (const SettingsKey& k : SettingsKeys()) controls.push_back(varnel::KeyControl(k));
-  EXPECT_EQ(controls.size(), 94u);
-  EXPECT_EQ(varnel::StageSettingsKeys().size(), 73u);
-  std::sort(controls.begin(), controls.end());
-  EXPECT_EQ(std::adjacent_find(controls.begin(), controls.end()), controls.end());
-  for (const varnel::OptionRow& row : varnel::OptionCatalogue()) {
-    if (row.kind == varnel::OptionKind::List) continue;
-    EXPECT_TRUE(std::binary_search(controls.begin(), controls.end(), row.widget)) << row.widget;
+// Each key keeps one value, a catalogue row or another field, and every row but
+// the WAD list has its key; the window names each row's widget once.
+TEST(SettingsFile, TheKeyTableCoversEveryOptionOnce) {
+  std::vector<std::pair<LevelField, std::size_t>> values;  // the field, and the row of an option
+  for (const SettingsKey& k : SettingsKeys()) {
+    values.emplace_back(
+        k.field, k.field == LevelField::Option ? varnel::OptionIndex(varnel::KeyOption(k)) : 0);
   }
+  EXPECT_EQ(values.size(), 94u);
+  EXPECT_EQ(varnel::StageSettingsKeys().size(), 73u);
+  std::sort(values.begin(), values.end());
+  EXPECT_EQ(std::adjacent_find(values.begin(), values.end()), values.end());
+  std::vector<std::string_view> widgets;
+  for (const varnel::OptionRow& row : varnel::OptionCatalogue()) {
+    widgets.push_back(OptionWidgetName(row).widget);
+    EXPECT_FALSE(widgets.back().empty()) << row.setting;
+    if (row.kind == varnel::OptionKind::List) continue;
+    EXPECT_TRUE(std::binary_search(values.begin(), values.end(),
+                                   std::pair(LevelField::Option, varnel::OptionIndex(row))))
+        << row.setting;
+  }
+  std::sort(widgets.begin(), widgets.end());
+  EXPECT_EQ(std::adjacent_find(widgets.begin(), widgets.end()), widgets.end());
 }
 
-// Each key alone is changed from its form value, saved into a fresh folder and
-// loaded into a fresh window: every control must come back as it was, so a key
-// that carries the wrong control or is lost shows at once.
+// Each key alone is changed from its default, saved into a fresh folder and
+// loaded into a fresh document: every value must come back as it was, so a key
+// that carries the wrong value or is lost shows at once.
 TEST(SettingsFile, EveryKeyRoundTripsOnItsOwn) {
   for (const SettingsKey& k : SettingsKeys()) {
-    SCOPED_TRACE(std::string(k.section) + "/" + std::string(k.key));
+    const std::string name = std::string(k.section) + "/" + std::string(k.key);
+    SCOPED_TRACE(name);
     TempDir dir;
     SettingsEnv saved(dir);
-    switch (k.kind) {
-      case KeyKind::Boolean:
-        saved.ui.SetChecked(varnel::KeyControl(k), !saved.ui.Checked(varnel::KeyControl(k)));
-        break;
-      case KeyKind::Text:
-        saved.ui.SetText(varnel::KeyControl(k),
-                         " a = b " + std::string(varnel::KeyControl(k)) + " ");
-        break;
-      case KeyKind::Integer:
-        saved.ui.SetPosition(varnel::KeyControl(k), 17);
-        break;
+    const LevelSettings& s = saved.doc.settings();
+    const std::string text = " a = b " + name + " ";
+    if (k.kind == KeyKind::Integer) {
+      saved.doc.SetVersionMinutes(17);
+    } else if (k.field == LevelField::Option) {
+      const varnel::OptionRow& row = varnel::KeyOption(k);
+      if (k.kind == KeyKind::Boolean)
+        saved.doc.SetOptionOn(row, !s.Option(row).on);
+      else
+        saved.doc.SetOptionText(row, text);
+    } else if (k.kind == KeyKind::Boolean) {
+      saved.doc.SetFlag(k.field, !varnel::FlagField(s, k.field));
+    } else {
+      saved.doc.SetText(k.field, text);
     }
-    saved.ui.SetItems("listWAD", {"town.wad", "", "base.wad"});
-    saved.logic.SaveSettings(saved.logic.SettingsPath);
+    saved.doc.SetWads({"town.wad", "", "base.wad"});
+    saved.doc.SaveSettings(saved.doc.settings_path());
 
     SettingsEnv loaded(dir);
-    loaded.logic.LoadSettings(loaded.logic.SettingsPath);
+    loaded.doc.LoadSettings(loaded.doc.settings_path());
     EXPECT_EQ(Snapshot(loaded), Snapshot(saved));
   }
 }
@@ -126,8 +152,8 @@ TEST(SettingsFile, HandMadeLinesSurviveASaveAndKeysAreReplacedInPlace) {
       "\r\n[mine]\r\nanything = at all\r\n[ztools]\r\nqcsgName=zcsg.exe\r\nvisName= zvis.exe ";
   dir.Write("varnel.ini", head + "[FILES]\nMap=C:\\old.map\n; keep me\nextra=1\n" + tail);
   SettingsEnv env(dir);
-  env.ui.SetText("edMAP", "C:\\new.map");
-  env.logic.SaveSettings(env.logic.SettingsPath);
+  env.doc.SetText(LevelField::Map, "C:\\new.map");
+  env.doc.SaveSettings(env.doc.settings_path());
 
   const std::string text = dir.Read("varnel.ini");
   EXPECT_EQ(text.rfind(head + "[FILES]\nMap=C:\\new.map\n; keep me\nextra=1\nbsp=\r\n", 0), 0u)
@@ -135,7 +161,7 @@ TEST(SettingsFile, HandMadeLinesSurviveASaveAndKeysAreReplacedInPlace) {
   EXPECT_NE(text.find(tail + "\r\n[qcsg]\r\n"), std::string::npos) << text;
   EXPECT_EQ(text.find("map="), std::string::npos);  // not added a second time
   // A second save changes nothing more.
-  env.logic.SaveSettings(env.logic.SettingsPath);
+  env.doc.SaveSettings(env.doc.settings_path());
   EXPECT_EQ(dir.Read("varnel.ini"), text);
 }
 
@@ -163,11 +189,11 @@ TEST(SettingsFile, BooleanAndIntegerFormsAsLoaded) {
     if (c.timer) file += std::string("VCTimer=") + c.timer + "\r\n";
     dir.Write("varnel.ini", file);
     SettingsEnv env(dir);
-    env.ui.SetChecked("btnGlview", c.before);
-    env.ui.SetPosition("udVCTimer", c.timer_before);
-    env.logic.LoadSettings(env.logic.SettingsPath);
-    EXPECT_EQ(env.ui.Checked("btnGlview"), c.after);
-    EXPECT_EQ(env.ui.Position("udVCTimer"), c.timer_after);
+    env.doc.SetOptionOn(Row("qcsg.glview"), c.before);
+    env.doc.SetVersionMinutes(c.timer_before);
+    env.doc.LoadSettings(env.doc.settings_path());
+    EXPECT_EQ(env.doc.settings().Option(Row("qcsg.glview")).on, c.after);
+    EXPECT_EQ(env.doc.settings().versions.minutes, c.timer_after);
   }
 }
 
@@ -202,22 +228,20 @@ TEST(SettingsFile, TheZhltSwitchChoosesTheToolSection) {
     TempDir dir;
     dir.Write("varnel.ini", c.sections);
     SettingsEnv env(dir);
-    env.ui.SetItems("listWAD", {"a.wad"});
-    env.logic.LoadSettings(env.logic.SettingsPath);
-    EXPECT_EQ(env.logic.ToolNames, c.loaded);
-    env.ui.SetItems("listWAD", {"a.wad", "b.wad"});
+    env.doc.SetWads({"a.wad"});
+    env.doc.LoadSettings(env.doc.settings_path());
+    EXPECT_EQ(env.doc.settings().tool_names, c.loaded);
+    env.doc.SetWads({"a.wad", "b.wad"});
 
-    env.ui.SetChecked("btnZHLT", true);  // a click: the box has changed first
-    env.logic.ZhltSwitched();
-    EXPECT_TRUE(env.ui.Checked("btnZHLT"));
-    EXPECT_EQ(env.logic.ToolNames, c.on);
+    env.doc.SwitchZhlt(true);
+    EXPECT_TRUE(env.doc.settings().zhlt);
+    EXPECT_EQ(env.doc.settings().tool_names, c.on);
     EXPECT_NE(dir.Read("varnel.ini").find("ZHLT=1\r\n"), std::string::npos);
-    EXPECT_EQ(env.ui.Items("listWAD"), (std::vector<std::string>{"a.wad", "b.wad"}));
+    EXPECT_EQ(env.doc.settings().wads, (std::vector<std::string>{"a.wad", "b.wad"}));
 
-    env.ui.SetChecked("btnZHLT", false);
-    env.logic.ZhltSwitched();
-    EXPECT_FALSE(env.ui.Checked("btnZHLT"));
-    EXPECT_EQ(env.logic.ToolNames, c.off);
+    env.doc.SwitchZhlt(false);
+    EXPECT_FALSE(env.doc.settings().zhlt);
+    EXPECT_EQ(env.doc.settings().tool_names, c.off);
     EXPECT_EQ(dir.Read("varnel.ini").rfind(c.sections, 0), 0u);  // the sections survive
   }
 }
@@ -239,11 +263,11 @@ TEST(SettingsFile, AZhltFileAtStartUpChecksTheBoxAndSavesOnce) {
     const std::string file = "[buttons]\r\nZHLT=1\r\n[files]\r\nmap=C:\\m.map\r\n" + c.ztools;
     dir.Write("varnel.ini", file);
     FakeEnv env;
-    env.logic.FormShow({dir / "varnel"});
+    env.doc.Start({dir / "varnel"});
 
-    EXPECT_TRUE(env.ui.Checked("btnZHLT"));
-    EXPECT_EQ(env.logic.ToolNames, c.tools);
-    EXPECT_EQ(env.ui.Text("edMAP"), "C:\\m.map");
+    EXPECT_TRUE(env.doc.settings().zhlt);
+    EXPECT_EQ(env.doc.settings().tool_names, c.tools);
+    EXPECT_EQ(env.doc.settings().map, "C:\\m.map");
     // The click inside the load saved the settings file and the WAD list.
     const std::string saved = dir.Read("varnel.ini");
     EXPECT_NE(saved.find("[logging]\r\nCSGLog=0\r\n"), std::string::npos);
@@ -255,10 +279,10 @@ TEST(SettingsFile, AZhltFileAtStartUpChecksTheBoxAndSavesOnce) {
 TEST(SettingsFile, TheTimerIntervalFollowsTheLoadedMinutes) {
   TempDir dir;
   SettingsEnv env(dir);
-  env.logic.LoadSettings(dir / "varnel.ini");  // no file: the default 5 minutes
+  env.doc.LoadSettings(dir / "varnel.ini");  // no file: the default 5 minutes
   EXPECT_EQ(env.timer.interval, 5 * 60000);
   dir.Write("varnel.ini", "[buttons]\r\nVCTimer=12\r\n");
-  env.logic.LoadSettings(dir / "varnel.ini");
+  env.doc.LoadSettings(dir / "varnel.ini");
   EXPECT_EQ(env.timer.interval, 12 * 60000);
 }
 
@@ -266,18 +290,17 @@ TEST(SettingsFile, ALoadRestartsTheVersionTimerOnlyWhenTheMinutesChanged) {
   TempDir dir;
   dir.Write("varnel.ini", "[buttons]\r\nVCON=1\r\nVCAuto=1\r\nVCTimer=7\r\n");
   SettingsEnv env(dir);
-  env.logic.LoadSettings(env.logic.SettingsPath);
+  env.doc.LoadSettings(env.doc.settings_path());
   ASSERT_TRUE(env.timer.enabled);
   const int starts = env.timer.starts;
   // A click on "ZHLT Support ON" saves and loads the same minutes: the count runs on.
-  env.ui.SetChecked("btnZHLT", true);
-  env.logic.ZhltSwitched();
-  env.logic.LoadSettings(env.logic.SettingsPath);
+  env.doc.SwitchZhlt(true);
+  env.doc.LoadSettings(env.doc.settings_path());
   EXPECT_EQ(env.timer.starts, starts);
   EXPECT_EQ(env.timer.interval, 7 * 60000);
   // Other minutes start the count anew with their interval.
   dir.Write("varnel.ini", "[buttons]\r\nVCTimer=9\r\n");
-  env.logic.LoadSettings(env.logic.SettingsPath);
+  env.doc.LoadSettings(env.doc.settings_path());
   EXPECT_EQ(env.timer.starts, starts + 1);
   EXPECT_EQ(env.timer.interval, 9 * 60000);
   EXPECT_TRUE(env.timer.enabled);
@@ -286,8 +309,8 @@ TEST(SettingsFile, ALoadRestartsTheVersionTimerOnlyWhenTheMinutesChanged) {
 TEST(SettingsFile, ALineBreakInAFieldCannotStartNewKeys) {
   TempDir dir;
   SettingsEnv env(dir);
-  env.ui.SetText("edMAP", "C:\\x.map\r\n[buttons]\r\nZHLT=1");
-  env.logic.SaveSettings(dir / "varnel.ini");
+  env.doc.SetText(LevelField::Map, "C:\\x.map\r\n[buttons]\r\nZHLT=1");
+  env.doc.SaveSettings(dir / "varnel.ini");
   const std::string text = dir.Read("varnel.ini");
   EXPECT_NE(text.find("map=C:\\x.map\r\nbsp="), std::string::npos);
   EXPECT_EQ(text.find("ZHLT=1"), std::string::npos);
@@ -299,10 +322,10 @@ TEST(SettingsFile, AZeroNeverUnchecksTheZhltBox) {
             "[buttons]\r\nZHLT=0\r\n[tools]\r\nqcsgName=csg.exe\r\n"
             "[ztools]\r\nqcsgName=hlcsg.exe\r\n");
   SettingsEnv env(dir);
-  env.ui.SetChecked("btnZHLT", true);
-  env.logic.LoadSettings(env.logic.SettingsPath);
-  EXPECT_TRUE(env.ui.Checked("btnZHLT"));
-  EXPECT_EQ(env.logic.ToolNames[0], "csg.exe");                 // the file's flag chose the section
+  env.doc.SetFlag(LevelField::Zhlt, true);
+  env.doc.LoadSettings(env.doc.settings_path());
+  EXPECT_TRUE(env.doc.settings().zhlt);
+  EXPECT_EQ(env.doc.settings().tool_names[0], "csg.exe");       // the file's flag chose the section
   EXPECT_FALSE(platform::FileExists(dir / "VARNEL_WADS.cgf"));  // no save ran
 }
 
@@ -313,7 +336,7 @@ TEST(SettingsFile, ASaveThatCannotBeDoneLeavesTheOldFileAndRaises) {
     SettingsEnv env(dir);
     const std::string path = dir / "missing/varnel.ini";
     try {
-      env.logic.SaveSettings(path);
+      env.doc.SaveSettings(path);
       FAIL() << "no error";
     } catch (const platform::FileError& e) {
       EXPECT_EQ(std::string(e.what()), "Unable to write to " + path);
@@ -327,7 +350,7 @@ TEST(SettingsFile, ASaveThatCannotBeDoneLeavesTheOldFileAndRaises) {
         path, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
     SettingsEnv env(dir);
     try {
-      env.logic.SaveSettings(path);
+      env.doc.SaveSettings(path);
       FAIL() << "no error";
     } catch (const platform::FileError& e) {
       EXPECT_EQ(std::string(e.what()), "Unable to write to " + path);

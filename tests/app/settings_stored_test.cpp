@@ -1,8 +1,7 @@
-// Stored settings: storing under a typed name, loading and deleting the
-// selected file.
+// Stored settings: storing under a typed name, loading and deleting a stored
+// file by its name.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 
 #include "app/fake_env.h"
@@ -13,20 +12,18 @@
 
 namespace {
 
+using varnel::LevelField;
+using varnel::Stage;
+using varnel::testing::Row;
 using varnel::testing::SettingsEnv;
 using varnel::testing::TempDir;
 using Names = std::vector<std::string>;
 
 struct StoredEnv : SettingsEnv {
-  explicit StoredEnv(const TempDir& dir) : SettingsEnv(dir) { logic.RefreshStoredSettingsList(); }
+  explicit StoredEnv(const TempDir& dir) : SettingsEnv(dir) { doc.RefreshStoredSettingsList(); }
   void Store(std::optional<std::string> typed) {
     dialogs.answers.push_back(std::move(typed));
-    logic.StorePreset();
-  }
-  void Select(const std::string& name) {
-    const Names names = ui.Items("listSettings");
-    ui.SetItemIndex("listSettings",
-                    static_cast<int>(std::find(names.begin(), names.end(), name) - names.begin()));
+    doc.StorePreset();
   }
 };
 
@@ -55,15 +52,12 @@ TEST(StoredSettings, TheTypedNameBecomesAFileInTheProgramFolder) {
     TempDir dir;
     dir.Write("b.stg", "");
     StoredEnv env(dir);
-    env.ui.SetItemIndex("listSettings", -1);
     env.Store(c.typed);
 
     ASSERT_EQ(env.dialogs.calls.size(), 1u);
     EXPECT_EQ(env.dialogs.calls[0].kind, "name");
     EXPECT_EQ(platform::ListFiles(dir.path(), "*"), c.listed);
-    EXPECT_EQ(env.ui.Items("listSettings"), c.listed);
-    // A store refreshes the list and selects its first file; nothing else does.
-    EXPECT_EQ(env.ui.ItemIndex("listSettings"), c.listed.size() > 1 ? 0 : -1);
+    EXPECT_EQ(env.doc.preset_names(), c.listed);
   }
 }
 
@@ -71,8 +65,8 @@ TEST(StoredSettings, AStoreWritesTheStageSectionsAndKeepsTheRestOfAnExistingFile
   TempDir dir;
   dir.Write("castle.stg", "; mine\r\n[qbsp2]\r\nchart=0\r\n[files]\r\nmap=x\r\n");
   StoredEnv env(dir);
-  env.ui.SetChecked("btnQBSPChart", true);
-  env.ui.SetText("edMAP", "C:\\maps\\castle.map");
+  env.doc.SetOptionOn(Row("qbsp2.chart"), true);
+  env.doc.SetText(LevelField::Map, "C:\\maps\\castle.map");
   env.Store("castle");
 
   const std::string text = dir.Read("castle.stg");
@@ -89,88 +83,69 @@ TEST(StoredSettings, ALoadChangesOnlyTheStageOptions) {
   TempDir dir;
   StoredEnv env(dir);
   // The BSP boxes stored apart from the CSG boxes of the same captions.
-  for (auto name : {"btnQBSPChart", "btnQBSPEstimate", "btnQBSPNoestimate", "btnQBSPVerbose",
-                    "btnQBSPLow", "btnQBSPHigh", "btnQBSPNolog"})
-    env.ui.SetChecked(name, true);
-  env.ui.SetText("edQRADFade", "2");
+  const char* const kBspBoxes[] = {"qbsp2.chart",   "qbsp2.estimate", "qbsp2.noestimate",
+                                   "qbsp2.verbose", "qbsp2.low",      "qbsp2.high",
+                                   "qbsp2.nolog"};
+  for (auto setting : kBspBoxes) env.doc.SetOptionOn(Row(setting), true);
+  env.doc.SetOptionText(Row("qrad.fade"), "2");
   env.Store("bsp");
 
   StoredEnv other(dir);
-  other.ui.SetChecked("btnQCSGChart", true);
-  other.ui.SetText("edMAP", "C:\\m.map");
-  other.ui.SetChecked("btnZHLT", true);
-  other.ui.SetChecked("btnQRAD", false);
-  other.ui.SetItems("listWAD", {"a.wad"});
-  other.logic.ToolNames[0] = "hlcsg.exe";
-  other.Select("bsp.stg");
-  other.logic.LoadSelectedPreset();
+  other.doc.SetOptionOn(Row("qcsg.chart"), true);
+  other.doc.SetText(LevelField::Map, "C:\\m.map");
+  other.doc.SetFlag(LevelField::Zhlt, true);
+  other.doc.SetStageOn(Stage::Rad, false);
+  other.doc.SetWads({"a.wad"});
+  other.doc.SetToolNames({"hlcsg.exe", "qbsp2.exe", "vis.exe", "qrad.exe"});
+  other.doc.LoadPreset("bsp.stg");
 
-  for (auto name : {"btnQBSPChart", "btnQBSPEstimate", "btnQBSPNoestimate", "btnQBSPVerbose",
-                    "btnQBSPLow", "btnQBSPHigh", "btnQBSPNolog"})
-    EXPECT_TRUE(other.ui.Checked(name)) << name;
-  EXPECT_FALSE(other.ui.Checked("btnQCSGChart"));  // stored unchecked
-  EXPECT_EQ(other.ui.Text("edQRADFade"), "2");
-  EXPECT_EQ(other.ui.Text("edMAP"), "C:\\m.map");
-  EXPECT_TRUE(other.ui.Checked("btnZHLT"));
-  EXPECT_FALSE(other.ui.Down("btnQRAD"));
-  EXPECT_EQ(other.ui.Items("listWAD"), Names{"a.wad"});
-  EXPECT_EQ(other.logic.ToolNames[0], "hlcsg.exe");
+  for (auto setting : kBspBoxes)
+    EXPECT_TRUE(other.doc.settings().Option(Row(setting)).on) << setting;
+  EXPECT_FALSE(other.doc.settings().Option(Row("qcsg.chart")).on);  // stored unchecked
+  EXPECT_EQ(other.doc.settings().Option(Row("qrad.fade")).text, "2");
+  EXPECT_EQ(other.doc.settings().map, "C:\\m.map");
+  EXPECT_TRUE(other.doc.settings().zhlt);
+  EXPECT_FALSE(other.doc.settings().StageOn(Stage::Rad));
+  EXPECT_EQ(other.doc.settings().wads, Names{"a.wad"});
+  EXPECT_EQ(other.doc.settings().tool_names[0], "hlcsg.exe");
 }
 
-TEST(StoredSettings, ALoadOfMissingKeysOrAMissingFileLeavesTheirControls) {
+TEST(StoredSettings, ALoadOfMissingKeysOrAMissingFileLeavesTheirValues) {
   TempDir dir;
   dir.Write("part.stg", "[qcsg]\r\nglview=1\r\n");
   dir.Write("gone.stg", "[qcsg]\r\nnoclip=1\r\n");
   StoredEnv env(dir);
-  env.ui.SetChecked("btnQCSGV", true);
-  env.ui.SetText("edVISThreads", "4");
+  env.doc.SetOptionOn(Row("qcsg.v"), true);
+  env.doc.SetOptionText(Row("vis.threads"), "4");
 
-  env.Select("gone.stg");
   platform::DeleteFile(dir / "gone.stg");
-  env.logic.LoadSelectedPreset();
-  EXPECT_FALSE(env.ui.Checked("btnQCSGNoclip"));
+  env.doc.LoadPreset("gone.stg");
+  EXPECT_FALSE(env.doc.settings().Option(Row("qcsg.noclip")).on);
 
-  env.Select("part.stg");
-  env.logic.LoadSelectedPreset();
-  EXPECT_TRUE(env.ui.Checked("btnGlview"));
-  EXPECT_TRUE(env.ui.Checked("btnQCSGV"));
-  EXPECT_EQ(env.ui.Text("edVISThreads"), "4");
-
-  // Nothing selected: nothing loaded.
-  dir.Write("part.stg", "[qcsg]\r\nglview=0\r\n");
-  env.ui.SetItemIndex("listSettings", -1);
-  env.logic.LoadSelectedPreset();
-  EXPECT_TRUE(env.ui.Checked("btnGlview"));
+  env.doc.LoadPreset("part.stg");
+  EXPECT_TRUE(env.doc.settings().Option(Row("qcsg.glview")).on);
+  EXPECT_TRUE(env.doc.settings().Option(Row("qcsg.v")).on);
+  EXPECT_EQ(env.doc.settings().Option(Row("vis.threads")).text, "4");
 }
 
-TEST(StoredSettings, DelRemovesTheSelectedFileAndSelectsTheFirst) {
+TEST(StoredSettings, DelRemovesTheNamedFileAndListsTheRest) {
   TempDir dir;
   dir.Write("a.stg", "");
   dir.Write("b.stg", "");
   dir.Write("c.stg", "");
   StoredEnv env(dir);
 
-  env.Select("b.stg");
-  env.logic.DeleteSelectedPreset();
-  EXPECT_EQ(env.ui.Items("listSettings"), (Names{"a.stg", "c.stg"}));
-  EXPECT_EQ(env.ui.ItemIndex("listSettings"), 0);
+  env.doc.DeletePreset("b.stg");
+  EXPECT_EQ(env.doc.preset_names(), (Names{"a.stg", "c.stg"}));
 
   // A file removed behind the list's back: nothing happens, the list stays.
   platform::DeleteFile(dir / "c.stg");
-  env.Select("c.stg");
-  env.logic.DeleteSelectedPreset();
-  EXPECT_EQ(env.ui.Items("listSettings"), (Names{"a.stg", "c.stg"}));
-  EXPECT_EQ(env.ui.ItemIndex("listSettings"), 1);
+  env.doc.DeletePreset("c.stg");
+  EXPECT_EQ(env.doc.preset_names(), (Names{"a.stg", "c.stg"}));
 
-  env.ui.SetItemIndex("listSettings", -1);
-  env.logic.DeleteSelectedPreset();
-  EXPECT_TRUE(platform::FileExists(dir / "a.stg"));
-
-  env.Select("a.stg");
-  env.logic.DeleteSelectedPreset();
+  env.doc.DeletePreset("a.stg");
   EXPECT_FALSE(platform::FileExists(dir / "a.stg"));
-  EXPECT_TRUE(env.ui.Items("listSettings").empty());
-  EXPECT_EQ(env.ui.ItemIndex("listSettings"), -1);
+  EXPECT_TRUE(env.doc.preset_names().empty());
 }
 
 TEST(StoredSettings, ANameGivingAHiddenOrEmptyFileNameIsRefused) {
@@ -196,7 +171,7 @@ TEST(StoredSettings, ANameGivingAHiddenOrEmptyFileNameIsRefused) {
       EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
                               std::filesystem::directory_iterator()),
                 1);
-      EXPECT_EQ(env.ui.Items("listSettings"), Names{"b.stg"});
+      EXPECT_EQ(env.doc.preset_names(), Names{"b.stg"});
     }
   }
 }
@@ -206,12 +181,10 @@ TEST(StoredSettings, TheListIgnoresLetterCaseAsTheWindowsFileSystemDoes) {
   for (auto name : {"Zeta.stg", "alpha.stg", "CASTLE.STG", "beta.Stg", "notes.txt"})
     dir.Write(name, "[qcsg]\r\nglview=1\r\n");
   StoredEnv env(dir);
-  EXPECT_EQ(env.ui.Items("listSettings"),
-            (Names{"alpha.stg", "beta.Stg", "CASTLE.STG", "Zeta.stg"}));
-  env.Select("CASTLE.STG");
-  env.logic.LoadSelectedPreset();
-  EXPECT_TRUE(env.ui.Checked("btnGlview"));
-  env.logic.DeleteSelectedPreset();
+  EXPECT_EQ(env.doc.preset_names(), (Names{"alpha.stg", "beta.Stg", "CASTLE.STG", "Zeta.stg"}));
+  env.doc.LoadPreset("CASTLE.STG");
+  EXPECT_TRUE(env.doc.settings().Option(Row("qcsg.glview")).on);
+  env.doc.DeletePreset("CASTLE.STG");
   EXPECT_FALSE(platform::FileExists(dir / "CASTLE.STG"));
 }
 

@@ -29,21 +29,21 @@ TEST(WadListFile, LineEndsOnSaveAndLoad) {
     TempDir dir;
     dir.Write("VARNEL_WADS.cgf", c.file);
     SettingsEnv env(dir);
-    env.ui.SetItems("listWAD", {"old.wad"});
-    env.logic.LoadSettings(env.logic.SettingsPath);
-    EXPECT_EQ(env.ui.Items("listWAD"), c.items);
+    env.doc.SetWads({"old.wad"});
+    env.doc.LoadSettings(env.doc.settings_path());
+    EXPECT_EQ(env.doc.settings().wads, c.items);
   }
 
   TempDir dir;
   SettingsEnv env(dir);
-  env.ui.SetItems("listWAD", {"a.wad", "", "my town.wad"});
-  env.logic.SaveSettings(env.logic.SettingsPath);
+  env.doc.SetWads({"a.wad", "", "my town.wad"});
+  env.doc.SaveSettings(env.doc.settings_path());
   EXPECT_EQ(dir.Read("VARNEL_WADS.cgf"), "a.wad\r\n\r\nmy town.wad\r\n");
 
   // A missing file empties the list at the next load.
   platform::DeleteFile(dir / "VARNEL_WADS.cgf");
-  env.logic.LoadSettings(env.logic.SettingsPath);
-  EXPECT_TRUE(env.ui.Items("listWAD").empty());
+  env.doc.LoadSettings(env.doc.settings_path());
+  EXPECT_TRUE(env.doc.settings().wads.empty());
 }
 
 TEST(WadList, AddTakesTheFileNameOnceWhateverItsCaseAndFolder) {
@@ -66,25 +66,24 @@ TEST(WadList, AddTakesTheFileNameOnceWhateverItsCaseAndFolder) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
     FakeEnv env;
-    env.ui.SetItems("listWAD", c.before);
+    env.doc.SetWads(c.before);
     env.dialogs.answers.push_back(c.chosen);
-    env.logic.AddWadFile();
+    env.doc.AddWadFile();
     ASSERT_EQ(env.dialogs.calls.size(), 1u);
     EXPECT_EQ(env.dialogs.calls[0].kind, "open");
     EXPECT_EQ(env.dialogs.calls[0].title, "Select WAD File");
     EXPECT_EQ(env.dialogs.calls[0].filter_index, varnel::kFilterWad);
-    EXPECT_EQ(env.ui.Items("listWAD"), c.after);
+    EXPECT_EQ(env.doc.settings().wads, c.after);
   }
 }
 
 TEST(WadList, RmvRemovesTheSelectedItem) {
   FakeEnv env;
-  env.ui.SetItems("listWAD", {"a.wad", "b.wad", "c.wad"});
-  env.logic.RemoveSelectedWad();  // nothing selected
-  EXPECT_EQ(env.ui.Items("listWAD"), (Items{"a.wad", "b.wad", "c.wad"}));
-  env.ui.SetItemIndex("listWAD", 1);
-  env.logic.RemoveSelectedWad();
-  EXPECT_EQ(env.ui.Items("listWAD"), (Items{"a.wad", "c.wad"}));
+  env.doc.SetWads({"a.wad", "b.wad", "c.wad"});
+  for (int none : {-1, 3}) env.doc.RemoveWad(none);  // nothing selected, or past the end
+  EXPECT_EQ(env.doc.settings().wads, (Items{"a.wad", "b.wad", "c.wad"}));
+  env.doc.RemoveWad(1);
+  EXPECT_EQ(env.doc.settings().wads, (Items{"a.wad", "c.wad"}));
 }
 
 }  // namespace

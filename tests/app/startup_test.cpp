@@ -45,40 +45,38 @@ TEST(StartupValues, FromTheCommandLine) {
   }
 }
 
-TEST(FormShow, CreatesTheVersionFolderAndListsStoredSettings) {
+TEST(Start, CreatesTheVersionFolderAndListsStoredSettings) {
   TempDir dir;
   dir.Write("zeta.stg", "");
   dir.Write("alpha.stg", "");
   dir.Write("notes.txt", "");
   FakeEnv env;
-  env.logic.FormShow({dir / "varnel"});
+  env.doc.Start({dir / "varnel"});
 
   EXPECT_TRUE(platform::DirectoryExists(dir / "vc"));
-  EXPECT_EQ(env.ui.Items("listSettings"), (std::vector<std::string>{"alpha.stg", "zeta.stg"}));
-  EXPECT_EQ(env.ui.ItemIndex("listSettings"), 0);
-  EXPECT_EQ(env.logic.ToolNames,
+  EXPECT_EQ(env.doc.preset_names(), (std::vector<std::string>{"alpha.stg", "zeta.stg"}));
+  EXPECT_EQ(env.doc.settings().tool_names,
             (std::array<std::string, 4>{"qcsg.exe", "qbsp2.exe", "vis.exe", "qrad.exe"}));
   EXPECT_EQ(platform::IncludeTrailingDelimiter(platform::GetCurrentDir()), dir.path());
 }
 
-TEST(FormShow, ASettingsFileNamedRelativeToTheStartFolderStaysThatFile) {
+TEST(Start, ASettingsFileNamedRelativeToTheStartFolderStaysThatFile) {
   TempDir dir;
   TempDir start;
   start.Write("mine.ini", "");
   platform::SetCurrentDir(start.path());
   FakeEnv env;
-  env.logic.FormShow({dir / "varnel", "mine.ini"});
-  EXPECT_EQ(env.logic.SettingsPath, start / "mine.ini");
+  env.doc.Start({dir / "varnel", "mine.ini"});
+  EXPECT_EQ(env.doc.settings_path(), start / "mine.ini");
 }
 
-TEST(FormShow, KeepsAnExistingVersionFolderAndSelectsNothingWithoutStoredSettings) {
+TEST(Start, KeepsAnExistingVersionFolderAndListsNoStoredSettingsWithoutThem) {
   TempDir dir;
   dir.Write("vc/castle/castle001.map", "x");
   FakeEnv env;
-  env.logic.FormShow({dir / "varnel"});
+  env.doc.Start({dir / "varnel"});
   EXPECT_TRUE(platform::FileExists(dir / "vc/castle/castle001.map"));
-  EXPECT_TRUE(env.ui.Items("listSettings").empty());
-  EXPECT_EQ(env.ui.ItemIndex("listSettings"), -1);
+  EXPECT_TRUE(env.doc.preset_names().empty());
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 namespace {
 
+using varnel::LevelField;
 using varnel::testing::LimitFileSize;
 using varnel::testing::RunInChild;
 using varnel::testing::VersionsTest;
@@ -53,10 +54,10 @@ TEST_F(VersionsTest, AFullDiskNeverLeavesAPartialOrFalseVersion) {
     Write("prog/vc/castle/castle001.rmf", "good rmf 1");
     Write("maps/castle.map", c.map);
     Write("maps/castle.rmf", c.rmf);
-    env.ui.SetChecked("btnVCOverwrite", c.overwrite);
+    env.doc.SetFlag(LevelField::OverwriteVersion, c.overwrite);
     env.prompts.messages.clear();
 
-    const auto shown = OnAFullDisk(env, [&] { env.logic.TakeVersion(); });
+    const auto shown = OnAFullDisk(env, [&] { env.doc.TakeVersion(); });
     ASSERT_TRUE(shown);
     std::string expected;
     for (int i = 0; i < c.failed_copies; ++i) expected += "Error copying file\n";
@@ -68,7 +69,7 @@ TEST_F(VersionsTest, AFullDiskNeverLeavesAPartialOrFalseVersion) {
               (Names{"castle001.map", "castle001.rmf"}));
     EXPECT_EQ(platform::ReadFileBytes(Stored("castle001.map")), "good map 1");
     EXPECT_EQ(platform::ReadFileBytes(Stored("castle001.rmf")), "good rmf 1");
-    env.logic.RefreshVersionList();
+    env.doc.RefreshVersionList();
     EXPECT_EQ(List(), Names{"castle001"});
   }
 }
@@ -78,10 +79,10 @@ TEST_F(VersionsTest, AFullDiskDuringRollBackKeepsTheWorkingFilesWhole) {
   Write("maps/castle.rmf", "working rmf");
   Write("prog/vc/castle/castle001.map", kBig);
   Write("prog/vc/castle/castle001.rmf", "rmf 1");
-  env.logic.RefreshVersionList();
-  Select("castle001");
+  env.doc.RefreshVersionList();
+  const int version = Number("castle001");
 
-  const auto shown = OnAFullDisk(env, [&] { env.logic.RestoreSelectedVersion(); });
+  const auto shown = OnAFullDisk(env, [&] { env.doc.RestoreVersion(version); });
   ASSERT_TRUE(shown);
   EXPECT_EQ(*shown, "Error copying file\n");
   // The .map that did not fit keeps its old content; the .rmf, which fitted, is
@@ -94,7 +95,7 @@ TEST_F(VersionsTest, AFullDiskDuringRollBackKeepsTheWorkingFilesWhole) {
 TEST_F(VersionsTest, AnUpdateThatFitsStillTakesTheWholeVersion) {
   Write("maps/castle.map", kSmall);
   Write("maps/castle.rmf", kSmall + "r");
-  const auto shown = OnAFullDisk(env, [&] { env.logic.TakeVersion(); });
+  const auto shown = OnAFullDisk(env, [&] { env.doc.TakeVersion(); });
   ASSERT_TRUE(shown);
   EXPECT_EQ(*shown, "");
   EXPECT_EQ(platform::ReadFileBytes(Stored("castle001.map")), kSmall);

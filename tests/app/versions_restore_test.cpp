@@ -8,6 +8,7 @@
 
 namespace {
 
+using varnel::LevelField;
 using varnel::testing::FakeShell;
 using varnel::testing::Native;
 using varnel::testing::VersionsTest;
@@ -27,7 +28,7 @@ class RestoreTest : public VersionsTest {
     Write("prog/vc/castle/castle001.map", "map 1", 10);
     Write("prog/vc/castle/castle002.map", "map 2", 20);
     Write("prog/vc/castle/castle002.rmf", "rmf 2", 20);
-    env.logic.RefreshVersionList();
+    env.doc.RefreshVersionList();
   }
   std::string Work(const char* ext) const {
     return platform::ReadFileBytes(dir / "maps/castle" + ext);
@@ -35,22 +36,19 @@ class RestoreTest : public VersionsTest {
 };
 
 TEST_F(RestoreTest, RollBackAnsweredOkRestoresTheVersionsFiles) {
-  Select("castle002");
-  env.logic.RestoreSelectedVersion();
+  env.doc.RestoreVersion(Number("castle002"));
   EXPECT_EQ(env.prompts.questions, Names{kRollbackQuestion});
   EXPECT_EQ(Work(".map"), "map 2");
   EXPECT_EQ(Work(".rmf"), "rmf 2");
   EXPECT_EQ(List(), (Names{"castle002", "castle001"}));
-  EXPECT_EQ(env.ui.ItemIndex("listFile"), -1);
 
   // The restored map carries the version's time, so the timer takes no version of it.
   EXPECT_EQ(Time(map), Time(Stored("castle002.map")));
-  env.logic.VersionTimerTicked();
+  env.doc.VersionTimerTicked();
   EXPECT_EQ(List().size(), 2u);
 
   // A version without .rmf leaves the working .rmf as it is.
-  Select("castle001");
-  env.logic.RestoreSelectedVersion();
+  env.doc.RestoreVersion(Number("castle001"));
   EXPECT_EQ(Work(".map"), "map 1");
   EXPECT_EQ(Work(".rmf"), "rmf 2");
   EXPECT_TRUE(env.prompts.messages.empty());
@@ -60,49 +58,43 @@ TEST_F(RestoreTest, RollBackAnsweredOkRestoresTheVersionsFiles) {
 // back only when the user says so after a second question.
 TEST_F(RestoreTest, RollBackOfAnotherLevelsVersionAsksFirst) {
   const std::string other = Write("other/castle.map", "other level", 100);
-  env.ui.SetText("edMAP", other);
-  env.logic.TakeVersion();  // castle003, of other/castle.map
-  env.ui.SetText("edMAP", map);
-  env.logic.RefreshVersionList();
+  env.doc.SetText(LevelField::Map, other);
+  env.doc.TakeVersion();  // castle003, of other/castle.map
+  env.doc.SetText(LevelField::Map, map);
+  env.doc.RefreshVersionList();
 
   const std::string question = "Roll-Back Files: castle003 was taken of\n" + other + ",\nnot of\n" +
                                map + ".\nRoll it back over this level all the same?";
-  Select("castle003");
   env.prompts.answers = {true, false};
-  env.logic.RestoreSelectedVersion();
+  env.doc.RestoreVersion(Number("castle003"));
   EXPECT_EQ(env.prompts.questions, (Names{kRollbackQuestion, question}));
   EXPECT_EQ(Work(".map"), "working map");
 
-  Select("castle003");
   env.prompts.answers = {true, true};
-  env.logic.RestoreSelectedVersion();
+  env.doc.RestoreVersion(Number("castle003"));
   EXPECT_EQ(Work(".map"), "other level");
   // The level's own versions ask only the one question.
   env.prompts.questions.clear();
-  Select("castle002");
-  env.logic.RestoreSelectedVersion();
+  env.doc.RestoreVersion(Number("castle002"));
   EXPECT_EQ(env.prompts.questions, Names{kRollbackQuestion});
 }
 
-TEST_F(RestoreTest, RollBackStopsOnCancelOrWithoutSelection) {
-  env.logic.RestoreSelectedVersion();
-  EXPECT_TRUE(env.prompts.questions.empty()) << "nothing selected: not even a question";
+TEST_F(RestoreTest, RollBackStopsOnCancelOrForAVersionNotListed) {
+  env.doc.RestoreVersion(3);
+  EXPECT_TRUE(env.prompts.questions.empty()) << "no such version: not even a question";
 
-  Select("castle002");
   env.prompts.answers = {false};
-  env.logic.RestoreSelectedVersion();
+  env.doc.RestoreVersion(Number("castle002"));
   EXPECT_EQ(Work(".map"), "working map");
-  EXPECT_EQ(env.ui.ItemIndex("listFile"), 0) << "the list keeps its selection";
 }
 
-TEST_F(RestoreTest, RollBackChecksTheSelectionAgainAfterTheQuestion) {
+TEST_F(RestoreTest, RollBackChecksTheListAgainAfterTheQuestion) {
   // The map is written and a timer tick takes a version while the box is open.
   env.prompts.while_asking = [this] {
     SetTime(map, 200);
-    env.logic.VersionTimerTicked();
+    env.doc.VersionTimerTicked();
   };
-  Select("castle001");
-  env.logic.RestoreSelectedVersion();
+  env.doc.RestoreVersion(Number("castle001"));
   EXPECT_EQ(Work(".map"), "working map");
   EXPECT_EQ(List(), (Names{"castle003", "castle002", "castle001"}));
 }
@@ -110,12 +102,11 @@ TEST_F(RestoreTest, RollBackChecksTheSelectionAgainAfterTheQuestion) {
 TEST_F(RestoreTest, RollBackWritesTheListedMapAndReportsEachFailedCopy) {
   // The field names another level since the last refresh.
   Write("other/castle.map", "other");
-  env.ui.SetText("edMAP", dir / "other/castle.map");
+  env.doc.SetText(LevelField::Map, dir / "other/castle.map");
   // The working .rmf cannot be written: a folder stands in its place.
   std::filesystem::remove(rmf);
   std::filesystem::create_directories(rmf);
-  Select("castle002");
-  env.logic.RestoreSelectedVersion();
+  env.doc.RestoreVersion(Number("castle002"));
   EXPECT_EQ(Work(".map"), "map 2");
   EXPECT_EQ(platform::ReadFileBytes(dir / "other/castle.map"), "other");
   EXPECT_EQ(env.prompts.messages, Names{"Error copying file"});
@@ -123,19 +114,18 @@ TEST_F(RestoreTest, RollBackWritesTheListedMapAndReportsEachFailedCopy) {
 
 TEST_F(RestoreTest, DeletingTheHighestVersionFreesItsNumber) {
   Store({"castle005.map", "castle005.rmf"});
-  env.logic.RefreshVersionList();
+  env.doc.RefreshVersionList();
 
-  env.logic.DeleteSelectedVersion();
-  EXPECT_TRUE(platform::FileExists(Stored("castle005.map"))) << "nothing selected";
+  env.doc.DeleteVersion(4);
+  EXPECT_TRUE(platform::FileExists(Stored("castle005.map"))) << "no such version";
 
-  Select("castle005");
-  env.logic.DeleteSelectedVersion();
+  env.doc.DeleteVersion(Number("castle005"));
   EXPECT_FALSE(platform::FileExists(Stored("castle005.map")));
   EXPECT_FALSE(platform::FileExists(Stored("castle005.rmf")));
   EXPECT_EQ(List(), (Names{"castle002", "castle001"}));
   EXPECT_TRUE(env.prompts.questions.empty());
 
-  env.logic.TakeVersion();
+  env.doc.TakeVersion();
   EXPECT_EQ(List(), (Names{"castle003", "castle002", "castle001"}));
   EXPECT_EQ(platform::ReadFileBytes(Stored("castle003.map")), "working map");
 }
@@ -143,21 +133,20 @@ TEST_F(RestoreTest, DeletingTheHighestVersionFreesItsNumber) {
 TEST_F(RestoreTest, ClearRemovesEveryVersionAndTheFolder) {
   Store({"castle004.rmf"});  // not listed, deleted all the same
   Write("prog/vc/keep/keep001.map", "another level");
-  Select("castle001");
-  env.logic.ClearVersions();
+  env.doc.ClearVersions();
   EXPECT_EQ(env.prompts.questions, Names{kClearQuestion});
   EXPECT_FALSE(platform::DirectoryExists(dir / "prog/vc/castle"));
   EXPECT_TRUE(List().empty());
   EXPECT_TRUE(platform::FileExists(dir / "prog/vc/keep/keep001.map"));
 
-  env.logic.TakeVersion();
+  env.doc.TakeVersion();
   EXPECT_EQ(List(), Names{"castle001"});
   EXPECT_EQ(platform::ReadFileBytes(Stored("castle001.map")), "working map");
 }
 
 TEST_F(RestoreTest, ClearLeavesForeignFilesAndTheirFolder) {
   Store({"notes.txt"});
-  env.logic.ClearVersions();
+  env.doc.ClearVersions();
   EXPECT_TRUE(platform::FileExists(Stored("notes.txt")));
   EXPECT_FALSE(platform::FileExists(Stored("castle001.map")));
   EXPECT_FALSE(platform::FileExists(Stored("castle002.rmf")));
@@ -165,34 +154,33 @@ TEST_F(RestoreTest, ClearLeavesForeignFilesAndTheirFolder) {
 }
 
 TEST_F(RestoreTest, ClearAnsweredCancelDeletesNothingButRefreshes) {
-  Select("castle002");
+  Store({"castle004.map"});  // listed by the refresh
   env.prompts.answers = {false};
-  env.logic.ClearVersions();
+  env.doc.ClearVersions();
   EXPECT_TRUE(platform::FileExists(Stored("castle001.map")));
-  EXPECT_EQ(List(), (Names{"castle002", "castle001"}));
-  EXPECT_EQ(env.ui.ItemIndex("listFile"), -1);
+  EXPECT_EQ(List(), (Names{"castle004", "castle002", "castle001"}));
 }
 
 TEST_F(RestoreTest, ClearWithoutAFolderToClearAsksNothing) {
   // A level without versions.
   Write("maps/keep.map", "map");
-  env.ui.SetText("edMAP", dir / "maps/keep.map");
-  env.logic.RefreshVersionList();
-  env.logic.ClearVersions();
+  env.doc.SetText(LevelField::Map, dir / "maps/keep.map");
+  env.doc.RefreshVersionList();
+  env.doc.ClearVersions();
 
   // No level listed: the "vc" folder and its loose numbered files stay.
   Write("prog/vc/001.map", "loose");
-  env.ui.SetText("edMAP", "");
-  env.logic.RefreshVersionList();
-  env.logic.ClearVersions();
+  env.doc.SetText(LevelField::Map, "");
+  env.doc.RefreshVersionList();
+  env.doc.ClearVersions();
   EXPECT_TRUE(env.prompts.questions.empty());
   EXPECT_TRUE(platform::FileExists(dir / "prog/vc/001.map"));
   EXPECT_TRUE(platform::FileExists(Stored("castle001.map")));
 }
 
 TEST_F(RestoreTest, WorldcraftOpensTheLevelsRmfBesideTheMapField) {
-  env.ui.SetChecked("btnVC", false);  // WORLDCRAFT does not depend on it
-  env.logic.OpenLevelInEditor();
+  env.doc.SetFlag(LevelField::VersionControl, false);  // WORLDCRAFT does not depend on it
+  env.doc.OpenLevelInEditor();
   const std::string folder = dir / "maps/";
   EXPECT_EQ(env.shell.launches, (std::vector<FakeShell::Launch>{{Native(folder + "/castle.rmf"), "",
                                                                  folder, varnel::kShowNormal}}));
@@ -200,25 +188,23 @@ TEST_F(RestoreTest, WorldcraftOpensTheLevelsRmfBesideTheMapField) {
   // Only the .rmf counts: a missing map file beside it does not matter.
   env.shell.launches.clear();
   std::filesystem::remove(map);
-  env.logic.OpenLevelInEditor();
+  env.doc.OpenLevelInEditor();
   EXPECT_EQ(env.shell.launches.size(), 1u);
 
   env.shell.launches.clear();
   std::filesystem::remove(rmf);
-  env.logic.OpenLevelInEditor();
-  env.ui.SetText("edMAP", "");
-  env.logic.OpenLevelInEditor();
+  env.doc.OpenLevelInEditor();
+  env.doc.SetText(LevelField::Map, "");
+  env.doc.OpenLevelInEditor();
   EXPECT_TRUE(env.shell.launches.empty());
 }
 
 TEST_F(RestoreTest, DoubleClickOpensTheVersionsRmfInTheStore) {
-  env.logic.OpenSelectedVersionInEditor();  // nothing selected
-  Select("castle001");                      // no .rmf
-  env.logic.OpenSelectedVersionInEditor();
+  env.doc.OpenVersionInEditor(3);                    // no such version
+  env.doc.OpenVersionInEditor(Number("castle001"));  // no .rmf
   EXPECT_TRUE(env.shell.launches.empty());
 
-  Select("castle002");
-  env.logic.OpenSelectedVersionInEditor();
+  env.doc.OpenVersionInEditor(Number("castle002"));
   const std::string folder = dir / "prog//vc/castle";
   EXPECT_EQ(env.shell.launches, (std::vector<FakeShell::Launch>{{Native(folder + "/castle002.rmf"),
                                                                  "", folder, varnel::kShow}}));

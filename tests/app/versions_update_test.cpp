@@ -6,6 +6,7 @@
 
 namespace {
 
+using varnel::LevelField;
 using varnel::testing::VersionsTest;
 using Names = std::vector<std::string>;
 
@@ -47,8 +48,8 @@ TEST_F(VersionsTest, UpdateNumbersOnFromTheHighestVersion) {
     Store(c.stored);
     Write("maps/castle.map", c.what, 100);
     Write("maps/castle.rmf", std::string("rmf ") + c.what, 200);
-    env.ui.SetChecked("btnVCOverwrite", c.overwrite);
-    env.logic.TakeVersion();
+    env.doc.SetFlag(LevelField::OverwriteVersion, c.overwrite);
+    env.doc.TakeVersion();
     EXPECT_EQ(List(), c.list);
     EXPECT_EQ(platform::ReadFileBytes(Stored(std::string(c.written) + ".map")), c.what);
     EXPECT_EQ(platform::ReadFileBytes(Stored(std::string(c.written) + ".rmf")),
@@ -65,7 +66,7 @@ TEST_F(VersionsTest, UpdateWithEveryNumberInUseRefusesAndKeepsEveryFile) {
   for (int n = 1; n <= 999; ++n) stored.push_back(varnel::VersionName("castle", n) + ".map");
   Store(stored);
   Write("maps/castle.map", "new map", 100);
-  env.logic.TakeVersion();
+  env.doc.TakeVersion();
   EXPECT_EQ(env.prompts.messages, Names{varnel::kNoFreeNumber});
   EXPECT_EQ(platform::ListFiles(dir / "prog/vc/castle", "*").size(), 999u);
   EXPECT_EQ(platform::ReadFileBytes(Stored("castle999.map")), "castle999.map");
@@ -74,7 +75,7 @@ TEST_F(VersionsTest, UpdateWithEveryNumberInUseRefusesAndKeepsEveryFile) {
 
 TEST_F(VersionsTest, UpdateOfAnEmptyLevelFileTakesNothing) {
   Write("maps/castle.map", "", 100);
-  env.logic.TakeVersion();
+  env.doc.TakeVersion();
   EXPECT_EQ(env.prompts.messages, Names{varnel::kEmptyLevel});
   EXPECT_TRUE(List().empty());
 }
@@ -83,22 +84,22 @@ TEST_F(VersionsTest, UpdateWithoutRmfCopiesTheMapOnly) {
   Write("maps/castle.map", "new");
   Store({"castle001.map", "castle001.rmf"});
   // Overwriting keeps the .rmf an earlier UPDATE took beside the rewritten .map.
-  env.ui.SetChecked("btnVCOverwrite", true);
-  env.logic.TakeVersion();
+  env.doc.SetFlag(LevelField::OverwriteVersion, true);
+  env.doc.TakeVersion();
   EXPECT_EQ(platform::ReadFileBytes(Stored("castle001.map")), "new");
   EXPECT_EQ(platform::ReadFileBytes(Stored("castle001.rmf")), "castle001.rmf");
 
-  env.ui.SetChecked("btnVCOverwrite", false);
-  env.logic.TakeVersion();
+  env.doc.SetFlag(LevelField::OverwriteVersion, false);
+  env.doc.TakeVersion();
   EXPECT_EQ(List(), (Names{"castle002", "castle001"}));
   EXPECT_FALSE(platform::FileExists(Stored("castle002.rmf")));
   EXPECT_TRUE(env.prompts.messages.empty());
 }
 
 TEST_F(VersionsTest, UpdateWithoutAMapFileDoesNothing) {
-  env.logic.TakeVersion();
-  env.ui.SetText("edMAP", "");
-  env.logic.TakeVersion();
+  env.doc.TakeVersion();
+  env.doc.SetText(LevelField::Map, "");
+  env.doc.TakeVersion();
   EXPECT_FALSE(platform::DirectoryExists(dir / "prog/vc/castle"));
   EXPECT_TRUE(env.prompts.messages.empty());
   EXPECT_TRUE(List().empty());
@@ -107,8 +108,8 @@ TEST_F(VersionsTest, UpdateWithoutAMapFileDoesNothing) {
 TEST_F(VersionsTest, UpdateReportsWhatFails) {
   // Another extension: the map copied is castle.map beside it, which is missing.
   Write("maps/castle.txt", "text");
-  env.ui.SetText("edMAP", dir / "maps/castle.txt");
-  env.logic.TakeVersion();
+  env.doc.SetText(LevelField::Map, dir / "maps/castle.txt");
+  env.doc.TakeVersion();
   EXPECT_EQ(env.prompts.messages, Names{"Error copying file"});
   EXPECT_TRUE(List().empty());
 
@@ -117,8 +118,8 @@ TEST_F(VersionsTest, UpdateReportsWhatFails) {
   std::filesystem::remove_all(dir / "prog/vc");
   Write("maps/castle.map", "map");
   Write("maps/castle.rmf", "rmf");
-  env.ui.SetText("edMAP", map);
-  env.logic.TakeVersion();
+  env.doc.SetText(LevelField::Map, map);
+  env.doc.TakeVersion();
   EXPECT_EQ(env.prompts.messages, (Names{"Could not create directory\n" + dir / "prog//vc/castle",
                                          "Error copying file", "Error copying file"}));
   EXPECT_TRUE(List().empty());
@@ -126,32 +127,32 @@ TEST_F(VersionsTest, UpdateReportsWhatFails) {
 
 TEST_F(VersionsTest, TheTimerTakesOneVersionPerWriteOfTheMap) {
   Write("maps/castle.map", "first", 10);
-  env.logic.RefreshVersionList();
+  env.doc.RefreshVersionList();
   env.timer.enabled = true;
 
-  env.logic.VersionTimerTicked();
+  env.doc.VersionTimerTicked();
   EXPECT_TRUE(List().empty()) << "not written since the refresh";
 
   Write("maps/castle.map", "second", 20);
-  env.logic.VersionTimerTicked();
-  env.logic.VersionTimerTicked();
+  env.doc.VersionTimerTicked();
+  env.doc.VersionTimerTicked();
   EXPECT_EQ(List(), Names{"castle001"});
   EXPECT_EQ(platform::ReadFileBytes(Stored("castle001.map")), "second");
 
   // Saved again, even unchanged, gives another version.
   SetTime(map, 30);
-  env.logic.VersionTimerTicked();
+  env.doc.VersionTimerTicked();
   EXPECT_EQ(List(), (Names{"castle002", "castle001"}));
 
   // A refresh between the write and the tick records the write.
   SetTime(map, 40);
-  env.logic.RefreshVersionsClicked();
-  env.logic.VersionTimerTicked();
+  env.doc.RefreshVersionList();
+  env.doc.VersionTimerTicked();
   EXPECT_EQ(List().size(), 2u);
 
   // A map whose time lies before the refresh is no newer.
   SetTime(map, 5);
-  env.logic.VersionTimerTicked();
+  env.doc.VersionTimerTicked();
   EXPECT_EQ(List().size(), 2u);
 
   // Each tick restarts the count when its work is done.
@@ -160,23 +161,19 @@ TEST_F(VersionsTest, TheTimerTakesOneVersionPerWriteOfTheMap) {
 }
 
 TEST_F(VersionsTest, AutoAndMinutesDriveTheTimer) {
-  env.ui.SetDown("btnVCAuto", false);
-  env.logic.AutomaticVersionsSwitched();
+  env.doc.SwitchAutomaticVersions(false);
   EXPECT_FALSE(env.timer.enabled);
 
-  env.ui.SetText("edVCTimer", "10");
-  env.logic.VersionMinutesChanged();
+  env.doc.ChangeVersionMinutes(10);
   EXPECT_EQ(env.timer.interval, 600000);
   EXPECT_FALSE(env.timer.enabled) << "AUTO up";
 
-  env.ui.SetDown("btnVCAuto", true);
-  env.logic.AutomaticVersionsSwitched();
+  env.doc.SwitchAutomaticVersions(true);
   EXPECT_TRUE(env.timer.enabled);
   const int starts = env.timer.starts;
 
   // Changing the minutes while AUTO is down starts the count anew.
-  env.ui.SetText("edVCTimer", "60");
-  env.logic.VersionMinutesChanged();
+  env.doc.ChangeVersionMinutes(60);
   EXPECT_EQ(env.timer.interval, 3600000);
   EXPECT_TRUE(env.timer.enabled);
   EXPECT_EQ(env.timer.starts, starts + 1);
@@ -184,18 +181,19 @@ TEST_F(VersionsTest, AutoAndMinutesDriveTheTimer) {
 
 TEST_F(VersionsTest, ATickLeavesTheTimerOffWhenTimedVersionsWereSwitchedOffMeanwhile) {
   Write("maps/castle.map", "first", 10);
-  env.logic.RefreshVersionList();
+  env.doc.RefreshVersionList();
   env.timer.enabled = true;
-  env.ui.SetDown("btnVCAuto", false);  // as if switched off inside an error box of the tick
-  env.logic.VersionTimerTicked();
+  env.doc.SetFlag(LevelField::AutomaticVersions,
+                  false);  // as if switched off inside an error box of the tick
+  env.doc.VersionTimerTicked();
   EXPECT_FALSE(env.timer.enabled);
 }
 
 TEST_F(VersionsTest, DotNamesNeverReachTheVersionFolderOrTheProgramFolder) {
   for (const char* name : {"maps/..map", "maps/...map"}) {
-    env.ui.SetText("edMAP", Write(name, "x"));
-    env.logic.TakeVersion();
-    EXPECT_EQ(env.logic.Versions().Level(), "") << name;
+    env.doc.SetText(LevelField::Map, Write(name, "x"));
+    env.doc.TakeVersion();
+    EXPECT_EQ(env.doc.versions().Level(), "") << name;
     EXPECT_TRUE(List().empty());
   }
   EXPECT_TRUE(std::filesystem::is_empty(dir / "prog/vc"));
