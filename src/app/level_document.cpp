@@ -1,5 +1,6 @@
 #include "app/level_document.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -64,6 +65,7 @@ void LevelDocument::SetOptionText(const OptionRow& row, const std::string& text)
 }
 
 void LevelDocument::SetVersionMinutes(int minutes) {
+  minutes = std::clamp(minutes, kTimerMinMinutes, kTimerMaxMinutes);
   if (settings_.versions.minutes == minutes) return;
   settings_.versions.minutes = minutes;
   emit fieldChanged(LevelField::VersionMinutes);

@@ -58,6 +58,7 @@ class LevelDocument : public QObject {
   void SetOptionOn(const OptionRow& row, bool on);
   void SetOptionText(const OptionRow& row, const std::string& text);
   void SetStageOn(Stage stage, bool on) { SetOptionOn(StageToggle(stage), on); }
+  // Kept within kTimerMinMinutes to kTimerMaxMinutes.
   void SetVersionMinutes(int minutes);
   void SetWads(const std::vector<std::string>& wads);
   void SetBatch(const std::vector<std::string>& lines);

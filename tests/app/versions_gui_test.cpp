@@ -92,15 +92,16 @@ TEST_F(VersionsWindowTest, NewUserTakesTwoVersionsAndRollsBackToTheFirst) {
 
 TEST_F(VersionsWindowTest, VersionControlOnSwitchesTheGroupAndTheTimer) {
   QTimer* timer = window.form->versionTimer().timer();
+  const char* kGroup[] = {"listFile",  "btnVCRefresh",  "btnVCUpdate", "btnVCRollback",
+                          "btnVCAuto", "btnVCDelete",   "btnVCClear",  "edVCTimer",
+                          "udVCTimer", "btnVCOverwrite"};
   W<QAbstractButton>("btnVC")->click();  // off
-  EXPECT_FALSE(W<QAbstractButton>("btnVCUpdate")->isEnabled());
-  EXPECT_FALSE(W<QListWidget>("listFile")->isEnabled());
+  for (const char* name : kGroup) EXPECT_FALSE(W<QWidget>(name)->isEnabled()) << name;
   EXPECT_FALSE(timer->isActive());
   EXPECT_TRUE(W<QAbstractButton>("btnWorldcraft")->isEnabled());
 
   W<QAbstractButton>("btnVC")->click();  // on, AUTO down
-  EXPECT_TRUE(W<QAbstractButton>("btnVCUpdate")->isEnabled());
-  EXPECT_TRUE(W<UpDown>("udVCTimer")->isEnabled());
+  for (const char* name : kGroup) EXPECT_TRUE(W<QWidget>(name)->isEnabled()) << name;
   EXPECT_TRUE(timer->isActive());
 
   // The minutes field's change sets the interval.
@@ -110,6 +111,49 @@ TEST_F(VersionsWindowTest, VersionControlOnSwitchesTheGroupAndTheTimer) {
 
   W<QAbstractButton>("btnVCAuto")->click();  // up
   EXPECT_FALSE(timer->isActive());
+}
+
+// A version is handed over by the list's selection: with none, the buttons do
+// nothing; a new list has none; a question answered Cancel keeps it.
+TEST_F(VersionsWindowTest, TheButtonsActOnTheSelectedVersionOnly) {
+  const std::string map = dir.Write("maps/castle.map", "working");
+  dir.Write("maps/castle.rmf", "rmf");
+  ChooseMap(map);
+  W<QAbstractButton>("btnVCUpdate")->click();
+  dir.Write("maps/castle.map", "working, changed");
+  W<QAbstractButton>("btnVCUpdate")->click();
+  auto* list = W<QListWidget>("listFile");
+  ASSERT_EQ(Entries().size(), 2);
+  EXPECT_TRUE(list->selectedItems().isEmpty());
+
+  // Nothing selected: no question, nothing deleted, nothing opened.
+  W<QAbstractButton>("btnVCRollback")->click();
+  W<QAbstractButton>("btnVCDelete")->click();
+  emit list->itemDoubleClicked(list->item(0));
+  EXPECT_TRUE(window.prompts.questions.empty());
+  EXPECT_EQ(Entries().size(), 2);
+  EXPECT_TRUE(window.shell.launches.empty());
+
+  // Cancel keeps the selection; Refresh and a cancelled Clear list anew.
+  list->setCurrentRow(0);
+  window.prompts.answers = {false};
+  W<QAbstractButton>("btnVCRollback")->click();
+  EXPECT_EQ(platform::ReadFileBytes(map), "working, changed");
+  EXPECT_EQ(list->currentRow(), 0);
+  EXPECT_FALSE(list->selectedItems().isEmpty());
+  W<QAbstractButton>("btnVCRefresh")->click();
+  EXPECT_TRUE(list->selectedItems().isEmpty());
+  list->setCurrentRow(1);
+  window.prompts.answers = {false};
+  W<QAbstractButton>("btnVCClear")->click();
+  EXPECT_EQ(Entries().size(), 2);
+  EXPECT_TRUE(list->selectedItems().isEmpty());
+
+  // The selected one is the one deleted.
+  list->setCurrentRow(1);
+  W<QAbstractButton>("btnVCDelete")->click();
+  EXPECT_EQ(Entries(), QStringList{QStringLiteral("castle002")});
+  EXPECT_TRUE(list->selectedItems().isEmpty());
 }
 
 // With the real boxes: the confirmation takes the focus from the MAP field, which
