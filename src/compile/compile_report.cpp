@@ -9,15 +9,6 @@ namespace varnel {
 
 namespace {
 
-// Folders made one level at a time, from the first missing one.
-void MakeFolders(const std::string& folder) {
-  std::string path = folder;
-  while (!path.empty() && platform::IsPathDelimiter(path.back())) path.pop_back();
-  if (path.empty() || platform::DirectoryExists(path)) return;
-  MakeFolders(platform::ExtractFilePath(path));
-  platform::CreateDir(path);
-}
-
 // The history's text; "" for a file not there yet. Throws FileError for one
 // that is there but cannot be read.
 std::string HistoryText(const std::string& path) {
@@ -26,6 +17,14 @@ std::string HistoryText(const std::string& path) {
 }
 
 }  // namespace
+
+void MakeFolders(const std::string& folder) {
+  std::string path = folder;
+  while (!path.empty() && platform::IsPathDelimiter(path.back())) path.pop_back();
+  if (path.empty() || platform::DirectoryExists(path)) return;
+  MakeFolders(platform::ExtractFilePath(path));
+  platform::CreateDir(path);
+}
 
 std::string HistoryPath(const std::string& files_dir, const std::string& level) {
   return VersionFolder(files_dir) + platform::kPathDelim + level + platform::kPathDelim + level +

@@ -19,6 +19,9 @@ struct ReportFiles {
   int warn_percent = map::kDefaultWarnPercent;
 };
 
+// Makes a folder and those it is in, one level at a time from the first missing one.
+void MakeFolders(const std::string& folder);
+
 // The history file of a level: FOLDER/vc/LEVEL/LEVEL.figures.
 std::string HistoryPath(const std::string& files_dir, const std::string& level);
 

@@ -84,17 +84,31 @@ std::string StageLine(const LevelSettings& settings, Stage stage, const ToolRun&
   return line;
 }
 
+namespace {
+// Bring the compiled level and its leak trace into the BSP folder.
+void AddCopyLines(const LevelSettings& settings, std::vector<std::string>& lines) {
+  if (settings.bsp_folder.empty() || settings.map.empty()) return;
+  for (const char* ext : {".bsp", ".pts"})
+    lines.push_back("COPY \"" + LevelPath(settings) + ext + "\" \"" + InBatch(settings.bsp_folder) +
+                    '"');
+}
+}  // namespace
+
 std::vector<std::string> StageBatch(const LevelSettings& settings, const ToolRun& run) {
   std::vector<std::string> lines;
   for (Stage stage : kStages) {
     if (settings.StageOn(stage)) lines.push_back(StageLine(settings, stage, run));
   }
-  if (!settings.bsp_folder.empty() && !settings.map.empty()) {
-    // Bring the compiled level and its leak trace into the BSP folder.
-    for (const char* ext : {".bsp", ".pts"})
-      lines.push_back("COPY \"" + LevelPath(settings) + ext + "\" \"" +
-                      InBatch(settings.bsp_folder) + '"');
-  }
+  AddCopyLines(settings, lines);
+  return lines;
+}
+
+std::vector<std::string> EntityBatch(const LevelSettings& settings, const ToolRun& run) {
+  LevelSettings entities = settings;
+  if (const OptionRow* onlyents = FindOptionBySetting("qcsg", "onlyents"))
+    entities.Option(*onlyents).on = true;
+  std::vector<std::string> lines{StageLine(entities, Stage::Csg, run)};
+  AddCopyLines(settings, lines);
   return lines;
 }
 

@@ -26,6 +26,12 @@ std::string StageLine(const LevelSettings& settings, Stage stage, const ToolRun&
 // level and its leak trace into the BSP folder.
 std::vector<std::string> StageBatch(const LevelSettings& settings, const ToolRun& run = {});
 
+// The batch of an entity-only compile: CSG with -onlyents, which writes the
+// level's entities into the .bsp the last compile left, then the COPY lines of
+// StageBatch. No BSP, VIS or RAD: they would undo it. The CSG line is written
+// whether its stage is on or not.
+std::vector<std::string> EntityBatch(const LevelSettings& settings, const ToolRun& run = {});
+
 // "varnel.bat" in the tools folder.
 std::string BatchFilePath(const LevelSettings& settings);
 

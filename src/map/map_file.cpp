@@ -168,15 +168,16 @@ class Reader {
       f.valve220 = true;
       for (int axis = 0; axis < 2; ++axis) {
         Expect("[", "a Valve 220 face needs two texture axes in square brackets");
-        for (int i = 0; i < 4; ++i) Number();
+        for (int i = 0; i < 4; ++i) f.mapping.push_back(Number());
         Expect("]", "a texture axis needs four numbers and \"]\"");
       }
-      for (int i = 0; i < 3; ++i) Number();  // rotation and scale
+      for (int i = 0; i < 3; ++i) f.mapping.push_back(Number());  // rotation and scale
     } else {
-      for (int i = 0; i < 5; ++i) Number();  // offsets, rotation and scale
+      for (int i = 0; i < 5; ++i) f.mapping.push_back(Number());  // offsets, rotation and scale
     }
-    // Some editors write more numbers after these (surface flags): skipped.
-    while (!tokens_.Peek().quoted && IsNumber(tokens_.Peek().text)) tokens_.Next();
+    // Some editors write more numbers after these (surface flags).
+    while (!tokens_.Peek().quoted && IsNumber(tokens_.Peek().text))
+      f.mapping.push_back(ParseNumber(tokens_.Next().text).value_or(0));
 
     const Vec3 normal = Cross(f.points[0] - f.points[1], f.points[2] - f.points[1]);
     const double length = Length(normal);

@@ -20,6 +20,9 @@ namespace varnel::map {
 struct Face {
   Vec3 points[3];
   std::string texture;
+  // The numbers after the texture name as written: its axes, offsets, rotation
+  // and scale, and any further numbers an editor adds.
+  std::vector<double> mapping;
   bool valve220 = false;
   int line = 0;
   Plane plane;

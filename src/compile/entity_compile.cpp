@@ -1,0 +1,256 @@
+#include "compile/entity_compile.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "compile/compile_report.h"
+#include "core/files_folder.h"
+#include "platform/platform.h"
+
+namespace varnel {
+
+namespace {
+
+constexpr std::string_view kFirstLine = "VARNEL compiled from 1";
+
+std::string Hex(std::uint64_t value) {
+  char text[16];
+  const auto end = std::to_chars(text, text + sizeof text, value, 16).ptr;
+  return std::string(text, end);
+}
+
+template <typename Number>
+bool ReadNumber(std::string_view text, Number& out, int base = 10) {
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out, base);
+  return error == std::errc() && end == text.data() + text.size() && !text.empty();
+}
+
+std::uint64_t BatchDigest(const LevelSettings& settings, const ToolRun& run) {
+  return map::HashBytes(platform::JoinLines(StageBatch(settings, run)));
+}
+
+std::string Joined(const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+  return text;
+}
+
+std::string ChangeWhy(const map::LevelChange& change) {
+  using Kind = map::LevelChange::Kind;
+  switch (change.kind) {
+    case Kind::kNone:
+      return "nothing changed since the last compile";
+    case Kind::kEntities:
+      return "only entities changed: " + Joined(change.classes);
+    case Kind::kBrushes:
+      return "brushes or textures changed";
+    case Kind::kLights:
+      return "lights changed";
+    case Kind::kTools:
+      return "entities the compile tools read changed";
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string CompiledFromPath(const std::string& files_dir, const std::string& level) {
+  return VersionFolder(files_dir) + platform::kPathDelim + level + platform::kPathDelim + level +
+         ".digest";
+}
+
+std::string CompiledFromText(const CompiledFrom& from) {
+  std::string text(kFirstLine);
+  text += "\nbatch " + Hex(from.batch);
+  text += "\nbsp " + std::to_string(from.bsp.size) + " " + std::to_string(from.bsp.written);
+  text += "\nbrushes " + Hex(from.level.brushes);
+  text += "\nlights " + Hex(from.level.lights);
+  text += "\ntools " + Hex(from.level.tools);
+  for (const auto& [digest, name] : from.level.entities)
+    text += "\nentity " + Hex(digest) + " " + name;
+  return text + "\n";
+}
+
+std::optional<CompiledFrom> ParseCompiledFrom(std::string_view text) {
+  CompiledFrom from;
+  from.bsp.exists = true;
+  bool first = true;
+  int seen = 0;  // the lines every record has, as bits
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    const std::string_view line = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    if (first) {
+      if (line != kFirstLine) return std::nullopt;
+      first = false;
+      continue;
+    }
+    const std::size_t space = line.find(' ');
+    if (space == std::string_view::npos) return std::nullopt;
+    const std::string_view word = line.substr(0, space);
+    const std::string_view rest = line.substr(space + 1);
+    const auto hex = [&](std::uint64_t& out, int bit) {
+      seen |= bit;
+      return ReadNumber(rest, out, 16);
+    };
+    bool ok = false;
+    if (word == "batch") {
+      ok = hex(from.batch, 1);
+    } else if (word == "brushes") {
+      ok = hex(from.level.brushes, 2);
+    } else if (word == "lights") {
+      ok = hex(from.level.lights, 4);
+    } else if (word == "tools") {
+      ok = hex(from.level.tools, 8);
+    } else if (word == "bsp") {
+      seen |= 16;
+      const std::size_t gap = rest.find(' ');
+      ok = gap != std::string_view::npos && ReadNumber(rest.substr(0, gap), from.bsp.size) &&
+           ReadNumber(rest.substr(gap + 1), from.bsp.written);
+    } else if (word == "entity") {
+      const std::size_t gap = rest.find(' ');
+      std::uint64_t digest = 0;
+      ok = gap != std::string_view::npos && ReadNumber(rest.substr(0, gap), digest, 16);
+      if (ok) from.level.entities.emplace_back(digest, std::string(rest.substr(gap + 1)));
+    }
+    if (!ok) return std::nullopt;
+  }
+  if (first || seen != 31) return std::nullopt;
+  // Sorted as DigestLevel sorts them, so a record edited by hand compares alike.
+  std::sort(from.level.entities.begin(), from.level.entities.end());
+  return from;
+}
+
+CompileChoice ChooseCompile(const LevelSettings& settings, const std::string& files_dir,
+                            const ToolRun& run) {
+  CompileChoice choice;
+  if (!settings.generate_batch) {
+    choice.why = "\"Generate BAT File\" is off: the batch runs as it is";
+    return choice;
+  }
+  try {
+    choice.level = map::DigestLevel(map::ReadMap(platform::ReadFileBytes(settings.map)));
+  } catch (const std::exception& e) {
+    choice.why = std::string("the level cannot be read: ") + e.what();
+    return choice;
+  }
+  const std::string record = CompiledFromPath(files_dir, LevelName(settings.map));
+  if (!platform::FileExists(record)) {
+    choice.why = "no earlier compile of the level on record";
+    return choice;
+  }
+  std::optional<CompiledFrom> from;
+  try {
+    from = ParseCompiledFrom(platform::ReadFileBytes(record));
+  } catch (const platform::FileError&) {
+  }
+  if (!from) {
+    choice.why = "the record of the last compile cannot be read: " + record;
+    return choice;
+  }
+  if (platform::LookAt(LevelFile(settings.map, ".bsp")) != from->bsp) {
+    choice.why = "the level's .bsp is not the one the last compile left";
+    return choice;
+  }
+  if (BatchDigest(settings, run) != from->batch) {
+    choice.why = "the compile options changed";
+    return choice;
+  }
+  const map::LevelChange change = map::CompareDigests(from->level, *choice.level);
+  choice.why = ChangeWhy(change);
+  choice.entities_only = change.kind == map::LevelChange::Kind::kNone ||
+                         change.kind == map::LevelChange::Kind::kEntities;
+  return choice;
+}
+
+std::vector<std::string> ChosenBatch(const CompileChoice& choice, const LevelSettings& settings,
+                                     const ToolRun& run) {
+  return choice.entities_only ? EntityBatch(settings, run) : StageBatch(settings, run);
+}
+
+std::string ChoiceText(const CompileChoice& choice) {
+  return (choice.entities_only ? "Entity-only compile: " : "Full compile: ") + choice.why;
+}
+
+namespace {
+// What a compile of the chosen kind is made from, without the .bsp it will
+// leave; nothing when it leaves nothing to keep.
+std::optional<CompiledFrom> MadeFrom(const LevelSettings& settings, const ToolRun& run,
+                                     const CompileChoice& choice) {
+  // A compile without CSG made nothing of the .map as it is now.
+  if (!choice.level || !settings.generate_batch ||
+      (!choice.entities_only && !settings.StageOn(Stage::Csg)))
+    return std::nullopt;
+  return CompiledFrom{*choice.level, BatchDigest(settings, run), {}};
+}
+
+std::string WriteRecord(const std::string& path, const std::string& text) {
+  try {
+    MakeFolders(platform::ExtractFilePath(path));
+    platform::WriteFileBytes(path, text);
+  } catch (const platform::FileError& e) {
+    return std::string(e.what()) + ": the next compile is a full one";
+  }
+  return {};
+}
+
+// The record beside the file of a compile that runs: its name ends in
+// ".compiling" where the record's ends in ".digest".
+std::string RecordBeside(const std::string& compiling) {
+  const std::string_view ending = ".compiling";
+  if (!compiling.ends_with(ending)) return {};
+  return compiling.substr(0, compiling.size() - ending.size()) + ".digest";
+}
+
+// The .bsp beside the .map, as the record's batch digest was made for it.
+std::string KeepWithBsp(CompiledFrom from, const std::string& bsp, const std::string& record) {
+  from.bsp = platform::LookAt(bsp);
+  if (!from.bsp.exists) return "the level's .bsp is not there: the next compile is a full one";
+  return WriteRecord(record, CompiledFromText(from));
+}
+}  // namespace
+
+std::string KeepCompiledFrom(const LevelSettings& settings, const std::string& files_dir,
+                             const ToolRun& run, const CompileChoice& choice) {
+  const std::optional<CompiledFrom> from = MadeFrom(settings, run, choice);
+  if (!from) return {};
+  return KeepWithBsp(*from, LevelFile(settings.map, ".bsp"),
+                     CompiledFromPath(files_dir, LevelName(settings.map)));
+}
+
+std::string CompilingPath(const std::string& files_dir, const std::string& level) {
+  return VersionFolder(files_dir) + platform::kPathDelim + level + platform::kPathDelim + level +
+         ".compiling";
+}
+
+std::string BeginCompiledFrom(const LevelSettings& settings, const std::string& files_dir,
+                              const ToolRun& run, const CompileChoice& choice) {
+  const std::optional<CompiledFrom> from = MadeFrom(settings, run, choice);
+  // The .bsp's place stands in for its look until the run ends.
+  std::string text;
+  if (from) text = CompiledFromText(*from) + "level " + LevelFile(settings.map, ".bsp") + "\n";
+  return WriteRecord(CompilingPath(files_dir, LevelName(settings.map)), text);
+}
+
+std::string FinishCompiledFrom(const std::string& compiling, bool succeeded) {
+  std::string problem;
+  if (succeeded && platform::FileExists(compiling)) {
+    try {
+      const std::string text = platform::ReadFileBytes(compiling);
+      const std::size_t level = text.rfind("\nlevel ");
+      const std::optional<CompiledFrom> from =
+          level == std::string::npos ? std::nullopt : ParseCompiledFrom(text.substr(0, level + 1));
+      if (from && !RecordBeside(compiling).empty()) {
+        std::string bsp = text.substr(level + 7);
+        if (!bsp.empty() && bsp.back() == '\n') bsp.pop_back();
+        problem = KeepWithBsp(*from, bsp, RecordBeside(compiling));
+      }
+    } catch (const platform::FileError& e) {
+      problem = std::string(e.what()) + ": the next compile is a full one";
+    }
+  }
+  platform::DeleteFile(compiling);
+  return problem;
+}
+
+}  // namespace varnel

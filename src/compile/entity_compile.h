@@ -1,0 +1,75 @@
+// Entity-only compiles. What the last successful compile of a level was made
+// from is kept beside the level's history in VARNEL's files folder
+// (vc/LEVEL/LEVEL.digest): the level's digest, the full batch and the .bsp it
+// left. A new compile whose level differs from it only in entities the game
+// reads needs CSG's -onlyents alone (EntityBatch); anything else is a full
+// compile.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "compile/stage_lines.h"
+#include "core/level_settings.h"
+#include "map/level_digest.h"
+#include "platform/file_watch.h"
+
+namespace varnel {
+
+struct CompiledFrom {
+  map::LevelDigest level;
+  std::uint64_t batch = 0;  // the full batch's lines
+  platform::FileLook bsp;   // the .bsp beside the level, as the compile left it
+  bool operator==(const CompiledFrom&) const = default;
+};
+
+// FOLDER/vc/LEVEL/LEVEL.digest.
+std::string CompiledFromPath(const std::string& files_dir, const std::string& level);
+std::string CompiledFromText(const CompiledFrom& from);
+// Nothing for a text that is not one CompiledFromText writes.
+std::optional<CompiledFrom> ParseCompiledFrom(std::string_view text);
+
+struct CompileChoice {
+  bool entities_only = false;
+  // Why: "only entities changed: info_player_start, trigger_once",
+  // "brushes or textures changed", ...
+  std::string why;
+  // The level as read for this compile; nothing when it could not be read.
+  std::optional<map::LevelDigest> level;
+};
+
+// Whether the level the settings name can be compiled entity-only, from its
+// .map now, its .bsp and the record of its last successful compile.
+CompileChoice ChooseCompile(const LevelSettings& settings, const std::string& files_dir,
+                            const ToolRun& run);
+
+// The batch a choice runs: EntityBatch or StageBatch.
+std::vector<std::string> ChosenBatch(const CompileChoice& choice, const LevelSettings& settings,
+                                     const ToolRun& run);
+
+// "Entity-only compile: only entities changed: ..." or "Full compile: ...".
+std::string ChoiceText(const CompileChoice& choice);
+
+// After a compile in which every step succeeded: what it was made from, kept
+// for the next compile's choice. Returns what went wrong, "" when it was kept.
+std::string KeepCompiledFrom(const LevelSettings& settings, const std::string& files_dir,
+                             const ToolRun& run, const CompileChoice& choice);
+
+// The window's compile runs in the console, which tells nothing back: COMPILE
+// writes what the compile is made from beside the record
+// (vc/LEVEL/LEVEL.compiling) and hands it to the console, which finishes it at
+// the run's end. While it is there the compile runs.
+std::string CompilingPath(const std::string& files_dir, const std::string& level);
+// Writes the file; returns what went wrong, "" when it was written. A choice
+// that leaves nothing to keep writes it empty.
+std::string BeginCompiledFrom(const LevelSettings& settings, const std::string& files_dir,
+                              const ToolRun& run, const CompileChoice& choice);
+// The run ended: after one in which every step succeeded what it was made
+// from becomes the level's record, with the .bsp it left; the file is removed
+// in any case. Returns what went wrong, "" when nothing did.
+std::string FinishCompiledFrom(const std::string& compiling, bool succeeded);
+
+}  // namespace varnel
