@@ -21,6 +21,8 @@ int RunCli(const std::vector<std::string>& args, CliIo& io) {
         return kExitOk;
       case CommandKind::kCompile:
         return RunCompile(command, args.at(0), io);
+      case CommandKind::kWatch:
+        return RunWatch(command, args.at(0), io);
       case CommandKind::kVersions:
         return RunVersions(command, args.at(0), io);
       case CommandKind::kReport:

@@ -2,6 +2,7 @@
 // or a build server, with the window's settings and services and without a display.
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <stdexcept>
 #include <string>
@@ -32,6 +33,9 @@ struct CliIo {
   FolderProbe program_folder_probe = {};
   // What starts the game for --play; nullptr: the system's launcher.
   ShellLauncher* launcher = nullptr;
+  // watch: asked between looks at the level; false ends the watch. Empty:
+  // until interrupted.
+  std::function<bool()> keep_watching = {};
 };
 
 // An error that ends the command: one line on standard error and the exit status.

@@ -125,7 +125,7 @@ CliCommand ParseCommandLine(const std::vector<std::string>& args) {
     c.kind = CommandKind::kHelp;
     if (args.size() > 2) c.help_topic = args[2];
     if (!c.help_topic.empty() && c.help_topic != "compile" && c.help_topic != "versions" &&
-        c.help_topic != "leak" && c.help_topic != "report")
+        c.help_topic != "leak" && c.help_topic != "report" && c.help_topic != "watch")
       Usage("no help for \"" + c.help_topic + "\"");
     return c;
   }
@@ -139,6 +139,9 @@ CliCommand ParseCommandLine(const std::vector<std::string>& args) {
     c.kind = CommandKind::kVersions;
   } else if (command == "report") {
     c.kind = CommandKind::kReport;
+  } else if (command == "watch") {
+    c.kind = CommandKind::kWatch;
+    c.auto_onlyents = true;
   } else {
     Usage("unknown command: " + command);
   }
@@ -178,16 +181,27 @@ CliCommand ParseCommandLine(const std::vector<std::string>& args) {
       c.play = true;
     } else if (command == "compile" && arg == "--report") {
       c.report = true;
-    } else if (command == "compile" && arg == "--keep-going") {
+    } else if ((command == "compile" || command == "watch") && arg == "--keep-going") {
       c.keep_going = true;
-    } else if ((command == "compile" || command == "report") && arg == "--json") {
+    } else if (command == "compile" && arg == "--auto-onlyents") {
+      c.auto_onlyents = true;
+    } else if (command == "watch" && arg == "--full") {
+      c.auto_onlyents = false;
+    } else if (auto quiet = command == "watch" ? value_of("--quiet") : std::nullopt) {
+      const std::optional<int> ms = ParseIniInteger(*quiet);
+      if (!ms || *ms < 0 || *ms > 60000)
+        Usage("--quiet takes milliseconds from 0 to 60000, not \"" + *quiet + "\"", command);
+      c.quiet_ms = *ms;
+    } else if ((command == "compile" || command == "report" || command == "watch") &&
+               arg == "--json") {
       c.json = true;
     } else if (auto warn = command == "report" ? value_of("--warn") : std::nullopt) {
       const std::optional<int> percent = ParseIniInteger(*warn);
       if (!percent || *percent < 1 || *percent > 100)
         Usage("--warn takes a percentage from 1 to 100, not \"" + *warn + "\"", command);
       c.warn_percent = *percent;
-    } else if (auto preset = command == "compile" ? value_of("--preset") : std::nullopt) {
+    } else if (auto preset = command == "compile" || command == "watch" ? value_of("--preset")
+                                                                        : std::nullopt) {
       if (preset->empty()) Usage("--preset needs a name", command);
       c.preset = *preset;
     } else if (command == "versions" && (arg == "--yes" || arg == "-y")) {
@@ -226,8 +240,38 @@ std::string VersionText() {
 std::string HelpText(std::string_view topic) {
   if (topic == "leak") return LeakHelpText();
   if (topic == "report") return ReportHelpText();
+  if (topic == "watch")
+    return R"(Usage: varnel-cli watch [--full] [--quiet MS] [--keep-going] [--json] [--preset NAME] [--set SECTION.KEY=VALUE]... [SETTINGS]
+
+Compiles the level each time its .map is saved, as compile does, until Ctrl+C.
+A save starts a compile once the file has not been written for MS milliseconds
+(default 500) and reads whole; an editor that writes in several steps starts
+one compile. One compile runs at a time: saves made while it runs start one
+more compile after it, of the newest save. Ctrl+C stops a running compile; when
+none runs, it ends the watch.
+
+When only entities the game reads changed since the last compile in which every
+step succeeded (a monster moved, a trigger's target renamed), the compile is
+entity-only: CSG with -onlyents writes the entities into the level's .bsp, then
+the COPY lines; BSP, VIS and RAD do not run. Brushes, textures, lights and the
+entities the compile tools read need a full compile, and so do changed compile
+options. Each compile begins with a line saying which it is and why.
+
+The system's file notifications tell of saves (inotify on Linux, change
+notifications on Windows); the file is looked at every second besides, for
+folders whose changes the system does not tell.
+
+  --full                   always a full compile
+  --quiet MS               how long the file must stay unwritten; 0 to 60000
+  --keep-going, --json, --preset, --set   as for compile
+  SETTINGS                 the settings file; default: varnel.ini in VARNEL's folder
+
+Exit status: 0 when the watch ended after a compile in which every step
+succeeded, or before any compile; 1 when the last compile failed; 2 for bad
+usage, a settings file that cannot be read, no level or a missing folder.
+)";
   if (topic == "compile")
-    return R"(Usage: varnel-cli compile [--print] [--play] [--report] [--keep-going] [--json] [--preset NAME] [--set SECTION.KEY=VALUE]... [SETTINGS]
+    return R"(Usage: varnel-cli compile [--print] [--play] [--report] [--keep-going] [--json] [--auto-onlyents] [--preset NAME] [--set SECTION.KEY=VALUE]... [SETTINGS]
 
 Loads the settings as the window does and writes varnel.bat in the tools folder
 exactly as COMPILE does, then runs it: the tools' output goes to standard output
@@ -257,6 +301,10 @@ the --set that names it. So is each WAD of the level that CSG will not find.
                            the level report (see varnel-cli report --help) and
                            keep its figures for the next compile's report
   --keep-going             run every line of the batch, whatever fails
+  --auto-onlyents          an entity-only compile (CSG with -onlyents, then the
+                           COPY lines) when only entities the game reads changed
+                           since the last compile in which every step succeeded;
+                           a line before the run says which compile and why
   --json                   the problems as one JSON array on standard error in
                            place of the blocks (id, title, severity, step, count,
                            line, meaning, todo, the tool's description and fix,
@@ -308,6 +356,7 @@ without a window: over ssh, from a Makefile, on a build server.
 
 Commands:
   compile            write varnel.bat as COMPILE does and run it
+  watch              compile the level each time its .map is saved
   versions ACTION    list, update, rollback N, delete N or clear the level's versions
   leak LEVEL.map     where the level leaks, from its pointfile; --png draws it
   report LEVEL.bsp   what the compiled level uses of every limit, and the change

@@ -11,7 +11,7 @@
 
 namespace varnel::cli {
 
-enum class CommandKind { kHelp, kVersion, kCompile, kVersions, kReport };
+enum class CommandKind { kHelp, kVersion, kCompile, kVersions, kReport, kWatch };
 enum class VersionsAction { kList, kUpdate, kRollback, kDelete, kClear };
 
 struct CliCommand {
@@ -23,7 +23,10 @@ struct CliCommand {
   bool play = false;        // compile: start the game on the level after a clean compile
   bool report = false;      // compile: the level report after a clean compile
   bool keep_going = false;  // compile: run every line, whatever fails
-  bool json = false;        // compile: the problems as JSON on standard error; report: as JSON
+  // compile: entity-only when only entities changed; watch: unless --full
+  bool auto_onlyents = false;
+  int quiet_ms = 500;  // watch: how long the level stays unwritten before it compiles
+  bool json = false;   // compile: the problems as JSON on standard error; report: as JSON
   int warn_percent = map::kDefaultWarnPercent;  // report: rows at least this full are marked
   std::string level;                            // report: the compiled level's .bsp file
   bool yes = false;

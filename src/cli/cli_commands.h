@@ -11,6 +11,8 @@
 namespace varnel::cli {
 
 int RunCompile(const CliCommand& command, const std::string& program_file, CliIo& io);
+// "watch [SETTINGS]": compiles the level each time it is saved, until interrupted.
+int RunWatch(const CliCommand& command, const std::string& program_file, CliIo& io);
 int RunVersions(const CliCommand& command, const std::string& program_file, CliIo& io);
 // "leak LEVEL.map ...": reads its own options (args as RunCli has them).
 int RunLeak(const std::vector<std::string>& args, CliIo& io);

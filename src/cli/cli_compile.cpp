@@ -1,6 +1,9 @@
 // varnel-cli compile: COMPILE of the window, with the batch run here by the
 // batch runner, its output on standard output and a summary at the end.
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <thread>
@@ -9,13 +12,16 @@
 #include "cli/cli_level.h"
 #include "compile/batch_runner.h"
 #include "compile/compile_watch.h"
+#include "compile/entity_compile.h"
 #include "compile/problem_text.h"
+#include "compile/save_queue.h"
 #include "compile/shell_launch.h"
 #include "compile/stage_lines.h"
 #include "compile/stale_err.h"
 #include "compile/tool_finder.h"
 #include "compile/wad_check.h"
 #include "map/map_file.h"
+#include "platform/file_watch.h"
 #include "platform/platform.h"
 #include "settings/settings_keys.h"
 
@@ -273,23 +279,18 @@ void Report(const LevelSettings& settings, const std::string& files_dir, CliIo& 
   }
 }
 
-}  // namespace
-
-int RunCompile(const CliCommand& command, const std::string& program_file, CliIo& io) {
-  const CommandLevel level = LoadCommandLevel(program_file, command, io);
-  const LevelSettings& settings = level.settings;
-  const std::string& files_dir = level.files_dir;
+// Checks the folders the compile needs. Printing runs nothing, so a batch made
+// for another machine can still be read.
+void CheckFolders(const LevelSettings& settings, const CliCommand& command, CliIo& io) {
   const std::string& tools = settings.tools_folder;
   if (tools.empty())
     throw CliError("no tools folder in the settings: files.tools is empty", kExitUsage);
   if (!platform::DirectoryExists(tools)) {
-    // Printing runs nothing, so a batch made for another machine can still be read.
     if (!command.print || !settings.generate_batch)
       throw CliError("the tools folder does not exist: " + tools + " (files.tools)", kExitUsage);
     io.err << "varnel-cli: warning: the tools folder does not exist: " << tools
            << " (files.tools)\n";
   }
-
   if (settings.generate_batch) {
     if (settings.map.empty()) throw CliError("no level to compile: files.map is empty", kExitUsage);
     // The COPY lines would write the level into a file of the folder's name.
@@ -297,6 +298,85 @@ int RunCompile(const CliCommand& command, const std::string& program_file, CliIo
     if (!command.print && !bsp.empty() && !platform::DirectoryExists(bsp))
       throw CliError("the BSP folder does not exist: " + bsp + " (files.bsp)", kExitUsage);
   }
+}
+
+// The generated batch, written and run: a full compile, or with auto_onlyents
+// an entity-only one when the level allows. After a compile in which every
+// step succeeded, what it was made from is kept for the next choice.
+int CompileGenerated(const LevelSettings& settings, const std::string& files_dir,
+                     const CliCommand& command, CliIo& io,
+                     const std::function<int(const std::string&)>& run) {
+  const ToolRun tool_run = ToolRunFor(settings);
+  CompileChoice choice = ChooseCompile(settings, files_dir, tool_run);
+  if (command.auto_onlyents)
+    io.out << "==> " << ChoiceText(choice) << '\n' << std::flush;
+  else
+    choice.entities_only = false;
+  const std::vector<std::string> lines = ChosenBatch(choice, settings, tool_run);
+  if (command.print) {
+    io.out << platform::JoinLines(lines) << std::flush;
+    return kExitOk;
+  }
+  // COMPILE as the window runs it: the batch file written anew, then run.
+  const std::string batch = BatchFilePath(settings);
+  try {
+    platform::SaveLines(batch, lines);
+  } catch (const platform::FileError& e) {
+    throw CliError(e.what(), kExitUsage);
+  }
+  const int status = run(batch);
+  if (status == kExitOk) {
+    const std::string kept = KeepCompiledFrom(settings, files_dir, tool_run, choice);
+    if (!kept.empty()) io.err << "varnel-cli: warning: " << kept << '\n';
+  }
+  return status;
+}
+
+#ifndef _WIN32
+// While the watch waits, Ctrl+C, termination and a closed terminal end it.
+// A running compile's own handler stands in for this one while it runs.
+class WatchInterrupt {
+ public:
+  explicit WatchInterrupt(bool active) : active_(active) {
+    if (!active_) return;
+    interrupted_ = false;
+    struct sigaction action = {};
+    action.sa_handler = [](int) { interrupted_ = true; };
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGINT, &action, &old_int_);
+    ::sigaction(SIGTERM, &action, &old_term_);
+    ::sigaction(SIGHUP, &action, &old_hup_);
+  }
+  ~WatchInterrupt() {
+    if (!active_) return;
+    ::sigaction(SIGINT, &old_int_, nullptr);
+    ::sigaction(SIGTERM, &old_term_, nullptr);
+    ::sigaction(SIGHUP, &old_hup_, nullptr);
+  }
+  WatchInterrupt(const WatchInterrupt&) = delete;
+  WatchInterrupt& operator=(const WatchInterrupt&) = delete;
+  bool interrupted() const { return interrupted_; }
+
+ private:
+  static inline volatile std::sig_atomic_t interrupted_ = false;
+  bool active_;
+  struct sigaction old_int_ = {}, old_term_ = {}, old_hup_ = {};
+};
+#else
+class WatchInterrupt {
+ public:
+  explicit WatchInterrupt(bool) {}
+  bool interrupted() const { return false; }
+};
+#endif
+
+}  // namespace
+
+int RunCompile(const CliCommand& command, const std::string& program_file, CliIo& io) {
+  const CommandLevel level = LoadCommandLevel(program_file, command, io);
+  const LevelSettings& settings = level.settings;
+  const std::string& files_dir = level.files_dir;
+  CheckFolders(settings, command, io);
 
   const std::optional<GameStart> game = GameOnLevel(settings);
   if (command.play && !command.print && !game)
@@ -316,18 +396,7 @@ int RunCompile(const CliCommand& command, const std::string& program_file, CliIo
     TellToolSwaps(settings, io);
     for (const std::string& line : ToolsFromPath(settings))
       io.err << "varnel-cli: " << line << '\n';
-    const std::vector<std::string> lines = StageBatch(settings, ToolRunFor(settings));
-    if (command.print) {
-      io.out << platform::JoinLines(lines) << std::flush;
-      return kExitOk;
-    }
-    // COMPILE as the window runs it: the batch file written anew, then run.
-    try {
-      platform::SaveLines(batch, lines);
-    } catch (const platform::FileError& e) {
-      throw CliError(e.what(), kExitUsage);
-    }
-    return run(batch);
+    return CompileGenerated(settings, files_dir, command, io, run);
   }
 
   // "Generate BAT File" off: the batch file that is there, as the user left it.
@@ -340,6 +409,44 @@ int RunCompile(const CliCommand& command, const std::string& program_file, CliIo
     return kExitOk;
   }
   return run(batch);
+}
+
+int RunWatch(const CliCommand& command, const std::string& program_file, CliIo& io) {
+  const CommandLevel level = LoadCommandLevel(program_file, command, io);
+  const LevelSettings& settings = level.settings;
+  if (!settings.generate_batch)
+    throw CliError(
+        "watch compiles the stages' batch: \"Generate BAT File\" is off (buttons.genbat=0)",
+        kExitUsage);
+  CheckFolders(settings, command, io);
+  TellToolSwaps(settings, io);
+
+  const std::string& map = settings.map;
+  const std::unique_ptr<platform::FileWatch> watch =
+      platform::WatchFile(map, std::chrono::milliseconds(1000));
+  SaveQueue saves{std::chrono::milliseconds(command.quiet_ms)};
+  WatchInterrupt interrupt(io.handle_signals);
+  io.out << "==> Watching " << map << " (" << watch->How() << "); Ctrl+C ends\n" << std::flush;
+
+  int status = kExitOk;
+  const auto run = [&](const std::string& path) { return RunBatch(path, settings, command, io); };
+  while (!interrupt.interrupted() && (!io.keep_watching || io.keep_watching())) {
+    // Short waits, so an interrupt or the caller's end is seen soon.
+    auto wait = std::chrono::milliseconds(100);
+    if (const auto due = saves.Due())
+      wait = std::clamp(
+          std::chrono::duration_cast<std::chrono::milliseconds>(*due - SaveQueue::Clock::now()),
+          std::chrono::milliseconds(0), wait);
+    if (watch->Wait(wait)) saves.Changed(SaveQueue::Clock::now());
+    if (!saves.Start(SaveQueue::Clock::now(), [&] { return LevelReadsWhole(map); })) continue;
+    io.out << "==> Saved: " << map << '\n' << std::flush;
+    WarnMissingWads(settings, io);
+    status = CompileGenerated(settings, level.files_dir, command, io, run);
+    // Saves made while it ran were seen by the watch and wait as one.
+    saves.Finished();
+  }
+  io.out << "==> Watch ended\n" << std::flush;
+  return status;
 }
 
 }  // namespace varnel::cli

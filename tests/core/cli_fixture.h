@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,6 +27,10 @@ class CliTest : public ::testing::Test {
   CliRun RunOnTerminal(const std::vector<std::string>& args, const std::string& typed) {
     return RunWith(args, true, typed);
   }
+  // A watch that runs while `keep_watching` says so.
+  CliRun RunWatching(const std::vector<std::string>& args, std::function<bool()> keep_watching) {
+    return RunWith(args, false, "", std::move(keep_watching));
+  }
 
   TempDir dir;
   const std::string program = dir / "varnel-cli";
@@ -35,12 +40,14 @@ class CliTest : public ::testing::Test {
   ShellLauncher* launcher = nullptr;
 
  private:
-  CliRun RunWith(const std::vector<std::string>& args, bool terminal, const std::string& typed) {
+  CliRun RunWith(const std::vector<std::string>& args, bool terminal, const std::string& typed,
+                 std::function<bool()> keep_watching = {}) {
     std::vector<std::string> all{program};
     all.insert(all.end(), args.begin(), args.end());
     std::ostringstream out, err;
     std::istringstream in(typed);
-    cli::CliIo io{out, err, in, terminal, false, program_folder_probe, launcher};
+    cli::CliIo io{
+        out, err, in, terminal, false, program_folder_probe, launcher, std::move(keep_watching)};
     CliRun run;
     run.exit = cli::RunCli(all, io);
     run.out = out.str();
