@@ -9,6 +9,7 @@
 #include "app/dialogs/dir.h"
 #include "app/dialogs/setname.h"
 #include "app/qt_text.h"
+#include "platform/platform.h"
 
 void QtPrompts::ShowMessage(const std::string& text) {
   QMessageBox box(QMessageBox::NoIcon, QStringLiteral("VARNEL"), ToQ(text), QMessageBox::Ok,
@@ -114,6 +115,42 @@ std::optional<std::string> QtDialogs::AskStoredSettingsName() {
   PresetNameDialog dialog(owner_);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   return FromQ(dialog.Name());
+}
+
+QtSaveWatcher::QtSaveWatcher(std::function<void()> changed, std::function<void()> wait_over)
+    : watcher_(new QFileSystemWatcher(this)),
+      wait_(new QTimer(this)),
+      changed_(std::move(changed)) {
+  wait_->setSingleShot(true);
+  connect(wait_, &QTimer::timeout, this, [over = std::move(wait_over)] { over(); });
+  connect(watcher_, &QFileSystemWatcher::fileChanged, this, [this] {
+    look_ = platform::LookAt(path_);
+    // An editor that replaces the file ends the watch on it: it is watched anew.
+    if (look_.exists && !watcher_->files().contains(ToQ(path_))) watcher_->addPath(ToQ(path_));
+    changed_();
+  });
+  connect(watcher_, &QFileSystemWatcher::directoryChanged, this, &QtSaveWatcher::FolderChanged);
+}
+
+void QtSaveWatcher::Watch(const std::string& path) {
+  if (path == path_) return;
+  if (!watcher_->files().isEmpty()) watcher_->removePaths(watcher_->files());
+  if (!watcher_->directories().isEmpty()) watcher_->removePaths(watcher_->directories());
+  path_ = path;
+  look_ = platform::LookAt(path_);
+  if (path_.empty()) return;
+  const std::string folder = platform::ExtractFilePath(path_);
+  if (!folder.empty()) watcher_->addPath(ToQ(folder));
+  if (look_.exists) watcher_->addPath(ToQ(path_));
+}
+
+void QtSaveWatcher::FolderChanged() {
+  // The compile's own files are written beside the level: only the level counts.
+  const platform::FileLook now = platform::LookAt(path_);
+  if (now == look_) return;
+  look_ = now;
+  if (now.exists && !watcher_->files().contains(ToQ(path_))) watcher_->addPath(ToQ(path_));
+  changed_();
 }
 
 QtVersionTimer::QtVersionTimer(QObject* parent) : timer_(new QTimer(parent)) {

@@ -3,12 +3,15 @@
 #pragma once
 
 #include <QFileDialog>
+#include <QFileSystemWatcher>
 #include <QIcon>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 
 #include "core/interfaces.h"
+#include "platform/file_watch.h"
 
 class QtPrompts : public varnel::Prompts {
  public:
@@ -44,6 +47,28 @@ class QtDialogs : public varnel::Dialogs {
 
 // The dialogs' filter as Qt name filters, in the order of the filter entries.
 QStringList DialogNameFilters();
+
+// "Compile on save" on Qt's file watcher: the level's file and its folder, so
+// a file an editor replaces or removes and writes again is still seen; a
+// change in the folder counts when the file looks different. Tells `changed`
+// and `wait_over`.
+class QtSaveWatcher : public QObject, public varnel::SaveWatcher {
+ public:
+  QtSaveWatcher(std::function<void()> changed, std::function<void()> wait_over);
+  void Watch(const std::string& path) override;
+  void WaitFor(int milliseconds) override { wait_->start(milliseconds); }
+  std::chrono::steady_clock::time_point Now() const override {
+    return std::chrono::steady_clock::now();
+  }
+
+ private:
+  void FolderChanged();
+  std::string path_;
+  platform::FileLook look_;
+  QFileSystemWatcher* watcher_;
+  QTimer* wait_;
+  std::function<void()> changed_;
+};
 
 // timerVC on a QTimer. Starts with the platform default of one second.
 class QtVersionTimer : public varnel::VersionTimer {

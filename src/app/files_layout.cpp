@@ -29,6 +29,8 @@ constexpr FormControl kFiles[] = {
     {I::PlayWhenDone, "btnPlayWhenDone", W::Check, I::None, 330, 183, 110, 17, "Play when done",
      "Start the game on the level after a compile in which every step succeeded", false, "", 0,
      F::PlayWhenDone},
+    {I::CompileOnSave, "btnCompileOnSave", W::Check, I::None, 330, -1, 110, 17, "Compile on save",
+     "Compile the level each time its .map file is saved", false, "", 0, F::CompileOnSave},
     {I::CsgToggle, "btnQCSG", W::Toggle, I::None, 448, 16, 37, 24, "CSG", "", true, "blue", 0},
     {I::BspToggle, "btnQBSP2", W::Toggle, I::None, 488, 16, 37, 24, "BSP", "", true, "blue", 0},
     {I::VisToggle, "btnVIS", W::Toggle, I::None, 528, 16, 37, 24, "VIS", "", true, "blue", 0},

@@ -29,6 +29,7 @@ enum class FilesWidget {
   CommandLineLabel,
   CommandLine,
   PlayWhenDone,
+  CompileOnSave,
   CsgToggle,
   BspToggle,
   VisToggle,

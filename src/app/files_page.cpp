@@ -128,11 +128,13 @@ FilesPage::FilesPage(QWidget* page, varnel::LevelDocument& document, const Actio
   }
   Bind(built);
 
-  constexpr FilesWidget kTabOrder[] = {I::Map,           I::BspFolder,      I::ToolsFolder,
-                                       I::Game,          I::CommandLine,    I::PlayWhenDone,
-                                       I::VersionList,   I::Minutes,        I::OverwriteVersion,
-                                       I::GenerateBatch, I::VersionControl, I::Zhlt,
-                                       I::StoredList};
+  constexpr FilesWidget kTabOrder[] = {I::CompileOnSave, I::Map,
+                                       I::BspFolder,     I::ToolsFolder,
+                                       I::Game,          I::CommandLine,
+                                       I::PlayWhenDone,  I::VersionList,
+                                       I::Minutes,       I::OverwriteVersion,
+                                       I::GenerateBatch, I::VersionControl,
+                                       I::Zhlt,          I::StoredList};
   for (std::size_t i = 0; i + 1 < std::size(kTabOrder); ++i)
     QWidget::setTabOrder(built[Index(kTabOrder[i])], built[Index(kTabOrder[i + 1])]);
 }
@@ -216,15 +218,17 @@ void FilesPage::BindField(const FormControl& row, QWidget* widget) {
     connect(box, &QAbstractButton::toggled, this, [this, field](bool on) {
       guard_([this, field, on] { document_.SetFlag(field, on); });
     });
-    // Three switches do more when the user clicks them.
+    // Four switches do more when the user clicks them.
     if (field == LevelField::Zhlt || field == LevelField::VersionControl ||
-        field == LevelField::AutomaticVersions) {
+        field == LevelField::AutomaticVersions || field == LevelField::CompileOnSave) {
       connect(box, &QAbstractButton::clicked, this, [this, field](bool on) {
         guard_([this, field, on] {
           if (field == LevelField::Zhlt)
             document_.SwitchZhlt(on);
           else if (field == LevelField::VersionControl)
             document_.SwitchVersionControl(on);
+          else if (field == LevelField::CompileOnSave)
+            document_.SwitchCompileOnSave(on);
           else
             document_.SwitchAutomaticVersions(on);
         });

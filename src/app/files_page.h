@@ -49,7 +49,7 @@ class FilesPage : public QObject {
   std::array<QToolButton*, 4> stage_toggles_{};
   QToolButton* close_ = nullptr;
   // The widget of each field that is no catalogue row, by field.
-  std::array<QWidget*, static_cast<std::size_t>(varnel::LevelField::PlayWhenDone) + 1> fields_{};
+  std::array<QWidget*, static_cast<std::size_t>(varnel::LevelField::CompileOnSave) + 1> fields_{};
   std::unique_ptr<VersionPanel> versions_;
   std::unique_ptr<StoredSettingsPanel> stored_;
 };

@@ -6,6 +6,7 @@
 
 #include "compile/batch_script.h"
 #include "compile/console_args.h"
+#include "compile/entity_compile.h"
 #include "compile/stage_lines.h"
 #include "compile/stale_err.h"
 #include "compile/tool_finder.h"
@@ -21,8 +22,8 @@
 namespace varnel {
 
 LevelDocument::LevelDocument(Prompts& prompts, Dialogs& dialogs, ShellLauncher& shell,
-                             VersionTimer& timer)
-    : prompts_(prompts), dialogs_(dialogs), shell_(shell), timer_(timer) {}
+                             VersionTimer& timer, SaveWatcher& saves)
+    : prompts_(prompts), dialogs_(dialogs), shell_(shell), timer_(timer), save_watcher_(saves) {}
 
 void LevelDocument::UseFiles(const std::string& files_dir, const std::string& settings_path) {
   files_dir_ = files_dir;
@@ -192,6 +193,14 @@ void LevelDocument::OfferStaleErrRemoval() {
 }
 
 void LevelDocument::Compile() {
+  // A click starts afresh: a save's compile whose console never said it ended
+  // holds the next saves back no longer.
+  saves_.Finished();
+  RunCompile(false);
+}
+
+void LevelDocument::RunCompile(bool on_save) {
+  if (on_save) save_compiling_.clear();
   if (settings_.generate_batch && settings_.map.empty()) {
     prompts_.ShowMessage("There is no level to compile: choose its .map file in the MAP field.");
     return;
@@ -200,7 +209,18 @@ void LevelDocument::Compile() {
   OfferFoundTools();
   if (!LevelWadsFoundOrAccepted()) return;
   OfferStaleErrRemoval();
-  if (settings_.generate_batch) GenerateBatch();
+  const ToolRun run = ToolRunFor(settings_);
+  CompileChoice choice;
+  if (settings_.generate_batch) {
+    choice = ChooseCompile(settings_, files_dir_, run);
+    if (choice.entities_only && !on_save)
+      choice.entities_only = prompts_.Choose(
+          "Since the last compile " + choice.why +
+              ".\n\nCompile the entities alone? CSG writes them into the level's .bsp "
+              "(-onlyents); BSP, VIS and RAD do not run.",
+          "Entities only", "Full compile");
+    SetBatch(ChosenBatch(choice, settings_, run));
+  }
   // The editor's text as it stands: generated above, or typed or loaded by the user.
   const LevelSettings s = settings_;
   const std::string batch = varnel::BatchFilePath(s);
@@ -209,7 +229,56 @@ void LevelDocument::Compile() {
   std::vector<std::string> options = ConsoleGameOptions(GameOnLevel(s), s.play_when_done);
   // The console keeps each compile's figures in VARNEL's files folder.
   if (!files_dir_.empty()) options.insert(options.end(), {"--files", files_dir_});
+  // The console keeps what the compile is made from after a clean run; while
+  // that file stands, the compile runs.
+  if (!files_dir_.empty() && s.generate_batch && (on_save || choice.level)) {
+    const std::string problem = BeginCompiledFrom(s, files_dir_, run, choice);
+    const std::string compiling = CompilingPath(files_dir_, LevelName(s.map));
+    if (problem.empty()) options.insert(options.end(), {"--compiling", compiling});
+    if (on_save) save_compiling_ = problem.empty() ? compiling : std::string();
+  }
   shell_.ShellLaunch(batch, JoinCommandLine(options), s.tools_folder, kShowNormal);
+}
+
+// ---- Compile on save ----
+
+void LevelDocument::SwitchCompileOnSave(bool on) {
+  SetFlag(LevelField::CompileOnSave, on);
+  WatchForSaves();
+}
+
+void LevelDocument::WatchForSaves() {
+  save_watcher_.Watch(settings_.compile_on_save ? settings_.map : std::string());
+}
+
+void LevelDocument::LevelFileChanged() {
+  if (!settings_.compile_on_save) return;
+  saves_.Changed(save_watcher_.Now());
+  LookAtSavesLater();
+}
+
+void LevelDocument::LookAtSavesLater() {
+  if (!saves_.waiting()) return;
+  // While its compile runs, a save looks every second whether it has ended.
+  int wait = 1000;
+  if (const std::optional<SaveQueue::Clock::time_point> due = saves_.Due())
+    wait = static_cast<int>(std::max<std::int64_t>(
+        0,
+        std::chrono::duration_cast<std::chrono::milliseconds>(*due - save_watcher_.Now()).count()));
+  save_watcher_.WaitFor(wait);
+}
+
+void LevelDocument::SaveWaitOver() {
+  if (saves_.running() && (save_compiling_.empty() || !platform::FileExists(save_compiling_)))
+    saves_.Finished();
+  if (!settings_.compile_on_save) return;
+  const std::string map = settings_.map;
+  if (saves_.Start(save_watcher_.Now(), [&map] { return LevelReadsWhole(map); })) {
+    RunCompile(true);
+    // A compile that did not start leaves nothing running.
+    if (save_compiling_.empty()) saves_.Finished();
+  }
+  LookAtSavesLater();
 }
 
 void LevelDocument::StartGame() {
@@ -275,6 +344,7 @@ void LevelDocument::LoadSettings(const std::string& path) {
 
   EnableVersionControls();
 
+  WatchForSaves();
   // Checking the box is a click: it saves the file and loads it again.
   if (loaded.zhlt && !before.zhlt) SwitchZhlt(true);
 }
@@ -376,6 +446,7 @@ void LevelDocument::SwitchVersionControl(bool on) {
 
 void LevelDocument::LevelFieldLeft() {
   if (settings_.version_control) RefreshVersionList();
+  WatchForSaves();
 }
 
 void LevelDocument::TakeVersion() {
@@ -484,6 +555,7 @@ void LevelDocument::BrowseMap() {
   if (!file) return;
   SetText(LevelField::Map, *file);
   if (settings_.version_control) RefreshVersionList();
+  WatchForSaves();
 }
 
 void LevelDocument::BrowseBspFolder() {

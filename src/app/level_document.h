@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "compile/save_queue.h"
 #include "core/files_folder.h"
 #include "core/interfaces.h"
 #include "core/level_settings.h"
@@ -29,7 +30,8 @@ namespace varnel {
 class LevelDocument : public QObject {
   Q_OBJECT
  public:
-  LevelDocument(Prompts& prompts, Dialogs& dialogs, ShellLauncher& shell, VersionTimer& timer);
+  LevelDocument(Prompts& prompts, Dialogs& dialogs, ShellLauncher& shell, VersionTimer& timer,
+                SaveWatcher& saves);
 
   // ---- What it holds ----
   const LevelSettings& settings() const { return settings_; }
@@ -95,8 +97,22 @@ class LevelDocument : public QObject {
   // BSP, VIS and RAD refuse, is offered to be removed; the compile goes on
   // either way.
   void OfferStaleErrRemoval();
+  // COMPILE: when only entities the game reads changed since the last clean
+  // compile, asks whether to compile them alone.
   void Compile();
   void StartGame();
+
+  // ---- Compile on save ----
+  // How long a saved level must stay unwritten before it compiles.
+  static constexpr int kSaveQuietMilliseconds = 500;
+  // "Compile on save" clicked: the level's file is watched, or no longer.
+  void SwitchCompileOnSave(bool on);
+  // The watcher saw the level's file change.
+  void LevelFileChanged();
+  // A wait asked of the watcher is over: a save that has become quiet
+  // compiles, entity-only when it can, unless a compile it started still runs.
+  void SaveWaitOver();
+  bool save_compile_running() const { return saves_.running(); }
 
   // ---- The settings file and stored settings ----
   void SaveSettings(const std::string& path);
@@ -157,12 +173,20 @@ class LevelDocument : public QObject {
 
  private:
   void VersionMinutesChanged();
+  // on_save: a save's compile, which asks nothing it can decide itself.
+  void RunCompile(bool on_save);
+  void WatchForSaves();
+  void LookAtSavesLater();
   void ShowLoaded(const LevelSettings& loaded, LevelField field);
 
   Prompts& prompts_;
   Dialogs& dialogs_;
   ShellLauncher& shell_;
   VersionTimer& timer_;
+  SaveWatcher& save_watcher_;
+  SaveQueue saves_{std::chrono::milliseconds(kSaveQuietMilliseconds)};
+  // The file that stands while a save's compile runs (CompilingPath).
+  std::string save_compiling_;
   LevelSettings settings_;
   std::string files_dir_;
   std::string settings_path_;

@@ -67,9 +67,12 @@ MainWindow::MainWindow(std::vector<std::string> args, DesktopHosts hosts) : args
   }
   timer_ = std::make_unique<QtVersionTimer>(this);
   guard_ = std::make_unique<ActionGuard>(*prompts_);
+  save_watcher_ = std::make_unique<QtSaveWatcher>(
+      [this] { (*guard_)([this] { document_->LevelFileChanged(); }); },
+      [this] { (*guard_)([this] { document_->SaveWaitOver(); }); });
   document_ = std::make_unique<varnel::LevelDocument>(
       *prompts_, hosts.dialogs ? *hosts.dialogs : *own_dialogs_,
-      hosts.shell ? *hosts.shell : *own_shell_, *timer_);
+      hosts.shell ? *hosts.shell : *own_shell_, *timer_, *save_watcher_);
   connect(timer_->timer(), &QTimer::timeout, this,
           [this] { (*guard_)([this] { document_->VersionTimerTicked(); }); });
 

@@ -18,6 +18,7 @@ class QTabWidget;
 class QValidator;
 class QtDialogs;
 class QtPrompts;
+class QtSaveWatcher;
 class QtVersionTimer;
 class StageOptionsPage;
 
@@ -57,6 +58,7 @@ class MainWindow : public QWidget {
   std::unique_ptr<QtDialogs> own_dialogs_;
   std::unique_ptr<varnel::ShellLauncher> own_shell_;
   std::unique_ptr<QtVersionTimer> timer_;
+  std::unique_ptr<QtSaveWatcher> save_watcher_;
   varnel::Prompts* prompts_ = nullptr;
   std::unique_ptr<ActionGuard> guard_;
   std::unique_ptr<varnel::LevelDocument> document_;

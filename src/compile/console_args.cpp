@@ -26,6 +26,8 @@ std::optional<ConsoleArgs> ParseConsoleArgs(const std::vector<std::string>& args
       value = &game.folder;
     } else if (arg == "--files") {
       value = &parsed.files;
+    } else if (arg == "--compiling") {
+      value = &parsed.compiling;
     } else if (arg == "--warn") {
       value = &warn;
     } else if (arg == "--exit-when-done") {

@@ -3,12 +3,13 @@
 //
 //   varnel-console [--exit-when-done] [--game PROGRAM --game-parameters TEXT
 //                  --game-folder FOLDER [--play-when-done]] [--files FOLDER]
-//                  [--warn PERCENT] BATCHFILE
+//                  [--warn PERCENT] [--compiling FILE] BATCHFILE
 //
 // The game options say what Play starts after a run in which every step
 // succeeded; --play-when-done starts it at once. --files names VARNEL's files
 // folder, where the level report keeps the figures of each compile; --warn
-// how full a limit is before the report marks it (80 by default).
+// how full a limit is before the report marks it (80 by default); --compiling
+// the file of what the compile is made from (FinishCompiledFrom at the end).
 #pragma once
 
 #include <optional>
@@ -26,6 +27,7 @@ struct ConsoleArgs {
   bool play_when_done = false;
   std::string files;  // VARNEL's files folder; empty: no figures kept
   int warn_percent = 80;
+  std::string compiling;  // see BeginCompiledFrom; empty: none
 };
 
 // The options that hand the game to the console (none without a game).
@@ -38,6 +40,7 @@ std::optional<ConsoleArgs> ParseConsoleArgs(const std::vector<std::string>& args
 
 inline constexpr const char* kConsoleUsage =
     "usage: varnel-console [--exit-when-done] [--game PROGRAM --game-parameters TEXT "
-    "--game-folder FOLDER [--play-when-done]] [--files FOLDER] [--warn PERCENT] BATCHFILE";
+    "--game-folder FOLDER [--play-when-done]] [--files FOLDER] [--warn PERCENT] "
+    "[--compiling FILE] BATCHFILE";
 
 }  // namespace varnel

@@ -2,6 +2,7 @@
 // the version timer. The window answers with real dialogs; tests answer with fakes.
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -71,6 +72,19 @@ class VersionTimer {
   virtual void SetEnabled(bool on) = 0;
   virtual int Interval() const = 0;  // milliseconds
   virtual void SetInterval(int milliseconds) = 0;
+};
+
+// "Compile on save": the system's notices of the level's file, a wait, and
+// the clock. The window tells the document of a change (LevelFileChanged) and
+// of a wait's end (SaveWaitOver).
+class SaveWatcher {
+ public:
+  virtual ~SaveWatcher() = default;
+  // Watches the file, also when it is removed and written again; "" watches nothing.
+  virtual void Watch(const std::string& path) = 0;
+  // The wait's end is told after `milliseconds`, in place of a wait not yet over.
+  virtual void WaitFor(int milliseconds) = 0;
+  virtual std::chrono::steady_clock::time_point Now() const = 0;
 };
 
 }  // namespace varnel

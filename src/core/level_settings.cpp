@@ -49,6 +49,8 @@ auto& Flag(Settings& s, LevelField field) {
       return s.run;
     case LevelField::PlayWhenDone:
       return s.play_when_done;
+    case LevelField::CompileOnSave:
+      return s.compile_on_save;
     default:
       throw std::logic_error("not a switch of the level's settings");
   }

@@ -52,6 +52,7 @@ enum class LevelField {
   OverwriteVersion,
   Run,
   PlayWhenDone,
+  CompileOnSave,
 };
 
 struct LevelSettings {
@@ -66,11 +67,12 @@ struct LevelSettings {
   // One value per catalogue row (OptionCatalogue), the stage toggles included.
   std::vector<OptionValue> options;
 
-  bool generate_batch = true;   // COMPILE writes the batch anew from the stages
-  bool version_control = true;  // versions of the level are kept
-  bool zhlt = false;            // the ZHLT-only options are written, the [ztools] names used
-  bool run = true;              // kept in the settings file, shown nowhere
-  bool play_when_done = false;  // the game starts on the level after a clean compile
+  bool generate_batch = true;    // COMPILE writes the batch anew from the stages
+  bool version_control = true;   // versions of the level are kept
+  bool zhlt = false;             // the ZHLT-only options are written, the [ztools] names used
+  bool run = true;               // kept in the settings file, shown nowhere
+  bool play_when_done = false;   // the game starts on the level after a clean compile
+  bool compile_on_save = false;  // each save of the level's .map compiles it
   VersionSettings versions;
 
   std::vector<std::string> wads;          // the WAD include list

@@ -108,6 +108,7 @@ constexpr SettingsKey kKeys[] = {
     {"buttons", "VCTimer", I, F::VersionMinutes},
     {"buttons", "VCOverwrite", B, F::OverwriteVersion},
     {"buttons", "PlayWhenDone", B, F::PlayWhenDone},
+    {"buttons", "CompileOnSave", B, F::CompileOnSave},
     // logging
     {"logging", "CSGLog", B},
     {"logging", "BSPLog", B},
@@ -116,7 +117,7 @@ constexpr SettingsKey kKeys[] = {
 };
 
 constexpr std::size_t kStageKeyCount = 73;
-static_assert(std::size(kKeys) == 94);
+static_assert(std::size(kKeys) == 95);
 static_assert(kKeys[kStageKeyCount - 1].section == "qrad" &&
               kKeys[kStageKeyCount].section == "files");
 }  // namespace

@@ -25,7 +25,7 @@ struct SettingsKey {
   LevelField field = LevelField::Option;
 };
 
-// All 94 keys: qcsg, qbsp2, vis, qrad, files, buttons, logging.
+// All 95 keys: qcsg, qbsp2, vis, qrad, files, buttons, logging.
 std::span<const SettingsKey> SettingsKeys();
 // The 73 keys of the four stage sections, the head of SettingsKeys().
 std::span<const SettingsKey> StageSettingsKeys();

@@ -77,6 +77,17 @@ struct FakeTimer : VersionTimer {
   int starts = 0;  // times the count was started anew
 };
 
+// The watch on the level's file: what the document watches and the wait it
+// asked for, with a clock the test moves.
+struct FakeSaveWatcher : SaveWatcher {
+  void Watch(const std::string& path) override { watched = path; }
+  void WaitFor(int milliseconds) override { wait = milliseconds; }
+  std::chrono::steady_clock::time_point Now() const override { return now; }
+  std::string watched;
+  std::optional<int> wait;  // the last wait asked for
+  std::chrono::steady_clock::time_point now{};
+};
+
 // The catalogue row kept under a key of the settings file, "section.key".
 const OptionRow& Row(std::string_view setting);
 
@@ -86,7 +97,8 @@ struct FakeEnv {
   FakeDialogs dialogs;
   FakeShell shell;
   FakeTimer timer;
-  LevelDocument doc{prompts, dialogs, shell, timer};
+  FakeSaveWatcher saves;
+  LevelDocument doc{prompts, dialogs, shell, timer, saves};
 };
 
 }  // namespace varnel::testing

@@ -66,7 +66,7 @@ const char kFirstRunFile[] =
     "[files]\r\nmap=C:\\maps\\castle.map\r\nbsp=C:\\maps\\out\r\ntools=C:\\tools\r\n"
     "halflife=C:\\game\\game.exe\r\ncline=\r\n"
     "[buttons]\r\nrun=1\r\nqrad=1\r\nqcsg=1\r\nqbsp2=1\r\nvis=1\r\ngenbat=1\r\nVCON=1\r\nZHLT=0\r\n"
-    "VCAuto=1\r\nVCTimer=5\r\nVCOverwrite=0\r\nPlayWhenDone=0\r\n"
+    "VCAuto=1\r\nVCTimer=5\r\nVCOverwrite=0\r\nPlayWhenDone=0\r\nCompileOnSave=0\r\n"
     "[logging]\r\nCSGLog=0\r\nBSPLog=0\r\nVISLog=0\r\nRADLog=0\r\n";
 
 TEST(SettingsFile, AFirstRunWritesEveryKeyInOrderAndAnEmptyWadList) {
@@ -95,7 +95,7 @@ TEST(SettingsFile, TheKeyTableCoversEveryOptionOnce) {
     values.emplace_back(
         k.field, k.field == LevelField::Option ? varnel::OptionIndex(varnel::KeyOption(k)) : 0);
   }
-  EXPECT_EQ(values.size(), 94u);
+  EXPECT_EQ(values.size(), 95u);
   EXPECT_EQ(varnel::StageSettingsKeys().size(), 73u);
   std::sort(values.begin(), values.end());
   EXPECT_EQ(std::adjacent_find(values.begin(), values.end()), values.end());

@@ -446,6 +446,7 @@ void ConsoleWindow::Finish(const QString& status, bool succeeded) {
   // come once.
   if (finished_) return;
   finished_ = true;
+  succeeded_ = succeeded;
   refresh_.stop();
   if (succeeded) ShowReport(true);
   status_->setText(status);

@@ -48,6 +48,8 @@ class ConsoleWindow : public QWidget {
   void Start();
   // Play is offered: the run succeeded and there is a game to start.
   bool CanPlay() const;
+  // The run has ended and every step succeeded.
+  bool succeeded() const { return succeeded_; }
   bool running() const { return worker_.joinable(); }
   // The text in the output view, and the status line.
   QString output() const;
@@ -112,6 +114,7 @@ class ConsoleWindow : public QWidget {
   int warn_percent_ = 80;
   bool bsp_reported_ = false;
   bool finished_ = false;
+  bool succeeded_ = false;
   ReportPanel* report_;
   QLabel* report_status_;
   QString level_;

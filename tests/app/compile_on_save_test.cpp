@@ -1,0 +1,134 @@
+// "Compile on save" in the level document, with the watcher's clock and waits
+// in the test's hands: quiet saves compile once, saves during a compile wait
+// as one, and COMPILE offers an entity-only compile when only entities changed.
+#include <gtest/gtest.h>
+
+#include "app/fake_env.h"
+#include "compile/console_args.h"
+#include "compile/entity_compile.h"
+#include "compile/tool_finder.h"
+#include "platform/platform.h"
+#include "support/room_level.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using varnel::LevelField;
+using varnel::testing::FakeEnv;
+using varnel::testing::RoomLevel;
+using varnel::testing::TempDir;
+
+class CompileOnSaveTest : public ::testing::Test {
+ protected:
+  CompileOnSaveTest() {
+    platform::CreateDir(dir.path() + "tools");
+    map = dir.Write("maps/room.map", RoomLevel("0 0 16"));
+    env.doc.UseFiles(dir.path() + "files", "");
+    env.doc.SetText(LevelField::ToolsFolder, dir.path() + "tools");
+    env.doc.SetText(LevelField::Map, map);
+  }
+  // The watcher tells of a change, `after` past the last.
+  void Saved(std::chrono::milliseconds after = 0ms) {
+    env.saves.now += after;
+    env.doc.LevelFileChanged();
+  }
+  // The wait the document asked for is over.
+  void WaitOver() {
+    ASSERT_TRUE(env.saves.wait);
+    env.saves.now += std::chrono::milliseconds(*env.saves.wait);
+    env.saves.wait.reset();
+    env.doc.SaveWaitOver();
+  }
+  std::string Compiling() const { return varnel::CompilingPath(dir.path() + "files", "room"); }
+
+  TempDir dir;
+  FakeEnv env;
+  std::string map;
+};
+
+TEST_F(CompileOnSaveTest, TheBoxWatchesTheLevelAndKeepsItsSetting) {
+  EXPECT_EQ(env.saves.watched, "");
+  env.doc.SwitchCompileOnSave(true);
+  EXPECT_TRUE(env.doc.settings().compile_on_save);
+  EXPECT_EQ(env.saves.watched, map);
+  env.doc.SwitchCompileOnSave(false);
+  EXPECT_EQ(env.saves.watched, "");
+  Saved();
+  EXPECT_FALSE(env.saves.wait) << "no compile on save while the box is off";
+}
+
+TEST_F(CompileOnSaveTest, ASaveInThreeWritesCompilesOnce) {
+  env.doc.SwitchCompileOnSave(true);
+  Saved();
+  Saved(100ms);
+  Saved(100ms);
+  EXPECT_EQ(env.saves.wait, varnel::LevelDocument::kSaveQuietMilliseconds);
+  WaitOver();
+  ASSERT_EQ(env.shell.launches.size(), 1u);
+  EXPECT_NE(env.shell.launches[0].parameters.find("--compiling"), std::string::npos);
+  EXPECT_TRUE(env.doc.save_compile_running());
+  EXPECT_FALSE(env.saves.wait) << "nothing waits";
+  EXPECT_TRUE(env.prompts.questions.empty());
+}
+
+TEST_F(CompileOnSaveTest, TwoSavesDuringACompileGiveOneMoreCompile) {
+  env.doc.SwitchCompileOnSave(true);
+  Saved();
+  WaitOver();
+  ASSERT_EQ(env.shell.launches.size(), 1u);
+  ASSERT_TRUE(platform::FileExists(Compiling()));
+  Saved(1s);
+  Saved(1s);
+  WaitOver();
+  WaitOver();
+  EXPECT_EQ(env.shell.launches.size(), 1u) << "the first compile still runs";
+  // The console ends the run.
+  varnel::FinishCompiledFrom(Compiling(), false);
+  WaitOver();
+  EXPECT_EQ(env.shell.launches.size(), 2u);
+  EXPECT_FALSE(env.saves.wait);
+}
+
+TEST_F(CompileOnSaveTest, ALevelRemovedAndWrittenAgainCompilesWhenItIsBack) {
+  env.doc.SwitchCompileOnSave(true);
+  platform::DeleteFile(map);
+  Saved();
+  WaitOver();
+  EXPECT_TRUE(env.shell.launches.empty());
+  dir.Write("maps/room.map", RoomLevel("0 0 16"));
+  Saved(100ms);
+  WaitOver();
+  EXPECT_EQ(env.shell.launches.size(), 1u);
+}
+
+TEST_F(CompileOnSaveTest, CompileOffersEntitiesAloneAndASaveCompilesThemWithoutAsking) {
+  const varnel::ToolRun run = varnel::ToolRunFor(env.doc.settings());
+  dir.Write("maps/room.bsp", "compiled");
+  const std::string files = dir.path() + "files";
+  ASSERT_EQ(varnel::KeepCompiledFrom(env.doc.settings(), files, run,
+                                     varnel::ChooseCompile(env.doc.settings(), files, run)),
+            "");
+  const std::vector<std::string> full = varnel::StageBatch(env.doc.settings(), run);
+  const std::vector<std::string> entities = varnel::EntityBatch(env.doc.settings(), run);
+  dir.Write("maps/room.map", RoomLevel("32 0 16"));
+
+  for (const bool yes : {true, false}) {
+    env.prompts.answers = {yes};
+    env.doc.Compile();
+    ASSERT_EQ(env.prompts.questions.size(), yes ? 1u : 2u);
+    EXPECT_EQ(env.prompts.questions.back(),
+              "Entities only/Full compile: Since the last compile only entities changed: "
+              "info_player_start.\n\nCompile the entities alone? CSG writes them into the "
+              "level's .bsp (-onlyents); BSP, VIS and RAD do not run.");
+    EXPECT_EQ(env.doc.settings().batch, yes ? entities : full);
+  }
+
+  env.doc.SwitchCompileOnSave(true);
+  Saved();
+  WaitOver();
+  EXPECT_EQ(env.prompts.questions.size(), 2u);
+  EXPECT_EQ(env.doc.settings().batch, entities);
+}
+
+}  // namespace
