@@ -28,13 +28,14 @@
 #include "compile/stage_lines.h"
 #include "compile/tool_finder.h"
 #include "platform/platform.h"
+#include "real_level.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kTools[] = {"hlcsg", "hlbsp", "hlvis", "hlrad"};
+using varnel::bench::kRealTools;
 constexpr int kRooms = 5;
 
 struct QuietEvents : varnel::BatchEvents {
@@ -43,12 +44,6 @@ struct QuietEvents : varnel::BatchEvents {
   void LineFinished(const varnel::LineResult&) override {}
   void BatchFinished(const varnel::BatchResult&) override {}
 };
-
-std::string Argument(int argc, char** argv, int index, const char* variable) {
-  if (argc > index) return argv[index];
-  const char* value = std::getenv(variable);
-  return value ? value : "";
-}
 
 // The files BSP leaves for VIS and RAD, put back before every timed run: VIS
 // refuses a level it has already worked on.
@@ -97,41 +92,16 @@ bool RunTool(const std::string& tool, const std::vector<std::string>& args,
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string tools_arg = Argument(argc, argv, 1, "VARNEL_TOOLS");
-  const std::string levels_arg = Argument(argc, argv, 2, "VARNEL_LEVELS");
+  const std::optional<varnel::bench::RealTools> real =
+      varnel::bench::FindRealTools(argc, argv, "varnel_threads_bench");
+  if (!real) return 0;
   const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
-  bool have_tools = !tools_arg.empty();
-  for (const char* tool : kTools)
-    have_tools = have_tools && varnel::IsExecutableFile(tools_arg + "/" + tool);
-  const bool have_levels = !levels_arg.empty() &&
-                           platform::FileExists(levels_arg + "/make_level.py") &&
-                           platform::FileExists(levels_arg + "/varnel.wad");
-  if (!have_tools || !have_levels) {
-    std::cout << "varnel_threads_bench: skipped: "
-              << (!have_tools ? "no folder with hlcsg, hlbsp, hlvis and hlrad (argument 1 or "
-                                "VARNEL_TOOLS)"
-                              : "no folder with make_level.py and varnel.wad (argument 2 or "
-                                "VARNEL_LEVELS)")
-              << '\n';
-    return 0;
-  }
 
-  // A tools folder of our own (the level names its WAD from there) and the level.
   varnel::testing::TempDir dir;
   const std::string tools = dir.path() + "tools";
   const std::string level_dir = dir.path() + "level";
-  fs::create_directories(tools);
-  fs::create_directories(level_dir);
-  for (const char* tool : kTools)
-    fs::create_symlink(fs::absolute(tools_arg) / tool, fs::path(tools) / tool);
-  fs::copy_file(levels_arg + "/varnel.wad", tools + "/varnel.wad");
-  const std::string map = level_dir + "/rooms.map";
-  const std::string make = "python3 '" + levels_arg + "/make_level.py' " + std::to_string(kRooms) +
-                           " varnel.wad varnel_grey > '" + map + "'";
-  if (std::system(make.c_str()) != 0) {
-    std::cerr << "make_level.py failed\n";
-    return 1;
-  }
+  const std::string map = varnel::bench::MakeRoomsLevel(*real, dir.path(), kRooms);
+  if (map.empty()) return 1;
   const std::string level = level_dir + "/rooms";
   if (!RunTool(tools + "/hlcsg", {level}, tools) || !RunTool(tools + "/hlbsp", {level}, tools))
     return 1;
@@ -141,7 +111,7 @@ int main(int argc, char** argv) {
   varnel::LevelSettings settings;
   settings.map = map;
   settings.tools_folder = tools;
-  for (std::size_t i = 0; i < 4; ++i) settings.tool_names[i] = kTools[i];
+  for (std::size_t i = 0; i < 4; ++i) settings.tool_names[i] = kRealTools[i];
   for (varnel::Stage stage : {varnel::Stage::Csg, varnel::Stage::Bsp})
     settings.Option(varnel::StageToggle(stage)).on = false;
   const auto compile = [&](const std::string& threads) {
