@@ -40,7 +40,7 @@ struct WindowsConsoleRun : varnel::testing::ConsoleRun {
   }
 };
 
-// A failed VIS ends the run: RAD and the COPY do not run, so the game's file is
+// A failed VIS ends the run: RAD and the COPY never start, so the game's file is
 // not written; with "Keep going after a failure" every step runs.
 TEST(ConsoleWindowWindows, RunsEachStepInTheInterpreterAndShowsItsState) {
   for (const bool keep_going : {false, true}) {
@@ -73,6 +73,8 @@ TEST(ConsoleWindowWindows, RunsEachStepInTheInterpreterAndShowsItsState) {
       EXPECT_EQ(run.StepState(4), QStringLiteral("skipped"));
       EXPECT_FALSE(output.contains(QStringLiteral("qrad.exe"))) << output.toStdString();
       EXPECT_FALSE(platform::FileExists(run.dir / "game"));
+      // The interpreter waited after VIS and was ended there: RAD never started.
+      EXPECT_FALSE(platform::FileExists(run.dir / "qrad.exe.args"));
     }
   }
 }
