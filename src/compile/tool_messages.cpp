@@ -510,15 +510,28 @@ bool MatchFrom(std::string_view pattern, std::string_view text, MessagePlace& pl
 }
 
 // The part of a line a pattern is matched against: after the tool's "Error: " or
-// "Warning: ", which may follow a progress counter on the same line.
+// "Warning: ", which may follow a progress counter on the same line. CSG prints
+// some errors as warnings, with both: "Warning: Error: ParseEntity: ...".
 std::string_view BodyOf(std::string_view line) {
-  line = Trim(line);
   static constexpr std::string_view kStarts[] = {"Error: ", "Warning: ", "ERROR: ", "WARNING: "};
-  for (std::string_view start : kStarts)
-    if (line.starts_with(start)) return Trim(line.substr(start.size()));
+  // Every start at the front of `text`.
+  const auto after_starts = [](std::string_view text) {
+    for (bool again = true; again;) {
+      again = false;
+      for (std::string_view start : kStarts)
+        if (text.starts_with(start)) {
+          text = Trim(text.substr(start.size()));
+          again = true;
+        }
+    }
+    return text;
+  };
+  line = Trim(line);
+  const std::string_view body = after_starts(line);
+  if (body.size() != line.size()) return body;
   for (std::string_view start : {std::string_view("Error: "), std::string_view("Warning: ")}) {
     const std::size_t at = line.find(start);
-    if (at != std::string_view::npos) return Trim(line.substr(at + start.size()));
+    if (at != std::string_view::npos) return after_starts(line.substr(at));
   }
   return line;
 }
