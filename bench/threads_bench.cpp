@@ -24,10 +24,10 @@
 #include <vector>
 
 #include "compile/batch_runner.h"
-#include "compile/program_start.h"
 #include "compile/stage_lines.h"
 #include "compile/tool_finder.h"
 #include "platform/platform.h"
+#include "platform/process.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -81,12 +81,12 @@ double Seconds(std::chrono::steady_clock::duration d) {
 // One tool by hand, to its end; false when it failed.
 bool RunTool(const std::string& tool, const std::vector<std::string>& args,
              const std::string& folder) {
-  varnel::ProcessRun run;
+  platform::ProcessRun run;
   run.argv = {tool};
   run.argv.insert(run.argv.end(), args.begin(), args.end());
   run.folder = folder;
   run.output = [](std::string_view) {};
-  const varnel::ProcessOutcome outcome = varnel::RunProcess(run);
+  const platform::ProcessOutcome outcome = platform::RunProcess(run);
   if (!outcome.started || outcome.exit_code != 0) {
     std::cerr << tool << " failed (" << outcome.exit_code << ") " << outcome.error << '\n';
     return false;
@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
   const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
   bool have_tools = !tools_arg.empty();
   for (const char* tool : kTools)
-    have_tools = have_tools && varnel::IsExecutableFile(tools_arg + "/" + tool);
+    have_tools = have_tools && platform::IsExecutableFile(tools_arg + "/" + tool);
   const bool have_levels = !levels_arg.empty() &&
                            platform::FileExists(levels_arg + "/make_level.py") &&
                            platform::FileExists(levels_arg + "/varnel.wad");

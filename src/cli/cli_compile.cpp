@@ -245,11 +245,8 @@ int Play(const GameStart& game, CliIo& io) {
   std::unique_ptr<ShellLauncher> own;
   ShellLauncher* launcher = io.launcher;
   if (!launcher) {
-    ShellLaunchOptions options;
-    options.report = [&io](const std::string& message) {
-      io.err << "varnel-cli: " << message << '\n';
-    };
-    own = CreateShellLauncher(options);
+    own = CreateReportingLauncher(
+        [&io](const std::string& message) { io.err << "varnel-cli: " << message << '\n'; });
     launcher = own.get();
   }
   io.out << "==> Play: " << game.program << ' ' << game.parameters << '\n' << std::flush;

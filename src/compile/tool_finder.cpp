@@ -1,7 +1,8 @@
 #include "compile/tool_finder.h"
 
-#include "compile/program_start.h"
+#include "compile/batch_program.h"
 #include "platform/platform.h"
+#include "platform/process.h"
 
 namespace varnel {
 
@@ -55,7 +56,7 @@ std::array<FoundTool, 4> FindTools(const LevelSettings& settings) {
         platform::ExtractFilePath(platform::ExpandFileName(tool.path)) !=
             platform::IncludeTrailingDelimiter(platform::ExpandFileName(settings.tools_folder));
 #ifndef _WIN32
-    tool.windows_program = !tool.path.empty() && IsWindowsProgram(tool.path);
+    tool.windows_program = !tool.path.empty() && platform::IsWindowsProgram(tool.path);
 #else
     tool.windows_program = !tool.path.empty();
 #endif

@@ -20,6 +20,7 @@
 #include "app/console/leak_view.h"
 #include "app/console/output_view.h"
 #include "app/console/report_panel.h"
+#include "app/qt_text.h"
 #include "compile/compile_report.h"
 #include "compile/problem_text.h"
 #include "compile/shell_launch.h"
@@ -29,10 +30,6 @@ namespace {
 
 using varnel::OutputKind;
 using varnel::StepState;
-
-QString Q(const std::string& s) {
-  return QString::fromUtf8(s);
-}
 
 using output_colours::kError;
 using output_colours::kLeak;
@@ -46,19 +43,19 @@ QString StepStateText(const varnel::WatchedStep& step, varnel::BatchClock::time_
     case StepState::kWaiting:
       return QStringLiteral("waiting");
     case StepState::kRunning:
-      return QStringLiteral("running, ") + Q(varnel::FormatDuration(now - step.started));
+      return QStringLiteral("running, ") + ToQ(varnel::FormatDuration(now - step.started));
     case StepState::kDone:
-      if (!step.note.empty()) return QStringLiteral("done: ") + Q(step.note);
+      if (!step.note.empty()) return QStringLiteral("done: ") + ToQ(step.note);
       return QStringLiteral("done (%1) in %2")
           .arg(step.exit_code)
-          .arg(Q(varnel::FormatDuration(step.ended - step.started)));
+          .arg(ToQ(varnel::FormatDuration(step.ended - step.started)));
     case StepState::kFailed:
       if (step.stopped)
         return QStringLiteral("stopped after ") +
-               Q(varnel::FormatDuration(step.ended - step.started));
+               ToQ(varnel::FormatDuration(step.ended - step.started));
       return QStringLiteral("failed (%1) in %2")
           .arg(step.exit_code)
-          .arg(Q(varnel::FormatDuration(step.ended - step.started)));
+          .arg(ToQ(varnel::FormatDuration(step.ended - step.started)));
     case StepState::kSkipped:
       return QStringLiteral("skipped");
   }
@@ -246,8 +243,7 @@ ConsoleWindow::~ConsoleWindow() {
 }
 
 void ConsoleWindow::SetTitle(const QString& state) {
-  const QString name =
-      level_.isEmpty() ? QString::fromLocal8Bit(platform::ExtractFileName(batch_path_)) : level_;
+  const QString name = level_.isEmpty() ? ToQ(platform::ExtractFileName(batch_path_)) : level_;
   setWindowTitle(name + QStringLiteral(" – ") + state + QStringLiteral(" – VARNEL compile"));
 }
 
@@ -266,11 +262,9 @@ void ConsoleWindow::Play() {
   if (!CanPlay()) return;
   if (!launcher_) {
     // A game that cannot be started says why, as HALF-LIFE does in the window.
-    varnel::ShellLaunchOptions options;
-    options.report = [this](const std::string& message) {
-      QMessageBox::warning(this, windowTitle(), Q(message));
-    };
-    own_launcher_ = varnel::CreateShellLauncher(options);
+    own_launcher_ = varnel::CreateReportingLauncher([this](const std::string& message) {
+      QMessageBox::warning(this, windowTitle(), ToQ(message));
+    });
     launcher_ = own_launcher_.get();
   }
   launcher_->ShellLaunch(game_->program, game_->parameters, game_->folder, varnel::kShowNormal);
@@ -281,15 +275,15 @@ void ConsoleWindow::Start() {
   try {
     text = platform::ReadFileBytes(batch_path_);
   } catch (const platform::FileError& e) {
-    Finish(QString::fromLocal8Bit(e.what()), false);
+    Finish(ToQ(e.what()), false);
     return;
   }
   plan_ = varnel::PlanBatch(text, varnel::EnvironmentVariable);
   feed_ = std::make_unique<varnel::ConsoleFeed>(plan_);
-  level_ = Q(feed_->Level());
+  level_ = ToQ(feed_->Level());
   for (const auto& step : feed_->Take(varnel::BatchClock::now()).steps) {
-    steps_->addTopLevelItem(new QTreeWidgetItem({Q(step.step.name), QStringLiteral("waiting")}));
-    steps_->topLevelItem(steps_->topLevelItemCount() - 1)->setToolTip(0, Q(step.step.text));
+    steps_->addTopLevelItem(new QTreeWidgetItem({ToQ(step.step.name), QStringLiteral("waiting")}));
+    steps_->topLevelItem(steps_->topLevelItemCount() - 1)->setToolTip(0, ToQ(step.step.text));
   }
   feed_->SetStopAtFailure(!keep_going_on_);
   runner_ = std::make_unique<varnel::BatchRunner>(*feed_);
@@ -327,7 +321,7 @@ void ConsoleWindow::Refresh() {
   next_error_->setEnabled(update.errors + update.leaks > 0);
 
   if (!update.leak_advice.empty()) {
-    leak_->setText(Q(update.leak_advice));
+    leak_->setText(ToQ(update.leak_advice));
     leak_->show();
     leak_entity_ = update.leak_entity;
     pointfile_ = update.pointfile;
@@ -338,7 +332,7 @@ void ConsoleWindow::Refresh() {
     ShowProblems();
   }
   const QString status =
-      stopping_ && !update.finished ? QStringLiteral("Stopping…") : Q(update.status);
+      stopping_ && !update.finished ? QStringLiteral("Stopping…") : ToQ(update.status);
   if (update.finished) {
     if (worker_.joinable()) worker_.join();
     Finish(status, update.succeeded);
@@ -422,7 +416,7 @@ void ConsoleWindow::ShowReport(bool at_end) {
   try {
     const varnel::map::LevelReport report = varnel::ReportLevel(files);
     report_->Show(report, at_end ? QStringLiteral("after the run") : QStringLiteral("after BSP"));
-    report_status_->setText(Q(report.Status()));
+    report_status_->setText(ToQ(report.Status()));
     const varnel::map::ReportRow& fullest = report.rows.front();
     report_status_->setStyleSheet(
         fullest.state == varnel::map::RowState::kFine
@@ -433,10 +427,10 @@ void ConsoleWindow::ShowReport(bool at_end) {
                            .name()));
     if (at_end && !files.history.empty()) {
       const std::string problem = varnel::KeepFigures(report, files.history);
-      if (!problem.empty()) report_->ShowProblem(Q(problem));
+      if (!problem.empty()) report_->ShowProblem(ToQ(problem));
     }
   } catch (const std::exception& e) {
-    report_->ShowProblem(Q(bsp + ": " + e.what()));
+    report_->ShowProblem(ToQ(bsp + ": " + e.what()));
     report_status_->clear();
   }
 }
@@ -494,10 +488,10 @@ void ConsoleWindow::ShowProblems() {
                             : p.severity == varnel::Severity::kWarning ? kWarning.darker(150)
                                                                        : kError.darker(140);
       item->setForeground(0, colour);
-      item->setToolTip(0, Q(p.line));
+      item->setToolTip(0, ToQ(p.line));
     }
-    item->setText(0, Q(p.Title()));
-    item->setText(1, Q(p.step_name));
+    item->setText(0, ToQ(p.Title()));
+    item->setText(1, ToQ(p.step_name));
     item->setText(2, QString::number(p.count));
   }
   if (problems_->currentItem())
@@ -507,27 +501,27 @@ void ConsoleWindow::ShowProblems() {
 void ConsoleWindow::SelectProblem(int index) {
   if (index < 0 || static_cast<std::size_t>(index) >= shown_problems_.size()) return;
   const varnel::Problem& p = shown_problems_[static_cast<std::size_t>(index)];
-  QString text = QStringLiteral("<b>%1</b>").arg(Q(p.Title()).toHtmlEscaped());
+  QString text = QStringLiteral("<b>%1</b>").arg(ToQ(p.Title()).toHtmlEscaped());
   text += QStringLiteral(" – %1, %2 time(s)<br>")
-              .arg(Q(std::string(varnel::SeverityName(p.severity))))
+              .arg(ToQ(varnel::SeverityName(p.severity)))
               .arg(p.count);
   if (p.message) {
-    text += Q(std::string(p.message->meaning)).toHtmlEscaped() +
-            QStringLiteral("<br><b>To do:</b> ") + Q(std::string(p.message->todo)).toHtmlEscaped();
+    text += ToQ(p.message->meaning).toHtmlEscaped() + QStringLiteral("<br><b>To do:</b> ") +
+            ToQ(p.message->todo).toHtmlEscaped();
   } else {
     text += QStringLiteral("A line the tool printed that VARNEL has no explanation for.");
   }
   if (!p.tool_description.empty() || !p.tool_howto.empty())
     text += QStringLiteral("<br><i>The tool: %1 %2</i>")
-                .arg(Q(p.tool_description).toHtmlEscaped(), Q(p.tool_howto).toHtmlEscaped());
+                .arg(ToQ(p.tool_description).toHtmlEscaped(), ToQ(p.tool_howto).toHtmlEscaped());
   if (!p.place.empty())
-    text += QStringLiteral("<br><b>Where:</b> ") + Q(p.place.Text()).toHtmlEscaped();
+    text += QStringLiteral("<br><b>Where:</b> ") + ToQ(p.place.Text()).toHtmlEscaped();
   if (p.message && p.message->id == "texture-missing") {
     const std::string folder = platform::ExtractFilePath(platform::ExpandFileName(batch_path_));
     const std::vector<std::string> wads = varnel::WadsSearched(LevelMap(), folder);
     text += QStringLiteral("<br><b>WADs searched:</b> ");
     text += wads.empty() ? QStringLiteral("none (the level's \"wad\" key is empty)")
-                         : Q(platform::JoinLines(wads))
+                         : ToQ(platform::JoinLines(wads))
                                .trimmed()
                                .toHtmlEscaped()
                                .replace(QLatin1Char('\n'), QStringLiteral("; "));
@@ -588,10 +582,10 @@ void ConsoleWindow::NextError() {
 bool ConsoleWindow::SaveOutput(const QString& path) {
   if (!feed_) return false;
   try {
-    feed_->SaveTo(path.toLocal8Bit().toStdString());
+    feed_->SaveTo(FromQ(path));
     return true;
   } catch (const platform::FileError& e) {
-    QMessageBox::warning(this, windowTitle(), QString::fromLocal8Bit(e.what()));
+    QMessageBox::warning(this, windowTitle(), ToQ(e.what()));
     return false;
   }
 }
