@@ -27,26 +27,31 @@ using I = FilesWidget;
 
 // The banner at the foot of the page, drawn in the window's own faces: a face
 // of its own would cost a font search and glyphs of their own at every start.
-QPixmap Banner(const QFont& base) {
-  QPixmap pixmap(491, 27);
-  QPainter painter(&pixmap);
-  QLinearGradient gradient(0, 0, 491, 0);
-  gradient.setColorAt(0, QColor(0, 0, 96));
-  gradient.setColorAt(1, QColor(90, 120, 200));
-  painter.fillRect(pixmap.rect(), gradient);
-  QFont title = base;
-  title.setBold(true);
-  title.setPointSize(12);
-  title.setLetterSpacing(QFont::AbsoluteSpacing, 4);
-  painter.setFont(title);
-  painter.setPen(Qt::white);
-  painter.drawText(pixmap.rect().adjusted(10, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                   QStringLiteral("VARNEL"));
-  painter.setFont(base);
-  painter.drawText(pixmap.rect().adjusted(0, 0, -10, 0), Qt::AlignVCenter | Qt::AlignRight,
-                   QStringLiteral("Half-Life level compiler"));
-  return pixmap;
-}
+// It is drawn when first painted, so its text costs the window's start nothing.
+class Banner : public QWidget {
+ public:
+  using QWidget::QWidget;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    QLinearGradient gradient(0, 0, width(), 0);
+    gradient.setColorAt(0, QColor(0, 0, 96));
+    gradient.setColorAt(1, QColor(90, 120, 200));
+    painter.fillRect(rect(), gradient);
+    QFont title = font();
+    title.setBold(true);
+    title.setPointSize(12);
+    title.setLetterSpacing(QFont::AbsoluteSpacing, 4);
+    painter.setFont(title);
+    painter.setPen(Qt::white);
+    painter.drawText(rect().adjusted(10, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                     QStringLiteral("VARNEL"));
+    painter.setFont(font());
+    painter.drawText(rect().adjusted(0, 0, -10, 0), Qt::AlignVCenter | Qt::AlignRight,
+                     QStringLiteral("Half-Life level compiler"));
+  }
+};
 
 std::size_t Index(FilesWidget id) {
   return static_cast<std::size_t>(id);
@@ -79,11 +84,9 @@ QWidget* BuildControl(const FormControl& c, QWidget* parent, QLineEdit* minutes_
     case WidgetKind::Panel: {
       auto* panel = new QFrame(parent);
       panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-      auto* image = new QLabel(panel);
+      auto* image = new Banner(panel);
       image->setObjectName(QStringLiteral("Image1"));
-      image->setPixmap(Banner(parent->font()));
-      image->setAlignment(Qt::AlignCenter);
-      image->setGeometry(0, 0, c.w, c.h);
+      image->setGeometry((c.w - 491) / 2, (c.h - 27) / 2, 491, 27);
       return panel;
     }
   }
