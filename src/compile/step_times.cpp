@@ -106,13 +106,14 @@ RunProgress EstimateProgress(const std::vector<std::vector<std::int64_t>>& past,
     return progress;
   }
 
-  // The time spent so far against the time spent and left.
+  // The work done against the work done and left, each step's work its
+  // expected time; the running step's is the time it has run.
   const auto ms = [](BatchClock::duration d) {
     return std::max<std::int64_t>(0,
                                   std::chrono::duration_cast<std::chrono::milliseconds>(d).count());
   };
   const std::size_t runs = std::min(past.size(), kEstimateRuns);
-  std::int64_t spent = 0;
+  std::int64_t done = 0;
   std::int64_t left = 0;
   for (std::size_t i = 0; i < steps.size(); ++i) {
     std::vector<std::int64_t> times;
@@ -123,16 +124,16 @@ RunProgress EstimateProgress(const std::vector<std::vector<std::int64_t>>& past,
       left += expected;
     } else if (s.state == StepState::kRunning) {
       const std::int64_t running = ms(now - s.started);
-      spent += running;
+      done += running;
       if (running < expected)
         left += expected - running;
       else if (percent > 0 && percent < 100)
         left += running * (100 - percent) / percent;
     } else if (s.state != StepState::kSkipped) {
-      spent += ms(s.ended - s.started);
+      done += expected;
     }
   }
-  progress.percent = spent + left > 0 ? static_cast<int>(spent * 100 / (spent + left)) : 100;
+  progress.percent = done + left > 0 ? static_cast<int>(done * 100 / (done + left)) : 100;
   progress.left = std::chrono::seconds((left + 999) / 1000);
   return progress;
 }

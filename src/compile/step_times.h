@@ -52,8 +52,9 @@ struct RunProgress {
 
 // The progress of a run whose steps stand as `steps` at `now`. With past
 // compiles of the same batch (PastStepTimes), each step is expected to take the
-// median of its last kEstimateRuns times; a step running longer than that is
-// expected to end as its tool's own percentage says, or soon. Without any, each
+// median of its last kEstimateRuns times, and counts as that much work; a step
+// running longer than that is expected to end as its tool's own percentage
+// says, or soon. Without any, each
 // step counts the same and the running one as far as its tool's percentage.
 inline constexpr std::size_t kEstimateRuns = 5;
 RunProgress EstimateProgress(const std::vector<std::vector<std::int64_t>>& past,

@@ -101,6 +101,12 @@ TEST(Screenshots, ConsoleQueueProgressAndNotification) {
   if (out.isEmpty()) GTEST_SKIP() << "VARNEL_SCREENSHOT_DIR not set";
   varnel::testing::ConsoleRun run;
   WriteTalkingTools(run);
+  // The level a real compile made, which this CSG leaves alone, for the report after BSP.
+  run.dir.Write("arena.bsp", varnel::testing::TestData("rooms3.bsp"));
+  run.dir.Write("varnel.wad", varnel::testing::TestData("varnel.wad"));
+  run.Tool("qcsg.exe",
+           "echo 'qcsg: building brushes of arena.map'\n"
+           "echo 'Warning: texture axis perpendicular to face (brush 17, side 3)'\n");
   run.Tool("vis.exe",
            "echo 'BasePortalVis: 220 portals'\nprintf 'LeafThread: 10%%...20%%...30%%...'\n"
            "while [ ! -e go ]; do sleep 0.05; done\necho '40%...100%'\n");
@@ -131,6 +137,8 @@ TEST(Screenshots, ConsoleQueueProgressAndNotification) {
                         std::string("qcsg.exe ") + level + "\r\nqbsp2.exe " + level + "\r\n",
                         {}});
   ASSERT_TRUE(run.Until([&] { return run.console->output().contains(QStringLiteral("30%")); }));
+  // The report after BSP lays itself out first.
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
   EXPECT_TRUE(run.console->grab().save(out + QStringLiteral("/console-queue.png")));
 
   run.Release("go");

@@ -39,8 +39,7 @@ std::vector<WatchedStep> Steps(int running) {
 TEST(StepTimes, ProgressAndTimeLeftFromTheLastCompiles) {
   // Past compiles: 10 s, 20 s, 60 s and 10 s a step, give or take; the
   // median of the last five counts, so one slow compile long ago does not. The
-  // steps done took 10 s each this time; the bar is the time spent against the
-  // time spent and left.
+  // steps done took 10 s each this time, but count as the work they stand for.
   const std::vector<std::vector<std::int64_t>> past = {
       {900000, 900000, 900000, 900000},  // the oldest, past the last five
       {10000, 20000, 60000, 10000},     {11000, 19000, 50000, 10000}, {9000, 21000, 70000, 10000},
@@ -55,10 +54,10 @@ TEST(StepTimes, ProgressAndTimeLeftFromTheLastCompiles) {
   } const kCases[] = {
       {"at the start", 0, 0s, {}, 0, 100},
       {"half way through the first step", 0, 5s, {}, 5, 95},
-      {"the third step just begun", 2, 0s, {}, 22, 70},
-      {"the third step half done", 2, 30s, {}, 55, 40},
-      {"the third step past its time, its tool at 75%", 2, 90s, 75, 73, 40},
-      {"the third step past its time, no percentage", 2, 90s, {}, 91, 10},
+      {"the third step just begun", 2, 0s, {}, 30, 70},
+      {"the third step half done", 2, 30s, {}, 60, 40},
+      {"the third step past its time, its tool at 75%", 2, 90s, 75, 75, 40},
+      {"the third step past its time, no percentage", 2, 90s, {}, 92, 10},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);

@@ -157,7 +157,8 @@ ConsoleWindow::ConsoleWindow(const std::string& batch_path, QWidget* parent)
   left->addWidget(queue_panel_);
   left->addWidget(steps_);
   left->addWidget(problem_box);
-  left->setStretchFactor(1, 1);
+  left->setStretchFactor(0, 0);
+  left->setStretchFactor(2, 1);
 
   auto* split = new QSplitter(this);
   split->addWidget(left);

@@ -22,6 +22,9 @@ QueuePanel::QueuePanel(QWidget* parent) : QWidget(parent) {
   note_->setObjectName(QStringLiteral("lblQueueNote"));
   note_->setWordWrap(true);
   note_->hide();
+  // A few rows' height: the steps and problems below keep their room.
+  list_->setMaximumHeight(list_->fontMetrics().height() * 8);
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(list_, 1);
