@@ -16,6 +16,10 @@ std::string StepName(std::size_t index) {
   return "step" + std::to_string(index + 1);
 }
 
+// No step takes a week: a longer time is no time of ours (a line typed over),
+// and keeps the sums far from overflowing.
+constexpr std::int64_t kMaxStepMs = std::int64_t{7} * 24 * 3600 * 1000;
+
 std::int64_t Median(std::vector<std::int64_t> values) {
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
@@ -77,7 +81,7 @@ std::vector<std::vector<std::int64_t>> PastStepTimes(const map::History& history
     std::vector<std::int64_t> times;
     for (std::size_t i = 0; i < steps; ++i) {
       const std::int64_t* ms = figure(StepName(i));
-      if (!ms) break;
+      if (!ms || *ms > kMaxStepMs) break;
       times.push_back(*ms);
     }
     if (times.size() == steps) past.push_back(std::move(times));

@@ -39,8 +39,8 @@ std::optional<map::Compile> StepTimesLine(const std::vector<WatchedStep>& steps,
 std::string KeepStepTimes(const std::string& path, const map::Compile& line);
 
 // The milliseconds each step took in the last compiles (newest last) of the batch
-// `key` with `steps` steps; lines of other batches and lines that say too little
-// are passed over.
+// `key` with `steps` steps; lines of other batches, lines that say too little
+// and lines with a step of a week or more are passed over.
 std::vector<std::vector<std::int64_t>> PastStepTimes(const map::History& history, std::int64_t key,
                                                      std::size_t steps);
 

@@ -129,8 +129,10 @@ TEST(StepTimes, OnlyCleanRunsAreKeptAndReadBackForTheSameBatch) {
     EXPECT_EQ(varnel::KeepStepTimes(path, *line), "");
   }
   // A line typed over is told and kept; the others count.
-  dir.Write("files/vc/arena/arena.times",
-            dir.Read("files/vc/arena/arena.times") + "2026-12-16 10:00:00 batch=x\n");
+  dir.Write("files/vc/arena/arena.times", dir.Read("files/vc/arena/arena.times") +
+                                              "2026-12-16 10:00:00 batch=x\n" +
+                                              "2026-12-16 10:00:00 batch=" + std::to_string(key) +
+                                              " steps=2 step1=1 step2=9223372036854775807\n");
   const varnel::map::History history = varnel::ReadHistoryFile(path);
   EXPECT_EQ(history.problems.size(), 1u);
   const auto past = varnel::PastStepTimes(history, key, 2);
