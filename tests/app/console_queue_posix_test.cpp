@@ -85,6 +85,14 @@ TEST(ConsoleQueue, LevelsHandedToARunningConsoleRunInTurnAndOneWordTellsTheEnd) 
   EXPECT_FALSE(console.windowTitle().contains(QLatin1Char('%')));
   console.TakeQueued();
   EXPECT_FALSE(window.Running());  // open, but done: the next COMPILE opens its own
+
+  // A level that reaches it all the same (handed over as its queue ended) runs at once.
+  window.Add({run.dir.path(), run.dir / "harbour.bat", "@qbsp2.exe harbour\r\n", {}});
+  console.TakeQueued();
+  EXPECT_TRUE(Row(console, 3).starts_with("harbour | compiling")) << Row(console, 3);
+  ASSERT_TRUE(run.Until([&] { return desktop.notes.size() == 2; }));
+  EXPECT_EQ(Row(console, 3), "harbour | done");
+  EXPECT_EQ(NoTimes(desktop.notes[1]), "VARNEL compile: harbour: finished in m:ss, 0 errors");
 }
 
 TEST(ConsoleQueue, TheTimeLeftComesFromTheLastCompilesOfTheSameBatch) {

@@ -761,10 +761,13 @@ void ConsoleWindow::ResetForLevel() {
   pointfile_.clear();
   shown_step_ = -1;
   follow_ = true;
+  stopping_ = false;
   progress_->Show(0, QString());
 }
 
 void ConsoleWindow::Queue(const varnel::QueueJob& job) {
+  // A console that has ended its queue (and has no next level about to start).
+  const bool idle = !levels_.empty() && finished_ && !running() && !NextWaiting();
   QueuedLevel level;
   level.job = job;
   level.name =
@@ -775,7 +778,7 @@ void ConsoleWindow::Queue(const varnel::QueueJob& job) {
   queue_panel_->Add(levels_.back().name);
   queue_panel_->show();
   // An open console whose queue had ended starts the level at once.
-  if (finished_ && !running() && !stopping_ && levels_.size() > 1) RunLevel(levels_.size() - 1);
+  if (idle) RunLevel(levels_.size() - 1);
 }
 
 std::optional<std::size_t> ConsoleWindow::NextWaiting() const {
@@ -802,7 +805,9 @@ bool ConsoleWindow::LevelFinished(const QString& status, bool succeeded) {
     }
     return false;
   }
-  QTimer::singleShot(0, this, [this, index = *next] { RunLevel(index); });
+  QTimer::singleShot(0, this, [this, index = *next] {
+    if (finished_ && !running()) RunLevel(index);
+  });
   return true;
 }
 
