@@ -768,6 +768,12 @@ void ConsoleWindow::ResetForLevel() {
 void ConsoleWindow::Queue(const varnel::QueueJob& job) {
   // A console that has ended its queue (and has no next level about to start).
   const bool idle = !levels_.empty() && finished_ && !running() && !NextWaiting();
+  AppendLevel(job);
+  // An open console whose queue had ended starts the level at once.
+  if (idle) RunLevel(levels_.size() - 1);
+}
+
+void ConsoleWindow::AppendLevel(const varnel::QueueJob& job) {
   QueuedLevel level;
   level.job = job;
   level.name =
@@ -777,8 +783,6 @@ void ConsoleWindow::Queue(const varnel::QueueJob& job) {
   levels_.push_back(std::move(level));
   queue_panel_->Add(levels_.back().name);
   queue_panel_->show();
-  // An open console whose queue had ended starts the level at once.
-  if (idle) RunLevel(levels_.size() - 1);
 }
 
 std::optional<std::size_t> ConsoleWindow::NextWaiting() const {
@@ -795,8 +799,15 @@ bool ConsoleWindow::LevelFinished(const QString& status, bool succeeded) {
   const QString time = Q(varnel::FormatDuration(varnel::BatchClock::now() - level.started));
   queue_panel_->SetRow(int(current_), succeeded ? QStringLiteral("done") : status, time,
                        succeeded ? kDone : kError.darker(140));
+  // Levels handed over since the last look, so none is left behind as the
+  // queue ends.
+  if (queue_folder_ && !stopping_)
+    for (const varnel::QueueJob& job : TakeJobs()) AppendLevel(job);
   const std::optional<std::size_t> next = NextWaiting();
-  if (!next) return false;
+  if (!next) {
+    if (queue_folder_) queue_folder_->Mark(false);
+    return false;
+  }
   if (stopping_) {
     // Stop ends the queue too.
     for (std::size_t i = *next; i < levels_.size(); ++i) {
@@ -814,14 +825,18 @@ bool ConsoleWindow::LevelFinished(const QString& status, bool succeeded) {
 void ConsoleWindow::TakeQueued() {
   if (!queue_folder_) return;
   queue_folder_->Mark(running() || NextWaiting().has_value());
-  const varnel::QueueFolder::Taken taken = queue_folder_->Take();
-  for (const varnel::QueueJob& job : taken.jobs) Queue(job);
+  for (const varnel::QueueJob& job : TakeJobs()) Queue(job);
+}
+
+std::vector<varnel::QueueJob> ConsoleWindow::TakeJobs() {
+  varnel::QueueFolder::Taken taken = queue_folder_->Take();
   if (!taken.problems.empty()) {
     QStringList problems;
     for (const std::string& problem : taken.problems) problems << QString::fromLocal8Bit(problem);
     queue_panel_->SetNote(problems.join(QLatin1Char('\n')));
     queue_panel_->show();
   }
+  return std::move(taken.jobs);
 }
 
 void ConsoleWindow::ShowProgress(const varnel::ConsoleUpdate& update) {

@@ -135,6 +135,10 @@ class ConsoleWindow : public QWidget {
     QString word;  // what the notification says of it
   };
   void RunLevel(std::size_t index);
+  // Adds a level after the others, without starting it.
+  void AppendLevel(const varnel::QueueJob& job);
+  // The jobs in the queue folder; those that cannot be read are told under the list.
+  std::vector<varnel::QueueJob> TakeJobs();
   // The window as it was before the first level: for the next one.
   void ResetForLevel();
   // Records the level's end; true when the next level starts.
