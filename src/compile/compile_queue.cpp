@@ -49,6 +49,30 @@ std::string OwnId() {
   return std::to_string(static_cast<std::uint64_t>(now) ^ (std::uint64_t{random()} << 20));
 }
 
+// A console's mark: "compiling TIME" or "idle TIME", TIME in seconds since 1970.
+struct MarkText {
+  bool compiling = false;
+  std::int64_t when = 0;
+};
+
+std::optional<MarkText> ReadMark(const std::string& path) {
+  std::string text;
+  try {
+    text = platform::ReadFileBytes(path);
+  } catch (const platform::FileError&) {
+    return std::nullopt;
+  }
+  const std::size_t space = text.find(' ');
+  if (space == std::string::npos) return std::nullopt;
+  const std::string_view state = std::string_view(text).substr(0, space);
+  if (state != kRunning && state != kIdle) return std::nullopt;
+  MarkText mark{state == kRunning, 0};
+  const auto [stop, error] =
+      std::from_chars(text.data() + space + 1, text.data() + text.size(), mark.when);
+  if (error != std::errc() || stop != text.data() + text.size()) return std::nullopt;
+  return mark;
+}
+
 }  // namespace
 
 std::string EncodeQueueJob(const QueueJob& job) {
@@ -123,19 +147,9 @@ QueueFolder::~QueueFolder() {
 bool QueueFolder::Running() {
   const std::int64_t now = Now();
   for (const std::string& name : platform::ListFiles(folder_, "running-*.mark")) {
-    std::string text;
-    try {
-      text = platform::ReadFileBytes(Path(folder_, name));
-    } catch (const platform::FileError&) {
-      continue;
-    }
-    // "compiling TIME" or "idle TIME".
-    const std::size_t space = text.find(' ');
-    if (space == std::string::npos || std::string_view(text).substr(0, space) != kRunning) continue;
-    std::int64_t when = 0;
-    const char* first = text.data() + space + 1;
-    const auto [stop, error] = std::from_chars(first, text.data() + text.size(), when);
-    if (error == std::errc() && now - when <= kMarkLifeSeconds && when - now <= kMarkLifeSeconds)
+    const std::optional<MarkText> mark = ReadMark(Path(folder_, name));
+    if (mark && mark->compiling && now - mark->when <= kMarkLifeSeconds &&
+        mark->when - now <= kMarkLifeSeconds)
       return true;
   }
   return false;
@@ -156,32 +170,30 @@ void QueueFolder::Add(const QueueJob& job) {
 
 void QueueFolder::Mark(bool compiling) {
   if (mark_.empty()) mark_ = Path(folder_, "running-" + OwnId() + ".mark");
+  // A write flushes to disk: the mark is written when its state changes and
+  // often enough to stay fresh, not at every call.
+  const std::int64_t now = Now();
+  if (marked_ && *marked_ == compiling && now - mark_written_ < kMarkLifeSeconds / 3) return;
   try {
     platform::ForceDirectories(folder_);
-    platform::WriteFileBytes(
-        mark_, std::string(compiling ? kRunning : kIdle) + ' ' + std::to_string(Now()));
+    platform::WriteFileBytes(mark_,
+                             std::string(compiling ? kRunning : kIdle) + ' ' + std::to_string(now));
+    marked_ = compiling;
+    mark_written_ = now;
   } catch (const platform::FileError&) {
   }
   // Marks of consoles that ended without removing theirs.
   for (const std::string& name : platform::ListFiles(folder_, "running-*.mark")) {
     const std::string path = Path(folder_, name);
     if (path == mark_) continue;
-    std::string text;
-    try {
-      text = platform::ReadFileBytes(path);
-    } catch (const platform::FileError&) {
-      continue;
-    }
-    const std::size_t space = text.find(' ');
-    std::int64_t when = 0;
-    if (space != std::string::npos)
-      std::from_chars(text.data() + space + 1, text.data() + text.size(), when);
-    if (Now() - when > 60 * kMarkLifeSeconds) platform::DeleteFile(path);
+    const std::optional<MarkText> mark = ReadMark(path);
+    if (!mark || now - mark->when > 60 * kMarkLifeSeconds) platform::DeleteFile(path);
   }
 }
 
 void QueueFolder::Unmark() {
   if (!mark_.empty()) platform::DeleteFile(mark_);
+  marked_.reset();
 }
 
 QueueFolder::Taken QueueFolder::Take() {

@@ -74,7 +74,9 @@ class QueueFolder : public ConsoleQueue {
 
  private:
   std::string folder_;
-  std::string mark_;  // this console's mark; empty until Mark
+  std::string mark_;               // this console's mark; empty until Mark
+  std::optional<bool> marked_;     // the state last written: compiling or not
+  std::int64_t mark_written_ = 0;  // when, in seconds since 1970
 };
 
 }  // namespace varnel
