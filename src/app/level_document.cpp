@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 #include "compile/batch_script.h"
+#include "compile/compile_queue.h"
 #include "compile/console_args.h"
 #include "compile/stage_lines.h"
 #include "compile/stale_err.h"
@@ -209,6 +211,23 @@ void LevelDocument::Compile() {
   std::vector<std::string> options = ConsoleGameOptions(GameOnLevel(s), s.play_when_done);
   // The console keeps each compile's figures in VARNEL's files folder.
   if (!files_dir_.empty()) options.insert(options.end(), {"--files", files_dir_});
+  std::unique_ptr<ConsoleQueue> folder;
+  ConsoleQueue* queue = console_queue_;
+  if (!queue && !files_dir_.empty()) {
+    folder = std::make_unique<QueueFolder>(QueueFolder::In(files_dir_));
+    queue = folder.get();
+  }
+  // The batch as written goes to the console's queue: the next COMPILE may
+  // write the file anew before its turn comes.
+  if (queue && queue->Running() &&
+      prompts_.Choose("A compile is running. Compile " +
+                          (MapBaseName().empty() ? std::string("this batch") : MapBaseName()) +
+                          " after it, in the same console, or at once in a console of its own?",
+                      "Add to the queue", "Compile now")) {
+    queue->Add({platform::ExpandFileName(s.tools_folder), platform::ExpandFileName(batch),
+                platform::ReadFileBytes(batch), options});
+    return;
+  }
   shell_.ShellLaunch(batch, JoinCommandLine(options), s.tools_folder, kShowNormal);
 }
 

@@ -25,6 +25,10 @@
 #include "versions/level_versions.h"
 
 namespace varnel {
+class ConsoleQueue;
+}
+
+namespace varnel {
 
 class LevelDocument : public QObject {
   Q_OBJECT
@@ -95,7 +99,12 @@ class LevelDocument : public QObject {
   // BSP, VIS and RAD refuse, is offered to be removed; the compile goes on
   // either way.
   void OfferStaleErrRemoval();
+  // Writes the batch and runs it in a compile console; while a console is
+  // compiling, offers "Add to the queue" to compile the level after it there.
   void Compile();
+  // The running console's queue COMPILE asks (nullptr: the queue folder in
+  // VARNEL's files folder); the tests hand a fake.
+  void UseConsoleQueue(ConsoleQueue* queue) { console_queue_ = queue; }
   void StartGame();
 
   // ---- The settings file and stored settings ----
@@ -162,6 +171,7 @@ class LevelDocument : public QObject {
   Prompts& prompts_;
   Dialogs& dialogs_;
   ShellLauncher& shell_;
+  ConsoleQueue* console_queue_ = nullptr;
   VersionTimer& timer_;
   LevelSettings settings_;
   std::string files_dir_;

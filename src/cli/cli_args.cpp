@@ -215,6 +215,12 @@ CliCommand ParseCommandLine(const std::vector<std::string>& args) {
     }
   }
   if (next < operands.size()) c.settings = operands[next++];
+  if (c.kind == CommandKind::kCompile) {
+    c.more_settings.assign(operands.begin() + static_cast<std::ptrdiff_t>(next), operands.end());
+    next = operands.size();
+    if (!c.more_settings.empty() && c.play)
+      Usage("--play starts the game on one level: name one settings file", command);
+  }
   if (next < operands.size()) Usage("unexpected argument: " + operands[next], command);
   return c;
 }
@@ -227,7 +233,7 @@ std::string HelpText(std::string_view topic) {
   if (topic == "leak") return LeakHelpText();
   if (topic == "report") return ReportHelpText();
   if (topic == "compile")
-    return R"(Usage: varnel-cli compile [--print] [--play] [--report] [--keep-going] [--json] [--preset NAME] [--set SECTION.KEY=VALUE]... [SETTINGS]
+    return R"(Usage: varnel-cli compile [--print] [--play] [--report] [--keep-going] [--json] [--preset NAME] [--set SECTION.KEY=VALUE]... [SETTINGS...]
 
 Loads the settings as the window does and writes varnel.bat in the tools folder
 exactly as COMPILE does, then runs it: the tools' output goes to standard output
@@ -269,6 +275,11 @@ the --set that names it. So is each WAD of the level that CSG will not find.
                            are taken from VARNEL's folder, as in the window.
   SETTINGS                 the settings file; default: varnel.ini in VARNEL's folder
 
+Several settings files compile their levels one after the other, each with the
+options above, whatever an earlier one did; a table of each level's result and
+time ends the run, and the exit status is the worst of theirs. Ctrl+C stops the
+running level and the rest of the queue.
+
 Exit status: 0 when every step succeeded and no leak was found; 1 otherwise; 2
 for bad usage, a settings file that cannot be read, no level (files.map empty), a
 missing tools folder or BSP folder, a batch file that cannot be written or (with
@@ -307,7 +318,8 @@ Compiles a Half-Life level and keeps its versions with VARNEL's settings,
 without a window: over ssh, from a Makefile, on a build server.
 
 Commands:
-  compile            write varnel.bat as COMPILE does and run it
+  compile            write varnel.bat as COMPILE does and run it; several
+                     settings files compile their levels one after the other
   versions ACTION    list, update, rollback N, delete N or clear the level's versions
   leak LEVEL.map     where the level leaks, from its pointfile; --png draws it
   report LEVEL.bsp   what the compiled level uses of every limit, and the change

@@ -30,6 +30,8 @@ struct CliCommand {
   std::optional<std::string> preset;
   std::vector<SettingsOverride> overrides;
   std::optional<std::string> settings;  // nothing: the default settings file
+  // compile: the levels to compile after the first, one settings file each.
+  std::vector<std::string> more_settings;
 };
 
 // args[0] is the program file. Throws CliError with kExitUsage for bad usage.

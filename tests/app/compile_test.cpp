@@ -8,6 +8,7 @@
 #include "app/fake_env.h"
 #include "app/settings_env.h"
 #include "compile/batch_script.h"
+#include "compile/compile_queue.h"
 #include "compile/console_args.h"
 #include "platform/platform.h"
 #include "support/temp_dir.h"
@@ -297,6 +298,51 @@ TEST(Compile, TheConsoleIsHandedTheGameAndPlayWhenDone) {
     EXPECT_EQ(console->game->parameters, "-game \"my mod\" +map arena");
     EXPECT_EQ(console->play_when_done, when_done);
     EXPECT_EQ(dir.Read("tools/varnel.bat"), batch);
+  }
+}
+
+// While a console compiles, COMPILE offers its queue; the job carries the batch
+// as written, so a later COMPILE that writes the file anew leaves it alone.
+TEST(Compile, WhileAConsoleCompilesTheLevelCanBeAddedToItsQueue) {
+  TempDir dir;
+  FakeEnv env;
+  const std::string tools = dir.path() + "tools";
+  platform::CreateDir(tools);
+  env.doc.SetText(LevelField::ToolsFolder, tools);
+  env.doc.SetText(LevelField::Map, "/maps/arena.map");
+  env.doc.UseFiles(dir.path() + "files", "");
+  varnel::QueueFolder console(varnel::QueueFolder::In(dir.path() + "files"));
+  const struct {
+    const char* what;
+    bool compiling;  // the console's mark
+    bool add;        // the answer
+    bool queued;
+  } kCases[] = {
+      {"no console compiling: a console of its own, nothing asked", false, false, false},
+      {"add to the queue", true, true, true},
+      {"compile now, in a console of its own", true, false, false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    console.Mark(c.compiling);
+    env.prompts.answers = {c.add};
+    env.prompts.questions.clear();
+    const std::size_t launches = env.shell.launches.size();
+    env.doc.Compile();
+    const varnel::QueueFolder::Taken taken = console.Take();
+    ASSERT_EQ(taken.jobs.size(), c.queued ? 1u : 0u);
+    EXPECT_EQ(env.shell.launches.size() - launches, c.queued ? 0u : 1u);
+    EXPECT_EQ(env.prompts.questions,
+              c.compiling ? std::vector<std::string>{"Add to the queue/Compile now: A compile is "
+                                                     "running. Compile arena after it, in the same "
+                                                     "console, or at once in a console of its own?"}
+                          : std::vector<std::string>{});
+    if (!c.queued) continue;
+    const varnel::QueueJob& job = taken.jobs[0];
+    EXPECT_EQ(job.folder, tools);
+    EXPECT_EQ(job.batch_path, tools + "/varnel.bat");
+    EXPECT_EQ(job.batch, dir.Read("tools/varnel.bat"));
+    EXPECT_EQ(job.options, (std::vector<std::string>{"--files", dir.path() + "files"}));
   }
 }
 
