@@ -9,15 +9,11 @@
 
 #include "compile/stage_lines.h"
 #include "core/level_settings.h"
+#include "core/program_system.h"
 
 namespace varnel {
 
-enum class ToolSystem { Posix, Windows };
-#ifdef _WIN32
-inline constexpr ToolSystem kThisSystem = ToolSystem::Windows;
-#else
-inline constexpr ToolSystem kThisSystem = ToolSystem::Posix;
-#endif
+using ToolSystem = ProgramSystem;
 
 // The threads an empty threads field stands for: every logical processor for a
 // tool that runs as a POSIX program, whose builds run one thread unless told; 0

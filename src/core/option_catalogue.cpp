@@ -266,8 +266,8 @@ std::string ThreadsPlaceholder() {
 }
 
 std::vector<std::string> ThreadsPlaceholders() {
-  const std::string all = "all " + std::to_string(platform::LogicalProcessors());
-  return {"empty: " + all + " cores", all + " cores", all};
+  const std::string n = std::to_string(platform::LogicalProcessors());
+  return {"empty: all " + n + " cores", "all " + n + " cores", "all " + n, n};
 }
 
 std::string OptionHint(const OptionRow& row) {

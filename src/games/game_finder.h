@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/level_settings.h"
+#include "core/program_system.h"
 
 namespace varnel::games {
 
@@ -37,19 +38,14 @@ struct FoundGames {
   std::vector<std::string> problems;  // a library list or folder that could not be read
 };
 
-enum class GameSystem { Posix, Windows };
-#ifdef _WIN32
-inline constexpr GameSystem kGameSystem = GameSystem::Windows;
-#else
-inline constexpr GameSystem kGameSystem = GameSystem::Posix;
-#endif
+using GameSystem = ProgramSystem;
 
 // The engine program of a game folder for the system, "" when it holds none:
 // hl.exe on Windows; hl.sh (which sets up the game's libraries), hl_linux, then
 // hl.exe (run through wine) elsewhere.
-std::string EngineProgram(const std::string& game_folder, GameSystem system = kGameSystem);
+std::string EngineProgram(const std::string& game_folder, GameSystem system = kThisSystem);
 
-FoundGames FindGames(const GamePlaces& places, GameSystem system = kGameSystem);
+FoundGames FindGames(const GamePlaces& places, GameSystem system = kThisSystem);
 
 // The games whose label, name or mod folder is `name`, the case of a to z ignored.
 std::vector<FoundGame> GamesNamed(const std::vector<FoundGame>& games, const std::string& name);

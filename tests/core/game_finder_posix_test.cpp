@@ -43,16 +43,11 @@ TEST(GameFinderPosix, UnreadableFilesAndFoldersAreToldAndTheRestFound) {
   });
   ASSERT_TRUE(seen);
   if (*seen == "could not become nobody") GTEST_SKIP() << *seen;
-  EXPECT_EQ(*seen,
-            "Half-Life\nsecret (secret)\n"
-            "! Cannot open file " +
-                (dir / "Steam/steamapps/libraryfolders.vdf") +
-                "\n"
-                "! Cannot open file " +
-                (dir / (hl + "secret/liblist.gam")) +
-                "\n"
-                "! cannot read the folder " +
-                (dir / "Locked") + ": Permission denied\n");
+  // The Steam folder is a library itself: its Half-Life is read before its list.
+  EXPECT_EQ(*seen, "Half-Life\nsecret (secret)\n! Cannot open file " +
+                       (dir / (hl + "secret/liblist.gam")) + "\n! Cannot open file " +
+                       (dir / "Steam/steamapps/libraryfolders.vdf") +
+                       "\n! cannot read the folder " + (dir / "Locked") + ": Permission denied\n");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "compile/stage_lines.h"
 #include "games/key_values.h"
 #include "games/steam_library.h"
+#include "support/fake_steam.h"
 #include "support/temp_dir.h"
 
 namespace varnel::testing {
@@ -144,26 +145,17 @@ class GameFinderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string list = kLibraryList;
-    list.replace(list.find("%A%"), 3, Escaped(steam));
-    list.replace(list.find("%B%"), 3, Escaped(library));
+    list.replace(list.find("%A%"), 3, KeyValueEscaped(steam));
+    list.replace(list.find("%B%"), 3, KeyValueEscaped(library));
     dir.Write("Steam/steamapps/libraryfolders.vdf", list);
     dir.Write("Steam/steamapps/common/Counter-Strike Source/hl2.exe", "MZ");
+    WriteHalfLife(dir, "Library",
+                  {{"valve", "game \"Half-Life\"\n"},
+                   {"gearbox", "game \"Opposing Force\"\n"},
+                   {"mymod", "gamedll \"dlls\\mymod.dll\"\ngame \"My Mod\"\n"}});
     const std::string hl = "Library/steamapps/common/Half-Life/";
-    dir.Write(hl + "hl_linux",
-              "\x7f"
-              "ELF");
-    dir.Write(hl + "hl.exe", "MZ");
-    dir.Write(hl + "valve/liblist.gam", "game \"Half-Life\"\n");
-    dir.Write(hl + "gearbox/liblist.gam", "game \"Opposing Force\"\n");
-    dir.Write(hl + "mymod/liblist.gam", "gamedll \"dlls\\mymod.dll\"\ngame \"My Mod\"\n");
     dir.Write(hl + "valve_hd/models/a.mdl", "");  // no liblist.gam: no mod
     dir.Write(hl + "nomod/maps/x.bsp", "");
-  }
-
-  static std::string Escaped(const std::string& path) {
-    std::string text;
-    for (char c : path) text += c == '\\' ? std::string("\\\\") : std::string(1, c);
-    return text;
   }
 
   static std::vector<std::string> Labels(const games::FoundGames& found) {
@@ -208,8 +200,9 @@ TEST_F(GameFinderTest, SameFolderTwiceAndUserFoldersCountOnce) {
 }
 
 TEST_F(GameFinderTest, DamagedListKeepsWhatItNamesAndSaysWhatIsWrong) {
-  dir.Write("Steam/steamapps/libraryfolders.vdf",
-            "\"libraryfolders\" { \"0\" { \"path\" \"" + Escaped(library) + "\" } \"1\" { \"pa");
+  dir.Write(
+      "Steam/steamapps/libraryfolders.vdf",
+      "\"libraryfolders\" { \"0\" { \"path\" \"" + KeyValueEscaped(library) + "\" } \"1\" { \"pa");
   const games::FoundGames found = games::FindGames({{steam}, {dir / "Missing"}}, GameSystem::Posix);
   EXPECT_EQ(found.games.size(), 3u);
   ASSERT_EQ(found.problems.size(), 2u);
@@ -239,12 +232,8 @@ class GamesCliTest : public CliTest {
     return Run(args);
   }
   void SetUp() override {
-    dir.Write("Steam/steamapps/common/Half-Life/hl.exe", "MZ");
-    dir.Write("Steam/steamapps/common/Half-Life/hl_linux",
-              "\x7f"
-              "ELF");
-    dir.Write("Steam/steamapps/common/Half-Life/valve/liblist.gam", "game \"Half-Life\"");
-    dir.Write("Steam/steamapps/common/Half-Life/gearbox/liblist.gam", "game \"Opposing \\Force\"");
+    WriteHalfLife(dir, "Steam",
+                  {{"valve", "game \"Half-Life\""}, {"gearbox", "game \"Opposing \\Force\""}});
     dir.Write("Steam/steamapps/libraryfolders.vdf", "\"libraryfolders\" { \"0\" ");
   }
   const std::string steam = dir / "Steam";
