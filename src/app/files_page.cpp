@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QLinearGradient>
 #include <QListWidget>
+#include <QMenu>
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QToolButton>
@@ -158,7 +159,7 @@ void FilesPage::Bind(const std::array<QWidget*, kFilesWidgetCount>& built) {
   on_click(I::BrowseMap, &Doc::BrowseMap);
   on_click(I::BrowseBspFolder, &Doc::BrowseBspFolder);
   on_click(I::BrowseToolsFolder, &Doc::BrowseToolsFolder);
-  on_click(I::BrowseGame, &Doc::BrowseGame);
+  BindGamePicker(qobject_cast<QToolButton*>(built[Index(I::BrowseGame)]));
   on_click(I::Compile, &Doc::Compile);
   on_click(I::StartGame, &Doc::StartGame);
   on_click(I::OpenLevelInEditor, &Doc::OpenLevelInEditor);
@@ -194,6 +195,7 @@ void FilesPage::Bind(const std::array<QWidget*, kFilesWidgetCount>& built) {
                             {built[Index(I::AutomaticVersions)], built[Index(I::Minutes)],
                              built[Index(I::MinutesUpDown)], built[Index(I::OverwriteVersion)]}},
       document_, guard_);
+  BuildFirstRunLine(built[Index(I::Banner)]);
   stored_ = std::make_unique<StoredSettingsPanel>(
       StoredSettingsPanel::Widgets{qobject_cast<QListWidget*>(built[Index(I::StoredList)]),
                                    button(I::StorePreset), button(I::LoadPreset),
@@ -291,4 +293,80 @@ bool FilesPage::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   return QObject::eventFilter(watched, event);
+}
+
+void FilesPage::BindGamePicker(QToolButton* browse) {
+  game_menu_ = new QMenu(browse);
+  game_menu_->setObjectName(QStringLiteral("menuGames"));
+  game_menu_->setToolTipsVisible(true);
+  // The menu opens under the button, filled with what is installed now; the
+  // button keeps its look.
+  connect(browse, &QAbstractButton::clicked, this, [this, browse] {
+    guard_([this, browse] {
+      FillGameMenu();
+      game_menu_->popup(browse->mapToGlobal(QPoint(0, browse->height())));
+    });
+  });
+}
+
+void FilesPage::FillGameMenu() {
+  game_menu_->clear();
+  const varnel::games::FoundGames& found = document_.FindGames();
+  for (const varnel::games::FoundGame& game : found.games) {
+    QAction* action = game_menu_->addAction(ToQ(game.Label()));
+    action->setToolTip(ToQ(game.program));
+    connect(action, &QAction::triggered, this,
+            [this, game] { guard_([this, &game] { document_.UseGame(game); }); });
+  }
+  if (found.games.empty()) {
+    game_menu_->addAction(QStringLiteral("No Half-Life install found"))->setEnabled(false);
+  }
+  game_menu_->addSeparator();
+  connect(game_menu_->addAction(QStringLiteral("Browse for the Game's Program...")),
+          &QAction::triggered, this, [this] { guard_([this] { document_.BrowseGame(); }); });
+  connect(game_menu_->addAction(QStringLiteral("Add a Game Folder...")), &QAction::triggered, this,
+          [this] { guard_([this] { document_.AddGameFolder(); }); });
+}
+
+void FilesPage::BuildFirstRunLine(QWidget* banner) {
+  banner_ = banner;
+  offer_line_ = new QFrame(banner->parentWidget());
+  offer_line_->setObjectName(QStringLiteral("pnlFirstRun"));
+  offer_line_->setGeometry(banner->geometry());
+  static_cast<QFrame*>(offer_line_)->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  offer_line_->setAutoFillBackground(true);
+  offer_take_ = new QToolButton(offer_line_);
+  offer_take_->setObjectName(QStringLiteral("btnFirstRun"));
+  offer_take_->setAutoRaise(true);
+  offer_take_->setGeometry(2, 2, banner->width() - 28, banner->height() - 4);
+  offer_take_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  QFont bold = offer_take_->font();
+  bold.setBold(true);
+  offer_take_->setFont(bold);
+  auto* dismiss = new QToolButton(offer_line_);
+  dismiss->setObjectName(QStringLiteral("btnFirstRunDismiss"));
+  dismiss->setAutoRaise(true);
+  dismiss->setText(QStringLiteral("\u00d7"));
+  dismiss->setToolTip(QStringLiteral("Not now"));
+  dismiss->setGeometry(banner->width() - 25, 2, 22, banner->height() - 4);
+  connect(offer_take_, &QAbstractButton::clicked, this,
+          [this] { guard_([this] { document_.TakeFirstRunOffer(); }); });
+  connect(dismiss, &QAbstractButton::clicked, this,
+          [this] { guard_([this] { document_.DismissFirstRunOffer(); }); });
+  connect(&document_, &varnel::LevelDocument::firstRunOfferChanged, this,
+          &FilesPage::ShowFirstRunOffer);
+  ShowFirstRunOffer();
+}
+
+void FilesPage::ShowFirstRunOffer() {
+  const auto& offer = document_.first_run_offer();
+  if (offer) {
+    const QString text = ToQ(offer->text);
+    // A long folder is shortened in its middle; the whole offer is the hint.
+    offer_take_->setText(
+        offer_take_->fontMetrics().elidedText(text, Qt::ElideMiddle, offer_take_->width() - 12));
+    offer_take_->setToolTip(text);
+  }
+  offer_line_->setVisible(offer.has_value());
+  banner_->setVisible(!offer.has_value());
 }

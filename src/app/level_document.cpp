@@ -98,10 +98,16 @@ void LevelDocument::SetToolNames(const std::array<std::string, 4>& names) {
 // ---- Start-up and closing ----
 
 void LevelDocument::Start(const std::vector<std::string>& args) {
+  Open(args);
+  CompileIfAuto();
+}
+
+void LevelDocument::Open(const std::vector<std::string>& args) {
   const StartupValues v = ComputeStartupValues(args, program_folder_probe_);
   files_dir_ = v.FilesDir;
   settings_path_ = v.SettingsPath;
   auto_mode_ = v.AutoMode;
+  first_run_ = !platform::FileExists(settings_path_);
 
   // The stored-settings list reads the files folder, which also becomes the
   // current folder, so relative paths and the folder picker start there.
@@ -111,7 +117,10 @@ void LevelDocument::Start(const std::vector<std::string>& args) {
   SetToolNames(LevelSettings().tool_names);
   LoadSettings(settings_path_);
   RefreshVersionList();
+  MakeFirstRunOffer();
+}
 
+void LevelDocument::CompileIfAuto() {
   const LevelSettings& s = settings_;
   if (auto_mode_ && !s.bsp_folder.empty() && !s.tools_folder.empty() && !s.game.empty() &&
       !s.map.empty()) {
@@ -194,8 +203,8 @@ void LevelDocument::OfferStaleErrRemoval() {
 }
 
 void LevelDocument::Compile() {
-  if (settings_.generate_batch && settings_.map.empty()) {
-    prompts_.ShowMessage("There is no level to compile: choose its .map file in the MAP field.");
+  if (const std::string missing = CompileNeeds(settings_); !missing.empty()) {
+    prompts_.ShowMessage(missing);
     return;
   }
   if (!BspFolderThereOrMade()) return;

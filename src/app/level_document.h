@@ -22,6 +22,7 @@
 #include "core/interfaces.h"
 #include "core/level_settings.h"
 #include "core/startup.h"
+#include "games/game_finder.h"
 #include "versions/level_versions.h"
 
 namespace varnel {
@@ -70,8 +71,14 @@ class LevelDocument : public QObject {
   void SetToolNames(const std::array<std::string, 4>& names);
 
   // ---- Start-up and closing ----
-  // args: the running program file, then the command-line arguments.
+  // args: the running program file, then the command-line arguments. Opens the
+  // settings, then compiles when asked to (CompileIfAuto).
   void Start(const std::vector<std::string>& args);
+  // Start without the compile: the window runs CompileIfAuto once it is on
+  // screen, so that the compile's questions stand over it.
+  void Open(const std::vector<std::string>& args);
+  // With -auto: COMPILE, when MAP, BSP dir, Tools dir and Half-Life are filled in.
+  void CompileIfAuto();
   void Close();
 
   // ---- The compile ----
@@ -152,6 +159,31 @@ class LevelDocument : public QObject {
   void OpenRadFile();
   void SaveRadFile();
 
+  // ---- The game's installs (level_document_games.cpp) ----
+  // Where games are looked for; without this, the system's Steam folders and
+  // the folders the settings file adds.
+  void SetGamePlaces(games::GamePlaces places) { game_places_ = std::move(places); }
+  // Half-Life and its mods as they are installed now, kept for UseGame.
+  const games::FoundGames& FindGames();
+  const games::FoundGames& found_games() const { return found_games_; }
+  // A found game chosen: the game program, its mod's maps folder as the BSP
+  // folder (made when missing, after asking) and the mod's -game.
+  void UseGame(const games::FoundGame& game);
+  // A game folder the user picks is looked in from now on (kept in the
+  // settings file's [games] section).
+  void AddGameFolder();
+
+  // The first run's offer: a found game, or then a tools folder holding known
+  // tools, to fill in with one click. Nothing is written until it is taken.
+  struct FirstRunOffer {
+    std::string text;                      // "Half-Life found in ... — use it"
+    std::optional<games::FoundGame> game;  // a game to use
+    std::string tools_folder;              // or a tools folder
+  };
+  const std::optional<FirstRunOffer>& first_run_offer() const { return offer_; }
+  void TakeFirstRunOffer();
+  void DismissFirstRunOffer();
+
  signals:
   // A value that is no catalogue row.
   void fieldChanged(varnel::LevelField field);
@@ -163,6 +195,7 @@ class LevelDocument : public QObject {
   void presetsChanged();
   void versionsChanged();
   void versionControlsEnabledChanged(bool on);
+  void firstRunOfferChanged();
 
  private:
   void VersionMinutesChanged();
@@ -184,6 +217,15 @@ class LevelDocument : public QObject {
   // (a timer tick while a question was open) acts on nothing.
   std::uint64_t listings_ = 0;
   bool version_controls_enabled_ = true;
+
+  // The game's installs and the first run's offers.
+  void MakeFirstRunOffer();
+  games::GamePlaces GamePlaces() const;
+  std::optional<games::GamePlaces> game_places_;
+  games::FoundGames found_games_;
+  bool first_run_ = false;
+  bool game_offered_ = false;
+  std::optional<FirstRunOffer> offer_;
 };
 
 }  // namespace varnel

@@ -159,7 +159,12 @@ void MainWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (!shown_) {
     shown_ = true;
-    (*guard_)([this] { document_->Start(args_); });
+    (*guard_)([this] { document_->Open(args_); });
+    // With -auto the compile, and any question it asks, comes once the window
+    // is on screen: never a lone box before it.
+    AfterFirstPicture(
+        this, [this] { (*guard_)([this] { document_->CompileIfAuto(); }); },
+        std::chrono::seconds(2));
   }
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -32,6 +33,8 @@ struct CliIo {
   FolderProbe program_folder_probe = {};
   // What starts the game for --play; nullptr: the system's launcher.
   ShellLauncher* launcher = nullptr;
+  // Where Steam is, for games and files.game; nothing: the system's Steam folders.
+  std::optional<std::vector<std::string>> steam_folders = std::nullopt;
 };
 
 // An error that ends the command: one line on standard error and the exit status.

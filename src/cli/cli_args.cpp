@@ -80,6 +80,16 @@ std::string KeyList() {
   return text;
 }
 
+// "files.game=NAME" picks a found game by name; it is no key of the file.
+std::optional<std::string> GameOverride(std::string_view text) {
+  const std::size_t equals = text.find('=');
+  if (equals == std::string_view::npos || !SameName(text.substr(0, equals), "files.game"))
+    return std::nullopt;
+  const std::string name(text.substr(equals + 1));
+  if (name.empty()) Usage("--set files.game needs the name of a game (see varnel-cli games)");
+  return name;
+}
+
 }  // namespace
 
 SettingsOverride ParseOverride(std::string_view text) {
@@ -125,7 +135,7 @@ CliCommand ParseCommandLine(const std::vector<std::string>& args) {
     c.kind = CommandKind::kHelp;
     if (args.size() > 2) c.help_topic = args[2];
     if (!c.help_topic.empty() && c.help_topic != "compile" && c.help_topic != "versions" &&
-        c.help_topic != "leak" && c.help_topic != "report")
+        c.help_topic != "leak" && c.help_topic != "report" && c.help_topic != "games")
       Usage("no help for \"" + c.help_topic + "\"");
     return c;
   }
@@ -139,6 +149,8 @@ CliCommand ParseCommandLine(const std::vector<std::string>& args) {
     c.kind = CommandKind::kVersions;
   } else if (command == "report") {
     c.kind = CommandKind::kReport;
+  } else if (command == "games") {
+    c.kind = CommandKind::kGames;
   } else {
     Usage("unknown command: " + command);
   }
@@ -171,7 +183,10 @@ CliCommand ParseCommandLine(const std::vector<std::string>& args) {
       return std::nullopt;
     };
     if (auto set = value_of("--set")) {
-      c.overrides.push_back(ParseOverride(*set));
+      if (auto game = GameOverride(*set))
+        c.game = *game;
+      else
+        c.overrides.push_back(ParseOverride(*set));
     } else if (command == "compile" && arg == "--print") {
       c.print = true;
     } else if (command == "compile" && arg == "--play") {
@@ -180,7 +195,8 @@ CliCommand ParseCommandLine(const std::vector<std::string>& args) {
       c.report = true;
     } else if (command == "compile" && arg == "--keep-going") {
       c.keep_going = true;
-    } else if ((command == "compile" || command == "report") && arg == "--json") {
+    } else if ((command == "compile" || command == "report" || command == "games") &&
+               arg == "--json") {
       c.json = true;
     } else if (auto warn = command == "report" ? value_of("--warn") : std::nullopt) {
       const std::optional<int> percent = ParseIniInteger(*warn);
@@ -232,6 +248,7 @@ std::string VersionText() {
 std::string HelpText(std::string_view topic) {
   if (topic == "leak") return LeakHelpText();
   if (topic == "report") return ReportHelpText();
+  if (topic == "games") return GamesHelpText();
   if (topic == "compile")
     return R"(Usage: varnel-cli compile [--print] [--play] [--report] [--keep-going] [--json] [--preset NAME] [--set SECTION.KEY=VALUE]... [SETTINGS...]
 
@@ -273,6 +290,8 @@ the --set that names it. So is each WAD of the level that CSG will not find.
                            repeatable, applied after --preset. On/off keys take
                            1 or 0 (also on/off, yes/no, true/false). Relative paths
                            are taken from VARNEL's folder, as in the window.
+                           files.game=NAME picks a game varnel-cli games lists:
+                           its program, its maps folder and its -game
   SETTINGS                 the settings file; default: varnel.ini in VARNEL's folder
 
 Several settings files compile their levels one after the other, each with the
@@ -324,6 +343,7 @@ Commands:
   leak LEVEL.map     where the level leaks, from its pointfile; --png draws it
   report LEVEL.bsp   what the compiled level uses of every limit, and the change
                      since its last compile
+  games              Half-Life and its mods where Steam and the settings find them
   help COMMAND       the help of one command (also: COMMAND --help)
 
 SETTINGS is a settings file written by VARNEL; without it, varnel.ini in VARNEL's

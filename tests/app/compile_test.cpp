@@ -107,6 +107,41 @@ TEST(Compile, NoLevelOrAMissingBspFolderStopsBeforeTheBatchIsWritten) {
   EXPECT_EQ(env.shell.launches.size(), 1u);
 }
 
+// COMPILE with fields left empty names each that is missing, and writes and
+// runs nothing: no batch of blank lines in the root of the current drive.
+TEST(Compile, EmptyLevelOrToolsFolderIsNamedAndNothingIsWritten) {
+  const std::string no_level =
+      "There is no level to compile: choose its .map file in the MAP field.";
+  const std::string no_tools =
+      "There is no tools folder: choose the folder of the compile tools in the Tools dir field.";
+  struct Case {
+    const char* what;
+    bool map, tools, generate;
+    std::string message;
+  } const kCases[] = {
+      {"every field empty", false, false, true, no_level + "\n" + no_tools},
+      {"no tools folder", true, false, true, no_tools},
+      {"no tools folder, the batch as typed", false, false, false, no_tools},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    FakeEnv env;
+    const std::string before = platform::GetCurrentDir();
+    platform::SetCurrentDir(dir.path());
+    if (c.map) env.doc.SetText(LevelField::Map, "/maps/arena.map");
+    if (c.tools) env.doc.SetText(LevelField::ToolsFolder, dir.path());
+    env.doc.SetFlag(LevelField::GenerateBatch, c.generate);
+    env.doc.SetBatch({"echo mine"});
+    env.doc.Compile();
+    platform::SetCurrentDir(before);
+    EXPECT_EQ(env.prompts.messages, std::vector<std::string>{c.message});
+    EXPECT_TRUE(env.shell.launches.empty());
+    EXPECT_EQ(env.doc.settings().batch, std::vector<std::string>{"echo mine"});
+    EXPECT_EQ(platform::ListFiles(dir.path(), "*"), std::vector<std::string>{});
+  }
+}
+
 TEST(Compile, WithGenerateOffTheEditorsTextIsWrittenAsItStands) {
   TempDir dir;
   FakeEnv env;

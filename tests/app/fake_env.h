@@ -99,6 +99,8 @@ const OptionRow& Row(std::string_view setting);
 
 // The level document wired to all the fakes.
 struct FakeEnv {
+  // Games are looked for nowhere unless a test says where.
+  FakeEnv() { doc.SetGamePlaces({}); }
   FakePrompts prompts;
   FakeDialogs dialogs;
   FakeShell shell;

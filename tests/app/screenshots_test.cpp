@@ -4,11 +4,15 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
+#include <QPainter>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <filesystem>
 
@@ -39,6 +43,44 @@ TEST(Screenshots, WindowTabsAndFolderPicker) {
   picker.setDirectory(QStringLiteral("/usr/share"));
   picker.show();
   EXPECT_TRUE(picker.grab().save(out + QStringLiteral("/folder-picker.png")));
+}
+
+// The game picker open over the Files page, and the first run's line in the
+// banner's place, with Half-Life and two mods in a Steam library.
+TEST(Screenshots, GamePickerAndFirstRunLine) {
+  const QString out = qEnvironmentVariable("VARNEL_SCREENSHOT_DIR");
+  if (out.isEmpty()) GTEST_SKIP() << "VARNEL_SCREENSHOT_DIR not set";
+  QTemporaryDir home;
+  const QString game =
+      home.filePath(QStringLiteral(".local/share/Steam/steamapps/common/Half-Life"));
+  for (const char* mod : {"valve", "gearbox", "mymod"}) QDir(game).mkpath(QString::fromLatin1(mod));
+  const auto write = [](const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  };
+  write(game + QStringLiteral("/hl_linux"), "");
+  write(game + QStringLiteral("/hl.exe"), "MZ");
+  write(game + QStringLiteral("/valve/liblist.gam"), "game \"Half-Life\"\n");
+  write(game + QStringLiteral("/gearbox/liblist.gam"), "game \"Opposing Force\"\n");
+  write(game + QStringLiteral("/mymod/liblist.gam"), "game \"My Mod\"\n");
+
+  TestWindow window;
+  window.doc().SetGamePlaces(
+      {{home.filePath(QStringLiteral(".local/share/Steam")).toStdString()}, {}});
+  MainWindow& form = *window.form;
+  form.show();
+  EXPECT_TRUE(form.grab().save(out + QStringLiteral("/files-first-run.png")));
+
+  form.findChild<QToolButton*>(QStringLiteral("btnHalfLifeExe"))->click();
+  auto* menu = form.findChild<QMenu*>(QStringLiteral("menuGames"));
+  QApplication::processEvents();
+  QPixmap picture = form.grab();
+  QPainter painter(&picture);
+  painter.drawPixmap(form.mapFromGlobal(menu->pos()), menu->grab());
+  painter.end();
+  menu->hide();
+  EXPECT_TRUE(picture.save(out + QStringLiteral("/game-picker.png")));
 }
 
 // Stand-in tools that print the kind of output the compile tools print: a

@@ -401,10 +401,15 @@ bool LeakView::SavePicture(const QString& path) {
   return false;
 }
 
-void LeakView::SavePictureAs() {
+QString LeakView::SuggestedPicturePath() const {
   const QString name = ToQ(platform::ExtractFileName(level_)).section(QLatin1Char('.'), 0, 0);
-  const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save Picture"),
-                                                    name + QStringLiteral("-leak.png"),
-                                                    QStringLiteral("PNG pictures (*.png)"));
+  return ToQ(platform::ExtractFilePath(level_)) + name + QStringLiteral("-leak.png");
+}
+
+void LeakView::SavePictureAs() {
+  // Beside the level, not in the folder the console runs in (the tools folder).
+  const QString path =
+      QFileDialog::getSaveFileName(this, QStringLiteral("Save Picture"), SuggestedPicturePath(),
+                                   QStringLiteral("PNG pictures (*.png)"));
   if (!path.isEmpty()) SavePicture(path);
 }
