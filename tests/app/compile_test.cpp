@@ -375,7 +375,7 @@ TEST(Compile, WhileAConsoleCompilesTheLevelCanBeAddedToItsQueue) {
     if (!c.queued) continue;
     const varnel::QueueJob& job = taken.jobs[0];
     EXPECT_EQ(job.folder, tools);
-    EXPECT_EQ(job.batch_path, tools + "/varnel.bat");
+    EXPECT_EQ(job.batch_path, Native(tools + "/varnel.bat"));
     EXPECT_EQ(job.batch, dir.Read("tools/varnel.bat"));
     EXPECT_EQ(job.options, (std::vector<std::string>{"--files", dir.path() + "files"}));
   }

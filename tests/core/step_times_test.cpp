@@ -122,7 +122,7 @@ TEST(StepTimes, OnlyCleanRunsAreKeptAndReadBackForTheSameBatch) {
   ASSERT_FALSE(varnel::StepTimesLine(failed, key, "2026-12-16 10:00:00"));
 
   const std::string path = varnel::StepTimesPath(dir.path() + "files", "arena");
-  EXPECT_EQ(path, dir.path() + "files/vc/arena/arena.times");
+  EXPECT_EQ(path, dir / "files/vc/arena/arena.times");
   for (std::int64_t k : {key, varnel::BatchKey(other), key}) {
     const auto line = varnel::StepTimesLine(steps, k, "2026-12-16 10:00:00");
     ASSERT_TRUE(line);
