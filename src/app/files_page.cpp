@@ -151,9 +151,14 @@ void FilesPage::Bind(const std::array<QWidget*, kFilesWidgetCount>& built) {
   const auto button = [&built](FilesWidget id) {
     return qobject_cast<QAbstractButton*>(built[Index(id)]);
   };
+  // The document and the guard are taken by address: a nested lambda that
+  // captures `this` and a member function pointer together is one that GCC's
+  // vptr check misreads.
   const auto on_click = [this, &button](FilesWidget id, void (varnel::LevelDocument::*action)()) {
     connect(button(id), &QAbstractButton::clicked, this,
-            [this, action] { guard_([this, action] { (document_.*action)(); }); });
+            [document = &document_, guard = &guard_, action] {
+              (*guard)([document, action] { (document->*action)(); });
+            });
   };
   using Doc = varnel::LevelDocument;
   on_click(I::BrowseMap, &Doc::BrowseMap);
