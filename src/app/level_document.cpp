@@ -252,51 +252,37 @@ void LevelDocument::SaveSettings(const std::string& path) {
 }
 
 // One key's value of a loaded file, as the window shows it: a switch's state or
-// a field's text.
-void LevelDocument::ShowLoaded(const LevelSettings& loaded, LevelField field) {
-  if (field == LevelField::VersionMinutes) {
+// a field's text, as the settings table names the key's kind.
+void LevelDocument::ShowLoaded(const LevelSettings& loaded, const SettingsKey& key) {
+  if (key.field == LevelField::Option) {
+    const OptionRow& row = KeyOption(key);
+    if (key.kind == KeyKind::Boolean)
+      SetOptionOn(row, loaded.Option(row).on);
+    else
+      SetOptionText(row, loaded.Option(row).text);
+  } else if (key.field == LevelField::VersionMinutes) {
     SetVersionMinutes(loaded.versions.minutes);
-  } else if (field == LevelField::Map || field == LevelField::BspFolder ||
-             field == LevelField::ToolsFolder || field == LevelField::Game ||
-             field == LevelField::CommandLine) {
-    SetText(field, TextField(loaded, field));
+  } else if (key.kind == KeyKind::Boolean) {
+    SetFlag(key.field, FlagField(loaded, key.field));
   } else {
-    SetFlag(field, FlagField(loaded, field));
+    SetText(key.field, TextField(loaded, key.field));
   }
 }
-
-namespace {
-void ShowLoadedOption(LevelDocument& document, const LevelSettings& loaded,
-                      const SettingsKey& key) {
-  const OptionRow& row = KeyOption(key);
-  if (key.kind == KeyKind::Boolean)
-    document.SetOptionOn(row, loaded.Option(row).on);
-  else
-    document.SetOptionText(row, loaded.Option(row).text);
-}
-}  // namespace
 
 void LevelDocument::LoadSettings(const std::string& path) {
   const LevelSettings before = settings_;
   const LevelSettings loaded = varnel::LoadSettings(path, files_dir_, {}, before);
   for (const SettingsKey& k : SettingsKeys()) {
-    if (k.field == LevelField::Zhlt) {
-      continue;  // set after everything else
-    } else if (k.field == LevelField::Option) {
-      ShowLoadedOption(*this, loaded, k);
-    } else if (k.field == LevelField::VersionMinutes) {
-      ShowLoaded(loaded, k.field);
-      // The count starts anew only when the minutes changed: a load that brings
-      // the same minutes (a click on "ZHLT Support ON", say) keeps the count
-      // running. The first load sets the interval from the timer's 1 s default.
-      if (timer_.Interval() != MinutesToMilliseconds(loaded.versions.minutes))
-        VersionMinutesChanged();
-    } else if (k.field == LevelField::VersionControl) {
-      ShowLoaded(loaded, k.field);
-      if (loaded.version_control != before.version_control) EnableVersionControls();
-    } else {
-      ShowLoaded(loaded, k.field);
-    }
+    if (k.field == LevelField::Zhlt) continue;  // set after everything else
+    ShowLoaded(loaded, k);
+    // The count starts anew only when the minutes changed: a load that brings
+    // the same minutes (a click on "ZHLT Support ON", say) keeps the count
+    // running. The first load sets the interval from the timer's 1 s default.
+    if (k.field == LevelField::VersionMinutes &&
+        timer_.Interval() != MinutesToMilliseconds(loaded.versions.minutes))
+      VersionMinutesChanged();
+    if (k.field == LevelField::VersionControl && loaded.version_control != before.version_control)
+      EnableVersionControls();
   }
   SetToolNames(loaded.tool_names);
   SetWads(loaded.wads);
@@ -320,12 +306,7 @@ void LevelDocument::SaveStoredSettings(const std::string& path) {
 
 void LevelDocument::LoadStoredSettings(const std::string& path) {
   const LevelSettings loaded = varnel::LoadPreset(path, {}, settings_);
-  for (const SettingsKey& k : StageSettingsKeys()) {
-    if (k.field == LevelField::Option)
-      ShowLoadedOption(*this, loaded, k);
-    else
-      ShowLoaded(loaded, k.field);
-  }
+  for (const SettingsKey& k : StageSettingsKeys()) ShowLoaded(loaded, k);
   EnableVersionControls();
 }
 

@@ -23,6 +23,7 @@
 #include "core/level_settings.h"
 #include "core/startup.h"
 #include "games/game_finder.h"
+#include "settings/settings_keys.h"
 #include "versions/level_versions.h"
 
 namespace varnel {
@@ -199,7 +200,7 @@ class LevelDocument : public QObject {
 
  private:
   void VersionMinutesChanged();
-  void ShowLoaded(const LevelSettings& loaded, LevelField field);
+  void ShowLoaded(const LevelSettings& loaded, const SettingsKey& key);
 
   Prompts& prompts_;
   Dialogs& dialogs_;
