@@ -63,7 +63,7 @@ struct Bench {
     all.insert(all.end(), args.begin(), args.end());
     std::ostringstream out, err;
     std::istringstream in;
-    varnel::cli::CliIo io{out, err, in, false, false, {}, nullptr, std::move(keep)};
+    varnel::cli::CliIo io{out, err, in, false, false, {}, nullptr, std::nullopt, std::move(keep)};
     const int status = varnel::cli::RunCli(all, io);
     if (status != 0) std::cerr << out.str() << err.str();
     return status;

@@ -24,10 +24,10 @@
 #include <vector>
 
 #include "compile/batch_runner.h"
-#include "compile/program_start.h"
 #include "compile/stage_lines.h"
 #include "compile/tool_finder.h"
 #include "platform/platform.h"
+#include "platform/process.h"
 #include "real_level.h"
 #include "support/temp_dir.h"
 
@@ -76,12 +76,12 @@ double Seconds(std::chrono::steady_clock::duration d) {
 // One tool by hand, to its end; false when it failed.
 bool RunTool(const std::string& tool, const std::vector<std::string>& args,
              const std::string& folder) {
-  varnel::ProcessRun run;
+  platform::ProcessRun run;
   run.argv = {tool};
   run.argv.insert(run.argv.end(), args.begin(), args.end());
   run.folder = folder;
   run.output = [](std::string_view) {};
-  const varnel::ProcessOutcome outcome = varnel::RunProcess(run);
+  const platform::ProcessOutcome outcome = platform::RunProcess(run);
   if (!outcome.started || outcome.exit_code != 0) {
     std::cerr << tool << " failed (" << outcome.exit_code << ") " << outcome.error << '\n';
     return false;

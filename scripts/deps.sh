@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages VARNEL needs to build, test and run, when missing,
 # and any further packages named as arguments (scripts/fuzz.sh names clang's).
-# fonts-dejavu-extra brings a condensed face, so captions fit the fixed layout.
+# fonts-dejavu-extra brings a condensed face, so captions fit the fixed layout;
+# libxcb1-dev lets the start-up benchmark watch the X server map a window.
 # desktop-file-utils and appstream validate the installed menu entry and AppStream
 # file; file and dpkg-dev are what cpack needs to work out the .deb's dependencies.
 # "deps.sh windows" installs what the Windows cross build and its run under wine
@@ -19,7 +20,7 @@ if [ "${1:-}" = windows ]; then
   install_options=(--no-install-recommends)
 else
   packages=(build-essential cmake ninja-build qt6-base-dev libgtest-dev libgmock-dev
-            libbenchmark-dev xvfb xauth fonts-dejavu-extra desktop-file-utils appstream file
+            libbenchmark-dev libxcb1-dev xvfb xauth fonts-dejavu-extra desktop-file-utils appstream file
             dpkg-dev "$@")
 fi
 missing=()

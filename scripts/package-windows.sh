@@ -61,9 +61,24 @@ together, wherever you put it.
   varnel-cli.exe      the same work from a command prompt or a build script:
                       varnel-cli compile --help
 
-VARNEL keeps varnel.ini (the settings), VARNEL_WADS.cgf (the WAD list), *.stg
-(stored settings) and vc\\ (the level versions) in this folder. Where this folder
-takes no new file (under Program Files, say), they live in %APPDATA%\\VARNEL\\.
+The "..." button of the Half-Life field lists Half-Life and its mods where Steam
+keeps them; choosing one fills in the game, its maps folder as the BSP folder and
+its -game. "Add a Game Folder..." there adds a game installed elsewhere.
+
+To compile from a settings file without pressing COMPILE:
+
+  varnel.exe mylevel.ini -auto      opens the window with mylevel.ini and
+                                    compiles at once (MAP, BSP dir, Tools dir
+                                    and Half-Life must be filled in)
+  varnel-cli.exe compile mylevel.ini
+                                    the same without a window
+  varnel-cli.exe games              the games and mods VARNEL finds
+
+Where VARNEL keeps its files: varnel.ini (the settings), VARNEL_WADS.cgf (the
+WAD list), *.stg (stored settings) and vc\\ (the level versions) in this folder.
+Where this folder takes no new file (under Program Files, say), they live in
+%APPDATA%\\VARNEL\\. A settings file named on the command line is used where
+it is.
 EOF
 
 zip_file=$build/$name.zip

@@ -162,14 +162,15 @@ cli_compile() {
   check "compile --print writes varnel.bat byte for byte" \
     cmp -s "$work/print.txt" "$work/tools dir/varnel.bat"
 
-  # A tool that fails: the run stops there, so the COPY lines leave the game's
-  # folder as it was, and the exit status is 1. (The interpreter is ended as soon
-  # as the failed step's end is read; the next tool may have just started.)
-  rm -f "$work/game maps/arena.bsp" "$work/tools dir/RADLog.txt"
+  # A tool that fails: the run stops there, so RAD never starts, the COPY lines
+  # leave the game's folder as it was, and the exit status is 1. (The interpreter
+  # waits after each step for the runner's word, and is ended while it waits.)
+  rm -f "$work/game maps/arena.bsp" "$work/tools dir/RADLog.txt" "$work/tools dir/qrad.exe.args"
   rc=0
   VARNEL_STAND_IN_FAIL=vis.exe run_wine "$work/out-fail.txt" "$cli" compile "${settings[@]}" \
     "$ini_w" || rc=$?
   check "a failing VIS gives exit status 1 (was $rc)" test "$rc" -eq 1
+  check "RAD never started" test ! -e "$work/tools dir/qrad.exe.args"
   check "the COPY lines did not run" test ! -e "$work/game maps/arena.bsp"
   # --keep-going: the steps after it still run.
   rc=0

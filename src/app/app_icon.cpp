@@ -20,8 +20,10 @@ void SetApplicationIcon() {
 
 std::future<QImage> ReadIconLater() {
   // Reading a picture looks through Qt's picture format plug-ins first, which
-  // is most of its cost; a QImage may be read on any thread.
-  return std::async(std::launch::async, [] { return QImage(QString::fromLatin1(kPicture)); });
+  // is most of its cost; a QImage may be read on any thread. Named as a PNG, it
+  // is read by Qt's own reader without loading every image plugin to ask.
+  return std::async(std::launch::async,
+                    [] { return QImage(QString::fromLatin1(kPicture), "PNG"); });
 }
 
 void SetApplicationIcon(std::future<QImage> picture) {

@@ -94,7 +94,9 @@ std::optional<std::string> QtDialogs::Run(QFileDialog* dialog, const std::string
   if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return std::nullopt;
   const QString chosen = dialog->selectedFiles().front();
   dialog->selectFile(chosen);  // offered again next time
-  return FromQ(chosen);
+  // The system's separators, as the folder picker gives them: the batch and
+  // the settings file never mix the two.
+  return FromQ(QDir::toNativeSeparators(chosen));
 }
 
 std::optional<std::string> QtDialogs::OpenFile(const std::string& title, int filter_index) {

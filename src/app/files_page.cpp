@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QLinearGradient>
 #include <QListWidget>
+#include <QMenu>
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QToolButton>
@@ -27,26 +28,31 @@ using I = FilesWidget;
 
 // The banner at the foot of the page, drawn in the window's own faces: a face
 // of its own would cost a font search and glyphs of their own at every start.
-QPixmap Banner(const QFont& base) {
-  QPixmap pixmap(491, 27);
-  QPainter painter(&pixmap);
-  QLinearGradient gradient(0, 0, 491, 0);
-  gradient.setColorAt(0, QColor(0, 0, 96));
-  gradient.setColorAt(1, QColor(90, 120, 200));
-  painter.fillRect(pixmap.rect(), gradient);
-  QFont title = base;
-  title.setBold(true);
-  title.setPointSize(12);
-  title.setLetterSpacing(QFont::AbsoluteSpacing, 4);
-  painter.setFont(title);
-  painter.setPen(Qt::white);
-  painter.drawText(pixmap.rect().adjusted(10, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                   QStringLiteral("VARNEL"));
-  painter.setFont(base);
-  painter.drawText(pixmap.rect().adjusted(0, 0, -10, 0), Qt::AlignVCenter | Qt::AlignRight,
-                   QStringLiteral("Half-Life level compiler"));
-  return pixmap;
-}
+// It is drawn when first painted, so its text costs the window's start nothing.
+class Banner : public QWidget {
+ public:
+  using QWidget::QWidget;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    QLinearGradient gradient(0, 0, width(), 0);
+    gradient.setColorAt(0, QColor(0, 0, 96));
+    gradient.setColorAt(1, QColor(90, 120, 200));
+    painter.fillRect(rect(), gradient);
+    QFont title = font();
+    title.setBold(true);
+    title.setPointSize(12);
+    title.setLetterSpacing(QFont::AbsoluteSpacing, 4);
+    painter.setFont(title);
+    painter.setPen(Qt::white);
+    painter.drawText(rect().adjusted(10, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                     QStringLiteral("VARNEL"));
+    painter.setFont(font());
+    painter.drawText(rect().adjusted(0, 0, -10, 0), Qt::AlignVCenter | Qt::AlignRight,
+                     QStringLiteral("Half-Life level compiler"));
+  }
+};
 
 std::size_t Index(FilesWidget id) {
   return static_cast<std::size_t>(id);
@@ -79,11 +85,9 @@ QWidget* BuildControl(const FormControl& c, QWidget* parent, QLineEdit* minutes_
     case WidgetKind::Panel: {
       auto* panel = new QFrame(parent);
       panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-      auto* image = new QLabel(panel);
+      auto* image = new Banner(panel);
       image->setObjectName(QStringLiteral("Image1"));
-      image->setPixmap(Banner(parent->font()));
-      image->setAlignment(Qt::AlignCenter);
-      image->setGeometry(0, 0, c.w, c.h);
+      image->setGeometry((c.w - 491) / 2, (c.h - 27) / 2, 491, 27);
       return panel;
     }
   }
@@ -149,15 +153,20 @@ void FilesPage::Bind(const std::array<QWidget*, kFilesWidgetCount>& built) {
   const auto button = [&built](FilesWidget id) {
     return qobject_cast<QAbstractButton*>(built[Index(id)]);
   };
+  // The document and the guard are taken by address: a nested lambda that
+  // captures `this` and a member function pointer together is one that GCC's
+  // vptr check misreads.
   const auto on_click = [this, &button](FilesWidget id, void (varnel::LevelDocument::*action)()) {
     connect(button(id), &QAbstractButton::clicked, this,
-            [this, action] { guard_([this, action] { (document_.*action)(); }); });
+            [document = &document_, guard = &guard_, action] {
+              (*guard)([document, action] { (document->*action)(); });
+            });
   };
   using Doc = varnel::LevelDocument;
   on_click(I::BrowseMap, &Doc::BrowseMap);
   on_click(I::BrowseBspFolder, &Doc::BrowseBspFolder);
   on_click(I::BrowseToolsFolder, &Doc::BrowseToolsFolder);
-  on_click(I::BrowseGame, &Doc::BrowseGame);
+  BindGamePicker(qobject_cast<QToolButton*>(built[Index(I::BrowseGame)]));
   on_click(I::Compile, &Doc::Compile);
   on_click(I::StartGame, &Doc::StartGame);
   on_click(I::OpenLevelInEditor, &Doc::OpenLevelInEditor);
@@ -193,6 +202,7 @@ void FilesPage::Bind(const std::array<QWidget*, kFilesWidgetCount>& built) {
                             {built[Index(I::AutomaticVersions)], built[Index(I::Minutes)],
                              built[Index(I::MinutesUpDown)], built[Index(I::OverwriteVersion)]}},
       document_, guard_);
+  BuildFirstRunLine(built[Index(I::Banner)]);
   stored_ = std::make_unique<StoredSettingsPanel>(
       StoredSettingsPanel::Widgets{qobject_cast<QListWidget*>(built[Index(I::StoredList)]),
                                    button(I::StorePreset), button(I::LoadPreset),
@@ -292,4 +302,80 @@ bool FilesPage::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   return QObject::eventFilter(watched, event);
+}
+
+void FilesPage::BindGamePicker(QToolButton* browse) {
+  game_menu_ = new QMenu(browse);
+  game_menu_->setObjectName(QStringLiteral("menuGames"));
+  game_menu_->setToolTipsVisible(true);
+  // The menu opens under the button, filled with what is installed now; the
+  // button keeps its look.
+  connect(browse, &QAbstractButton::clicked, this, [this, browse] {
+    guard_([this, browse] {
+      FillGameMenu();
+      game_menu_->popup(browse->mapToGlobal(QPoint(0, browse->height())));
+    });
+  });
+}
+
+void FilesPage::FillGameMenu() {
+  game_menu_->clear();
+  const varnel::games::FoundGames& found = document_.FindGames();
+  for (const varnel::games::FoundGame& game : found.games) {
+    QAction* action = game_menu_->addAction(ToQ(game.Label()));
+    action->setToolTip(ToQ(game.program));
+    connect(action, &QAction::triggered, this,
+            [this, game] { guard_([this, &game] { document_.UseGame(game); }); });
+  }
+  if (found.games.empty()) {
+    game_menu_->addAction(QStringLiteral("No Half-Life install found"))->setEnabled(false);
+  }
+  game_menu_->addSeparator();
+  connect(game_menu_->addAction(QStringLiteral("Browse for the Game's Program...")),
+          &QAction::triggered, this, [this] { guard_([this] { document_.BrowseGame(); }); });
+  connect(game_menu_->addAction(QStringLiteral("Add a Game Folder...")), &QAction::triggered, this,
+          [this] { guard_([this] { document_.AddGameFolder(); }); });
+}
+
+void FilesPage::BuildFirstRunLine(QWidget* banner) {
+  banner_ = banner;
+  offer_line_ = new QFrame(banner->parentWidget());
+  offer_line_->setObjectName(QStringLiteral("pnlFirstRun"));
+  offer_line_->setGeometry(banner->geometry());
+  static_cast<QFrame*>(offer_line_)->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  offer_line_->setAutoFillBackground(true);
+  offer_take_ = new QToolButton(offer_line_);
+  offer_take_->setObjectName(QStringLiteral("btnFirstRun"));
+  offer_take_->setAutoRaise(true);
+  offer_take_->setGeometry(2, 2, banner->width() - 28, banner->height() - 4);
+  offer_take_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  QFont bold = offer_take_->font();
+  bold.setBold(true);
+  offer_take_->setFont(bold);
+  auto* dismiss = new QToolButton(offer_line_);
+  dismiss->setObjectName(QStringLiteral("btnFirstRunDismiss"));
+  dismiss->setAutoRaise(true);
+  dismiss->setText(QStringLiteral("\u00d7"));
+  dismiss->setToolTip(QStringLiteral("Not now"));
+  dismiss->setGeometry(banner->width() - 25, 2, 22, banner->height() - 4);
+  connect(offer_take_, &QAbstractButton::clicked, this,
+          [this] { guard_([this] { document_.TakeFirstRunOffer(); }); });
+  connect(dismiss, &QAbstractButton::clicked, this,
+          [this] { guard_([this] { document_.DismissFirstRunOffer(); }); });
+  connect(&document_, &varnel::LevelDocument::firstRunOfferChanged, this,
+          &FilesPage::ShowFirstRunOffer);
+  ShowFirstRunOffer();
+}
+
+void FilesPage::ShowFirstRunOffer() {
+  const auto& offer = document_.first_run_offer();
+  if (offer) {
+    const QString text = ToQ(offer->text);
+    // A long folder is shortened in its middle; the whole offer is the hint.
+    offer_take_->setText(
+        offer_take_->fontMetrics().elidedText(text, Qt::ElideMiddle, offer_take_->width() - 12));
+    offer_take_->setToolTip(text);
+  }
+  offer_line_->setVisible(offer.has_value());
+  banner_->setVisible(!offer.has_value());
 }

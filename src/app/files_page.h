@@ -15,7 +15,9 @@
 class QAbstractButton;
 class QCheckBox;
 class QLineEdit;
+class QLabel;
 class QListWidget;
+class QMenu;
 class QToolButton;
 class UpDown;
 class VersionPanel;
@@ -32,6 +34,9 @@ class FilesPage : public QObject {
   QToolButton* closeButton() const { return close_; }
   // The fields and switches that show a value that is no catalogue row.
   QWidget* fieldWidget(varnel::LevelField field) const;
+  // The Half-Life field's picker: the found games, then browsing for the
+  // program and adding a game folder. Filled anew each time it opens.
+  QMenu* gameMenu() const { return game_menu_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -41,6 +46,12 @@ class FilesPage : public QObject {
   void BindField(const FormControl& row, QWidget* widget);
   void ShowField(varnel::LevelField field);
   void ShowStageToggle(std::size_t option_index);
+  // The game picker on the Half-Life field's browse button.
+  void BindGamePicker(QToolButton* browse);
+  void FillGameMenu();
+  // The first run's one-line offer, in the banner's place while it stands.
+  void BuildFirstRunLine(QWidget* banner);
+  void ShowFirstRunOffer();
 
   varnel::LevelDocument& document_;
   const ActionGuard& guard_;
@@ -50,6 +61,10 @@ class FilesPage : public QObject {
   QToolButton* close_ = nullptr;
   // The widget of each field that is no catalogue row, by field.
   std::array<QWidget*, static_cast<std::size_t>(varnel::LevelField::CompileOnSave) + 1> fields_{};
+  QMenu* game_menu_ = nullptr;
+  QWidget* banner_ = nullptr;
+  QWidget* offer_line_ = nullptr;
+  QToolButton* offer_take_ = nullptr;
   std::unique_ptr<VersionPanel> versions_;
   std::unique_ptr<StoredSettingsPanel> stored_;
 };

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 #include "compile/batch_script.h"
+#include "compile/compile_queue.h"
 #include "compile/console_args.h"
 #include "compile/entity_compile.h"
 #include "compile/stage_lines.h"
@@ -97,10 +99,16 @@ void LevelDocument::SetToolNames(const std::array<std::string, 4>& names) {
 // ---- Start-up and closing ----
 
 void LevelDocument::Start(const std::vector<std::string>& args) {
+  Open(args);
+  CompileIfAuto();
+}
+
+void LevelDocument::Open(const std::vector<std::string>& args) {
   const StartupValues v = ComputeStartupValues(args, program_folder_probe_);
   files_dir_ = v.FilesDir;
   settings_path_ = v.SettingsPath;
   auto_mode_ = v.AutoMode;
+  first_run_ = !platform::FileExists(settings_path_);
 
   // The stored-settings list reads the files folder, which also becomes the
   // current folder, so relative paths and the folder picker start there.
@@ -110,7 +118,10 @@ void LevelDocument::Start(const std::vector<std::string>& args) {
   SetToolNames(LevelSettings().tool_names);
   LoadSettings(settings_path_);
   RefreshVersionList();
+  MakeFirstRunOffer();
+}
 
+void LevelDocument::CompileIfAuto() {
   const LevelSettings& s = settings_;
   if (auto_mode_ && !s.bsp_folder.empty() && !s.tools_folder.empty() && !s.game.empty() &&
       !s.map.empty()) {
@@ -201,8 +212,8 @@ void LevelDocument::Compile() {
 
 void LevelDocument::RunCompile(bool on_save) {
   if (on_save) save_compiling_.clear();
-  if (settings_.generate_batch && settings_.map.empty()) {
-    prompts_.ShowMessage("There is no level to compile: choose its .map file in the MAP field.");
+  if (const std::string missing = CompileNeeds(settings_); !missing.empty()) {
+    prompts_.ShowMessage(missing);
     return;
   }
   if (!BspFolderThereOrMade()) return;
@@ -211,14 +222,19 @@ void LevelDocument::RunCompile(bool on_save) {
   OfferStaleErrRemoval();
   const ToolRun run = ToolRunFor(settings_);
   CompileChoice choice;
+  std::string why;
   if (settings_.generate_batch) {
     choice = ChooseCompile(settings_, files_dir_, run);
-    if (choice.entities_only && !on_save)
+    why = ChoiceText(choice);
+    if (choice.entities_only && !on_save) {
       choice.entities_only = prompts_.Choose(
           "Since the last compile " + choice.why +
               ".\n\nCompile the entities alone? CSG writes them into the level's .bsp "
               "(-onlyents); BSP, VIS and RAD do not run.",
           "Entities only", "Full compile");
+      if (!choice.entities_only) why = "Full compile, as chosen: " + choice.why;
+    }
+    if (on_save) why = "Saved: " + why;
     SetBatch(ChosenBatch(choice, settings_, run));
   }
   // The editor's text as it stands: generated above, or typed or loaded by the user.
@@ -229,13 +245,35 @@ void LevelDocument::RunCompile(bool on_save) {
   std::vector<std::string> options = ConsoleGameOptions(GameOnLevel(s), s.play_when_done);
   // The console keeps each compile's figures in VARNEL's files folder.
   if (!files_dir_.empty()) options.insert(options.end(), {"--files", files_dir_});
+  // Which compile this is and why, for the console to say.
+  if (!why.empty()) options.insert(options.end(), {"--why", why});
+  std::unique_ptr<ConsoleQueue> folder;
+  ConsoleQueue* queue = console_queue_;
+  if (!queue && !files_dir_.empty()) {
+    folder = std::make_unique<QueueFolder>(QueueFolder::In(files_dir_));
+    queue = folder.get();
+  }
+  // A save's compile waits its turn without asking.
+  const bool queued =
+      queue && queue->Running() &&
+      (on_save ||
+       prompts_.Choose("A compile is running. Compile " +
+                           (MapBaseName().empty() ? std::string("this batch") : MapBaseName()) +
+                           " after it, in the same console, or at once in a console of its own?",
+                       "Add to the queue", "Compile now"));
   // The console keeps what the compile is made from after a clean run; while
-  // that file stands, the compile runs.
+  // that file stands, the compile runs or waits its turn.
   if (!files_dir_.empty() && s.generate_batch && (on_save || choice.level)) {
-    const std::string problem = BeginCompiledFrom(s, files_dir_, run, choice);
-    const std::string compiling = CompilingPath(files_dir_, LevelName(s.map));
-    if (problem.empty()) options.insert(options.end(), {"--compiling", compiling});
-    if (on_save) save_compiling_ = problem.empty() ? compiling : std::string();
+    const CompilingFile compiling = BeginCompiledFrom(s, files_dir_, run, choice);
+    if (!compiling.path.empty()) options.insert(options.end(), {"--compiling", compiling.path});
+    if (on_save) save_compiling_ = compiling.path;
+  }
+  // The batch as written goes to the console's queue: the next COMPILE may
+  // write the file anew before its turn comes.
+  if (queued) {
+    queue->Add({platform::ExpandFileName(s.tools_folder), platform::ExpandFileName(batch),
+                platform::ReadFileBytes(batch), options});
+    return;
   }
   shell_.ShellLaunch(batch, JoinCommandLine(options), s.tools_folder, kShowNormal);
 }
@@ -293,51 +331,37 @@ void LevelDocument::SaveSettings(const std::string& path) {
 }
 
 // One key's value of a loaded file, as the window shows it: a switch's state or
-// a field's text.
-void LevelDocument::ShowLoaded(const LevelSettings& loaded, LevelField field) {
-  if (field == LevelField::VersionMinutes) {
+// a field's text, as the settings table names the key's kind.
+void LevelDocument::ShowLoaded(const LevelSettings& loaded, const SettingsKey& key) {
+  if (key.field == LevelField::Option) {
+    const OptionRow& row = KeyOption(key);
+    if (key.kind == KeyKind::Boolean)
+      SetOptionOn(row, loaded.Option(row).on);
+    else
+      SetOptionText(row, loaded.Option(row).text);
+  } else if (key.field == LevelField::VersionMinutes) {
     SetVersionMinutes(loaded.versions.minutes);
-  } else if (field == LevelField::Map || field == LevelField::BspFolder ||
-             field == LevelField::ToolsFolder || field == LevelField::Game ||
-             field == LevelField::CommandLine) {
-    SetText(field, TextField(loaded, field));
+  } else if (key.kind == KeyKind::Boolean) {
+    SetFlag(key.field, FlagField(loaded, key.field));
   } else {
-    SetFlag(field, FlagField(loaded, field));
+    SetText(key.field, TextField(loaded, key.field));
   }
 }
-
-namespace {
-void ShowLoadedOption(LevelDocument& document, const LevelSettings& loaded,
-                      const SettingsKey& key) {
-  const OptionRow& row = KeyOption(key);
-  if (key.kind == KeyKind::Boolean)
-    document.SetOptionOn(row, loaded.Option(row).on);
-  else
-    document.SetOptionText(row, loaded.Option(row).text);
-}
-}  // namespace
 
 void LevelDocument::LoadSettings(const std::string& path) {
   const LevelSettings before = settings_;
   const LevelSettings loaded = varnel::LoadSettings(path, files_dir_, {}, before);
   for (const SettingsKey& k : SettingsKeys()) {
-    if (k.field == LevelField::Zhlt) {
-      continue;  // set after everything else
-    } else if (k.field == LevelField::Option) {
-      ShowLoadedOption(*this, loaded, k);
-    } else if (k.field == LevelField::VersionMinutes) {
-      ShowLoaded(loaded, k.field);
-      // The count starts anew only when the minutes changed: a load that brings
-      // the same minutes (a click on "ZHLT Support ON", say) keeps the count
-      // running. The first load sets the interval from the timer's 1 s default.
-      if (timer_.Interval() != MinutesToMilliseconds(loaded.versions.minutes))
-        VersionMinutesChanged();
-    } else if (k.field == LevelField::VersionControl) {
-      ShowLoaded(loaded, k.field);
-      if (loaded.version_control != before.version_control) EnableVersionControls();
-    } else {
-      ShowLoaded(loaded, k.field);
-    }
+    if (k.field == LevelField::Zhlt) continue;  // set after everything else
+    ShowLoaded(loaded, k);
+    // The count starts anew only when the minutes changed: a load that brings
+    // the same minutes (a click on "ZHLT Support ON", say) keeps the count
+    // running. The first load sets the interval from the timer's 1 s default.
+    if (k.field == LevelField::VersionMinutes &&
+        timer_.Interval() != MinutesToMilliseconds(loaded.versions.minutes))
+      VersionMinutesChanged();
+    if (k.field == LevelField::VersionControl && loaded.version_control != before.version_control)
+      EnableVersionControls();
   }
   SetToolNames(loaded.tool_names);
   SetWads(loaded.wads);
@@ -362,12 +386,7 @@ void LevelDocument::SaveStoredSettings(const std::string& path) {
 
 void LevelDocument::LoadStoredSettings(const std::string& path) {
   const LevelSettings loaded = varnel::LoadPreset(path, {}, settings_);
-  for (const SettingsKey& k : StageSettingsKeys()) {
-    if (k.field == LevelField::Option)
-      ShowLoadedOption(*this, loaded, k);
-    else
-      ShowLoaded(loaded, k.field);
-  }
+  for (const SettingsKey& k : StageSettingsKeys()) ShowLoaded(loaded, k);
   EnableVersionControls();
 }
 

@@ -23,7 +23,13 @@
 #include "core/interfaces.h"
 #include "core/level_settings.h"
 #include "core/startup.h"
+#include "games/game_finder.h"
+#include "settings/settings_keys.h"
 #include "versions/level_versions.h"
+
+namespace varnel {
+class ConsoleQueue;
+}
 
 namespace varnel {
 
@@ -68,8 +74,14 @@ class LevelDocument : public QObject {
   void SetToolNames(const std::array<std::string, 4>& names);
 
   // ---- Start-up and closing ----
-  // args: the running program file, then the command-line arguments.
+  // args: the running program file, then the command-line arguments. Opens the
+  // settings, then compiles when asked to (CompileIfAuto).
   void Start(const std::vector<std::string>& args);
+  // Start without the compile: the window runs CompileIfAuto once it is on
+  // screen, so that the compile's questions stand over it.
+  void Open(const std::vector<std::string>& args);
+  // With -auto: COMPILE, when MAP, BSP dir, Tools dir and Half-Life are filled in.
+  void CompileIfAuto();
   void Close();
 
   // ---- The compile ----
@@ -97,9 +109,14 @@ class LevelDocument : public QObject {
   // BSP, VIS and RAD refuse, is offered to be removed; the compile goes on
   // either way.
   void OfferStaleErrRemoval();
-  // COMPILE: when only entities the game reads changed since the last clean
-  // compile, asks whether to compile them alone.
+  // Writes the batch and runs it in a compile console; while a console is
+  // compiling, offers "Add to the queue" to compile the level after it there.
+  // When only entities the game reads changed since the last clean compile,
+  // asks first whether to compile them alone.
   void Compile();
+  // The running console's queue COMPILE asks (nullptr: the queue folder in
+  // VARNEL's files folder); the tests hand a fake.
+  void UseConsoleQueue(ConsoleQueue* queue) { console_queue_ = queue; }
   void StartGame();
 
   // ---- Compile on save ----
@@ -159,6 +176,31 @@ class LevelDocument : public QObject {
   void OpenRadFile();
   void SaveRadFile();
 
+  // ---- The game's installs (level_document_games.cpp) ----
+  // Where games are looked for; without this, the system's Steam folders and
+  // the folders the settings file adds.
+  void SetGamePlaces(games::GamePlaces places) { game_places_ = std::move(places); }
+  // Half-Life and its mods as they are installed now, kept for UseGame.
+  const games::FoundGames& FindGames();
+  const games::FoundGames& found_games() const { return found_games_; }
+  // A found game chosen: the game program, its mod's maps folder as the BSP
+  // folder (made when missing, after asking) and the mod's -game.
+  void UseGame(const games::FoundGame& game);
+  // A game folder the user picks is looked in from now on (kept in the
+  // settings file's [games] section).
+  void AddGameFolder();
+
+  // The first run's offer: a found game, or then a tools folder holding known
+  // tools, to fill in with one click. Nothing is written until it is taken.
+  struct FirstRunOffer {
+    std::string text;                      // "Half-Life found in ... — use it"
+    std::optional<games::FoundGame> game;  // a game to use
+    std::string tools_folder;              // or a tools folder
+  };
+  const std::optional<FirstRunOffer>& first_run_offer() const { return offer_; }
+  void TakeFirstRunOffer();
+  void DismissFirstRunOffer();
+
  signals:
   // A value that is no catalogue row.
   void fieldChanged(varnel::LevelField field);
@@ -170,6 +212,7 @@ class LevelDocument : public QObject {
   void presetsChanged();
   void versionsChanged();
   void versionControlsEnabledChanged(bool on);
+  void firstRunOfferChanged();
 
  private:
   void VersionMinutesChanged();
@@ -177,15 +220,16 @@ class LevelDocument : public QObject {
   void RunCompile(bool on_save);
   void WatchForSaves();
   void LookAtSavesLater();
-  void ShowLoaded(const LevelSettings& loaded, LevelField field);
+  void ShowLoaded(const LevelSettings& loaded, const SettingsKey& key);
 
   Prompts& prompts_;
   Dialogs& dialogs_;
   ShellLauncher& shell_;
+  ConsoleQueue* console_queue_ = nullptr;
   VersionTimer& timer_;
   SaveWatcher& save_watcher_;
   SaveQueue saves_{std::chrono::milliseconds(kSaveQuietMilliseconds)};
-  // The file that stands while a save's compile runs (CompilingPath).
+  // The file that stands while a save's compile runs (BeginCompiledFrom).
   std::string save_compiling_;
   LevelSettings settings_;
   std::string files_dir_;
@@ -198,6 +242,15 @@ class LevelDocument : public QObject {
   // (a timer tick while a question was open) acts on nothing.
   std::uint64_t listings_ = 0;
   bool version_controls_enabled_ = true;
+
+  // The game's installs and the first run's offers.
+  void MakeFirstRunOffer();
+  games::GamePlaces GamePlaces() const;
+  std::optional<games::GamePlaces> game_places_;
+  games::FoundGames found_games_;
+  bool first_run_ = false;
+  bool game_offered_ = false;
+  std::optional<FirstRunOffer> offer_;
 };
 
 }  // namespace varnel

@@ -60,11 +60,9 @@ MainWindow::MainWindow(std::vector<std::string> args, DesktopHosts hosts) : args
   own_dialogs_ = std::make_unique<QtDialogs>(this);
   prompts_ = hosts.prompts ? hosts.prompts : own_prompts_.get();
   // A launch that fails is told in the error box, and VARNEL runs on.
-  if (!hosts.shell) {
-    varnel::ShellLaunchOptions launch;
-    launch.report = [this](const std::string& message) { prompts_->ShowError(message); };
-    own_shell_ = varnel::CreateShellLauncher(launch);
-  }
+  if (!hosts.shell)
+    own_shell_ = varnel::CreateReportingLauncher(
+        [this](const std::string& message) { prompts_->ShowError(message); });
   timer_ = std::make_unique<QtVersionTimer>(this);
   guard_ = std::make_unique<ActionGuard>(*prompts_);
   save_watcher_ = std::make_unique<QtSaveWatcher>(
@@ -164,7 +162,12 @@ void MainWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (!shown_) {
     shown_ = true;
-    (*guard_)([this] { document_->Start(args_); });
+    (*guard_)([this] { document_->Open(args_); });
+    // With -auto the compile, and any question it asks, comes once the window
+    // is on screen: never a lone box before it.
+    AfterFirstPicture(
+        this, [this] { (*guard_)([this] { document_->CompileIfAuto(); }); },
+        std::chrono::seconds(2));
   }
 }
 

@@ -8,7 +8,7 @@ namespace {
 constexpr char16_t kEscapeBase = 0xDC00;
 
 // The length of the valid UTF-8 sequence at text[i], or 0.
-std::size_t Utf8Length(const std::string& text, std::size_t i) {
+std::size_t Utf8Length(std::string_view text, std::size_t i) {
   const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
   const unsigned char c = byte(i);
   std::size_t n = c < 0x80           ? 1
@@ -30,21 +30,27 @@ std::size_t Utf8Length(const std::string& text, std::size_t i) {
 }
 }  // namespace
 
-QString ToQ(const std::string& text) {
+QString ToQ(std::string_view text) {
   QString result;
-  result.reserve(static_cast<qsizetype>(text.size()));
+  std::size_t start = 0;  // the start of the run of valid sequences
+  const auto flush = [&](std::size_t end) {
+    if (end > start)
+      result.append(QString::fromUtf8(text.data() + start, static_cast<qsizetype>(end - start)));
+  };
   std::size_t i = 0;
   while (i < text.size()) {
     const std::size_t n = Utf8Length(text, i);
     if (n == 0) {
+      flush(i);
       result.append(
           QChar(static_cast<char16_t>(kEscapeBase + static_cast<unsigned char>(text[i]))));
-      ++i;
+      start = ++i;
     } else {
-      result.append(QString::fromUtf8(text.data() + i, static_cast<qsizetype>(n)));
       i += n;
     }
   }
+  if (start == 0) return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  flush(text.size());
   return result;
 }
 

@@ -1,12 +1,14 @@
 #include "app/stage_options_page.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -14,6 +16,50 @@
 #include "app/option_names.h"
 #include "app/qt_text.h"
 #include "app/widget_style.h"
+
+namespace {
+
+// The longest form of the threads placeholder that the field shows whole.
+void SetFittingPlaceholder(QLineEdit* edit) {
+  const QMargins margins = edit->textMargins();
+  const int frame = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
+  // Qt's line edit keeps 2 pixels of its own on each side of the text.
+  const int room = edit->width() - 2 * frame - 4 - margins.left() - margins.right();
+  const std::vector<std::string> forms = varnel::ThreadsPlaceholders();
+  QString chosen = QString::fromUtf8(forms.back());
+  for (const std::string& form : forms) {
+    const QString text = QString::fromUtf8(form);
+    if (edit->fontMetrics().horizontalAdvance(text) <= room) {
+      chosen = text;
+      break;
+    }
+  }
+  edit->setPlaceholderText(chosen);
+}
+
+// Fits the placeholder again whenever the layout gives the field its width.
+class PlaceholderFitter : public QObject {
+ public:
+  explicit PlaceholderFitter(QLineEdit* edit) : QObject(edit), edit_(edit) {
+    edit->installEventFilter(this);
+    SetFittingPlaceholder(edit);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == edit_ && event->type() == QEvent::Resize) SetFittingPlaceholder(edit_);
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  QLineEdit* edit_;
+};
+
+void FitPlaceholder(QLineEdit* edit) {
+  new PlaceholderFitter(edit);
+}
+
+}  // namespace
 
 StageOptionsPage::StageOptionsPage(QWidget* page, std::span<const StageGroup> groups,
                                    varnel::LevelDocument& document, const ActionGuard& guard)
@@ -122,8 +168,7 @@ void StageOptionsPage::BuildGroup(QWidget* page, const StageGroup& g) {
     if (switches_[index]) switches_[index]->setToolTip(hint);
     if (QLineEdit* edit = edits_[index]) {
       edit->setToolTip(hint);
-      if (varnel::IsThreadsRow(row))
-        edit->setPlaceholderText(QString::fromUtf8(varnel::ThreadsPlaceholder()));
+      if (varnel::IsThreadsRow(row)) FitPlaceholder(edit);
     }
     if (QLabel* label = labels_[index]) label->setToolTip(hint);
     if (row.kind == varnel::OptionKind::List && wads_) wads_->setToolTip(hint);

@@ -27,6 +27,8 @@ int RunCli(const std::vector<std::string>& args, CliIo& io) {
         return RunVersions(command, args.at(0), io);
       case CommandKind::kReport:
         return RunReport(command, args.at(0), io);
+      case CommandKind::kGames:
+        return RunGames(command, args.at(0), io);
     }
   } catch (const CliError& e) {
     io.err << "varnel-cli: " << e.what() << '\n';

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <iosfwd>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -33,6 +34,8 @@ struct CliIo {
   FolderProbe program_folder_probe = {};
   // What starts the game for --play; nullptr: the system's launcher.
   ShellLauncher* launcher = nullptr;
+  // Where Steam is, for games and files.game; nothing: the system's Steam folders.
+  std::optional<std::vector<std::string>> steam_folders = std::nullopt;
   // watch: asked between looks at the level; false ends the watch. Empty:
   // until interrupted.
   std::function<bool()> keep_watching = {};

@@ -80,6 +80,16 @@ std::string KeyList() {
   return text;
 }
 
+// "files.game=NAME" picks a found game by name; it is no key of the file.
+std::optional<std::string> GameOverride(std::string_view text) {
+  const std::size_t equals = text.find('=');
+  if (equals == std::string_view::npos || !SameName(text.substr(0, equals), "files.game"))
+    return std::nullopt;
+  const std::string name(text.substr(equals + 1));
+  if (name.empty()) Usage("--set files.game needs the name of a game (see varnel-cli games)");
+  return name;
+}
+
 }  // namespace
 
 SettingsOverride ParseOverride(std::string_view text) {
@@ -125,7 +135,8 @@ CliCommand ParseCommandLine(const std::vector<std::string>& args) {
     c.kind = CommandKind::kHelp;
     if (args.size() > 2) c.help_topic = args[2];
     if (!c.help_topic.empty() && c.help_topic != "compile" && c.help_topic != "versions" &&
-        c.help_topic != "leak" && c.help_topic != "report" && c.help_topic != "watch")
+        c.help_topic != "leak" && c.help_topic != "report" && c.help_topic != "watch" &&
+        c.help_topic != "games")
       Usage("no help for \"" + c.help_topic + "\"");
     return c;
   }
@@ -142,6 +153,8 @@ CliCommand ParseCommandLine(const std::vector<std::string>& args) {
   } else if (command == "watch") {
     c.kind = CommandKind::kWatch;
     c.auto_onlyents = true;
+  } else if (command == "games") {
+    c.kind = CommandKind::kGames;
   } else {
     Usage("unknown command: " + command);
   }
@@ -174,7 +187,10 @@ CliCommand ParseCommandLine(const std::vector<std::string>& args) {
       return std::nullopt;
     };
     if (auto set = value_of("--set")) {
-      c.overrides.push_back(ParseOverride(*set));
+      if (auto game = GameOverride(*set))
+        c.game = *game;
+      else
+        c.overrides.push_back(ParseOverride(*set));
     } else if (command == "compile" && arg == "--print") {
       c.print = true;
     } else if (command == "compile" && arg == "--play") {
@@ -192,7 +208,8 @@ CliCommand ParseCommandLine(const std::vector<std::string>& args) {
       if (!ms || *ms < 0 || *ms > 60000)
         Usage("--quiet takes milliseconds from 0 to 60000, not \"" + *quiet + "\"", command);
       c.quiet_ms = *ms;
-    } else if ((command == "compile" || command == "report" || command == "watch") &&
+    } else if ((command == "compile" || command == "report" || command == "watch" ||
+                command == "games") &&
                arg == "--json") {
       c.json = true;
     } else if (auto warn = command == "report" ? value_of("--warn") : std::nullopt) {
@@ -229,6 +246,12 @@ CliCommand ParseCommandLine(const std::vector<std::string>& args) {
     }
   }
   if (next < operands.size()) c.settings = operands[next++];
+  if (c.kind == CommandKind::kCompile) {
+    c.more_settings.assign(operands.begin() + static_cast<std::ptrdiff_t>(next), operands.end());
+    next = operands.size();
+    if (!c.more_settings.empty() && c.play)
+      Usage("--play starts the game on one level: name one settings file", command);
+  }
   if (next < operands.size()) Usage("unexpected argument: " + operands[next], command);
   return c;
 }
@@ -240,6 +263,7 @@ std::string VersionText() {
 std::string HelpText(std::string_view topic) {
   if (topic == "leak") return LeakHelpText();
   if (topic == "report") return ReportHelpText();
+  if (topic == "games") return GamesHelpText();
   if (topic == "watch")
     return R"(Usage: varnel-cli watch [--full] [--quiet MS] [--keep-going] [--json] [--preset NAME] [--set SECTION.KEY=VALUE]... [SETTINGS]
 
@@ -271,7 +295,7 @@ succeeded, or before any compile; 1 when the last compile failed; 2 for bad
 usage, a settings file that cannot be read, no level or a missing folder.
 )";
   if (topic == "compile")
-    return R"(Usage: varnel-cli compile [--print] [--play] [--report] [--keep-going] [--json] [--auto-onlyents] [--preset NAME] [--set SECTION.KEY=VALUE]... [SETTINGS]
+    return R"(Usage: varnel-cli compile [--print] [--play] [--report] [--keep-going] [--json] [--auto-onlyents] [--preset NAME] [--set SECTION.KEY=VALUE]... [SETTINGS...]
 
 Loads the settings as the window does and writes varnel.bat in the tools folder
 exactly as COMPILE does, then runs it: the tools' output goes to standard output
@@ -315,7 +339,14 @@ the --set that names it. So is each WAD of the level that CSG will not find.
                            repeatable, applied after --preset. On/off keys take
                            1 or 0 (also on/off, yes/no, true/false). Relative paths
                            are taken from VARNEL's folder, as in the window.
+                           files.game=NAME picks a game varnel-cli games lists:
+                           its program, its maps folder and its -game
   SETTINGS                 the settings file; default: varnel.ini in VARNEL's folder
+
+Several settings files compile their levels one after the other, each with the
+options above, whatever an earlier one did; a table of each level's result and
+time ends the run, and the exit status is the worst of theirs. Ctrl+C stops the
+running level and the rest of the queue.
 
 Exit status: 0 when every step succeeded and no leak was found; 1 otherwise; 2
 for bad usage, a settings file that cannot be read, no level (files.map empty), a
@@ -355,12 +386,14 @@ Compiles a Half-Life level and keeps its versions with VARNEL's settings,
 without a window: over ssh, from a Makefile, on a build server.
 
 Commands:
-  compile            write varnel.bat as COMPILE does and run it
+  compile            write varnel.bat as COMPILE does and run it; several
+                     settings files compile their levels one after the other
   watch              compile the level each time its .map is saved
   versions ACTION    list, update, rollback N, delete N or clear the level's versions
   leak LEVEL.map     where the level leaks, from its pointfile; --png draws it
   report LEVEL.bsp   what the compiled level uses of every limit, and the change
                      since its last compile
+  games              Half-Life and its mods where Steam and the settings find them
   help COMMAND       the help of one command (also: COMMAND --help)
 
 SETTINGS is a settings file written by VARNEL; without it, varnel.ini in VARNEL's

@@ -11,7 +11,7 @@
 
 namespace varnel::cli {
 
-enum class CommandKind { kHelp, kVersion, kCompile, kVersions, kReport, kWatch };
+enum class CommandKind { kHelp, kVersion, kCompile, kVersions, kReport, kGames, kWatch };
 enum class VersionsAction { kList, kUpdate, kRollback, kDelete, kClear };
 
 struct CliCommand {
@@ -32,7 +32,10 @@ struct CliCommand {
   bool yes = false;
   std::optional<std::string> preset;
   std::vector<SettingsOverride> overrides;
+  std::optional<std::string> game;      // --set files.game=NAME: the found game of that name
   std::optional<std::string> settings;  // nothing: the default settings file
+  // compile: the levels to compile after the first, one settings file each.
+  std::vector<std::string> more_settings;
 };
 
 // args[0] is the program file. Throws CliError with kExitUsage for bad usage.

@@ -20,6 +20,9 @@ std::string LeakHelpText();
 // "report LEVEL.bsp [SETTINGS]": the level report, exit 3 past a limit.
 int RunReport(const CliCommand& command, const std::string& program_file, CliIo& io);
 std::string ReportHelpText();
+// "games [--json] [SETTINGS]": the installed games and mods.
+int RunGames(const CliCommand& command, const std::string& program_file, CliIo& io);
+std::string GamesHelpText();
 // Prints the report of the level in `files` (as text or JSON) and, with keep,
 // adds its figures to the history. Returns kExitOk, or kExitLimitPassed.
 int PrintReport(const ReportFiles& files, bool json, bool keep, CliIo& io);

@@ -18,6 +18,7 @@
 #include "compile/shell_launch.h"
 #include "compile/stage_lines.h"
 #include "compile/stale_err.h"
+#include "compile/step_times.h"
 #include "compile/tool_finder.h"
 #include "compile/wad_check.h"
 #include "map/map_file.h"
@@ -159,7 +160,10 @@ class InterruptStop {
     ::sigaction(SIGHUP, &action, &old_hup_);
     thread_ = std::thread([this, &runner] {
       char byte = 0;
-      while (::read(pipe_[0], &byte, 1) == 1 && byte == 's') runner.Stop();
+      while (::read(pipe_[0], &byte, 1) == 1 && byte == 's') {
+        interrupted_ = true;
+        runner.Stop();
+      }
     });
   }
   ~InterruptStop() {
@@ -175,9 +179,12 @@ class InterruptStop {
   }
   InterruptStop(const InterruptStop&) = delete;
   InterruptStop& operator=(const InterruptStop&) = delete;
+  // A signal stopped a run since the program started: a queue ends there.
+  static bool Interrupted() { return interrupted_; }
 
  private:
   static inline std::atomic<int> write_end_{-1};
+  static inline std::atomic<bool> interrupted_{false};
   int pipe_[2] = {-1, -1};
   struct sigaction old_int_ = {}, old_term_ = {}, old_hup_ = {};
   std::thread thread_;
@@ -186,6 +193,7 @@ class InterruptStop {
 class InterruptStop {
  public:
   InterruptStop(BatchRunner&, bool) {}
+  static bool Interrupted() { return false; }
 };
 #endif
 
@@ -199,10 +207,22 @@ void TellProblems(const CompileWatch& watch, const LevelSettings& settings, bool
   }
 }
 
-int RunBatch(const std::string& path, const LevelSettings& settings, const CliCommand& command,
-             CliIo& io) {
+// Each step's time of a run in which every step succeeded, for the time-left
+// estimate of the next compile of the level (the console's too).
+void KeepTimes(const CompileWatch& watch, std::int64_t key, const std::string& files_dir,
+               CliIo& io) {
+  const std::optional<map::Compile> line = StepTimesLine(watch.steps(), key, map::NowText());
+  if (!line || files_dir.empty() || watch.Level().empty()) return;
+  const std::string problem = KeepStepTimes(StepTimesPath(files_dir, watch.Level()), *line);
+  if (!problem.empty()) io.err << "varnel-cli: warning: " << problem << '\n';
+}
+
+int RunBatch(const std::string& path, const LevelSettings& settings, const std::string& files_dir,
+             const CliCommand& command, CliIo& io) {
   const std::string text = platform::ReadFileBytes(path);
-  CompileWatch watch(PlanBatch(text, EnvironmentVariable));
+  std::vector<BatchStep> plan = PlanBatch(text, EnvironmentVariable);
+  const std::int64_t key = BatchKey(plan);
+  CompileWatch watch(std::move(plan));
   watch.SetStopAtFailure(!command.keep_going);
   RunPrinter printer(io.out, watch);
   BothEvents events(watch, printer);
@@ -214,6 +234,7 @@ int RunBatch(const std::string& path, const LevelSettings& settings, const CliCo
   }
   printer.Summary();
   TellProblems(watch, settings, command.json, io);
+  KeepTimes(watch, key, files_dir, io);
   return watch.Succeeded() ? kExitOk : kExitFailed;
 }
 
@@ -251,11 +272,8 @@ int Play(const GameStart& game, CliIo& io) {
   std::unique_ptr<ShellLauncher> own;
   ShellLauncher* launcher = io.launcher;
   if (!launcher) {
-    ShellLaunchOptions options;
-    options.report = [&io](const std::string& message) {
-      io.err << "varnel-cli: " << message << '\n';
-    };
-    own = CreateShellLauncher(options);
+    own = CreateReportingLauncher(
+        [&io](const std::string& message) { io.err << "varnel-cli: " << message << '\n'; });
     launcher = own.get();
   }
   io.out << "==> Play: " << game.program << ' ' << game.parameters << '\n' << std::flush;
@@ -370,11 +388,12 @@ class WatchInterrupt {
 };
 #endif
 
-}  // namespace
-
-int RunCompile(const CliCommand& command, const std::string& program_file, CliIo& io) {
+// One level's compile; `name` becomes the level's name once its settings are read.
+int CompileLevel(const CliCommand& command, const std::string& program_file, CliIo& io,
+                 std::string& name) {
   const CommandLevel level = LoadCommandLevel(program_file, command, io);
   const LevelSettings& settings = level.settings;
+  if (!settings.map.empty()) name = LevelName(settings.map);
   const std::string& files_dir = level.files_dir;
   CheckFolders(settings, command, io);
 
@@ -384,7 +403,7 @@ int RunCompile(const CliCommand& command, const std::string& program_file, CliIo
   // Runs the batch; when every step succeeded, --report prints the level
   // report and --play starts the game.
   const auto run = [&](const std::string& path) {
-    int status = RunBatch(path, settings, command, io);
+    int status = RunBatch(path, settings, files_dir, command, io);
     if (status == kExitOk && command.report) Report(settings, files_dir, io);
     return status == kExitOk && command.play ? Play(*game, io) : status;
   };
@@ -411,6 +430,71 @@ int RunCompile(const CliCommand& command, const std::string& program_file, CliIo
   return run(batch);
 }
 
+// One row of the table that ends a queue.
+struct QueueRow {
+  std::string level;
+  int status = kExitOk;
+  std::string result;
+  BatchClock::duration time{};
+};
+
+void QueueTable(const std::vector<QueueRow>& rows, std::size_t levels, CliIo& io) {
+  std::size_t width = 5;
+  for (const QueueRow& row : rows) width = std::max(width, row.level.size());
+  io.out << "==> Queue: " << rows.size() << " of " << levels << " levels compiled\n";
+  io.out << "  level" << std::string(width - 5 + 2, ' ') << "result   time\n";
+  for (const QueueRow& row : rows)
+    io.out << "  " << row.level << std::string(width - row.level.size() + 2, ' ') << row.result
+           << std::string(row.result.size() < 9 ? 9 - row.result.size() : 1, ' ')
+           << FormatDuration(row.time) << '\n';
+  for (std::size_t i = rows.size(); i < levels; ++i) io.out << "  (not run: stopped)\n";
+  io.out << std::flush;
+}
+
+}  // namespace
+
+int RunCompile(const CliCommand& command, const std::string& program_file, CliIo& io) {
+  std::string name;
+  if (command.more_settings.empty()) return CompileLevel(command, program_file, io, name);
+
+  // A queue: each level as if it were alone. The files are named from the
+  // folder the command started in, which each level's loading changes.
+  std::vector<std::string> files{command.settings ? *command.settings : std::string()};
+  files.insert(files.end(), command.more_settings.begin(), command.more_settings.end());
+  for (std::string& file : files)
+    if (!file.empty()) file = platform::ExpandFileName(file);
+  std::vector<QueueRow> rows;
+  int worst = kExitOk;
+  for (std::size_t i = 0; i < files.size() && !InterruptStop::Interrupted(); ++i) {
+    CliCommand one = command;
+    one.more_settings.clear();
+    if (files[i].empty())
+      one.settings.reset();
+    else
+      one.settings = files[i];
+    QueueRow row;
+    row.level = files[i].empty() ? "varnel.ini" : platform::ExtractFileName(files[i]);
+    io.out << "==> Level " << i + 1 << " of " << files.size() << ": " << row.level << '\n'
+           << std::flush;
+    const auto started = BatchClock::now();
+    try {
+      name.clear();
+      row.status = CompileLevel(one, program_file, io, name);
+      row.result = row.status == kExitOk ? "done" : "failed";
+    } catch (const CliError& e) {
+      io.err << "varnel-cli: " << row.level << ": " << e.what() << '\n';
+      row.status = e.exit_code();
+      row.result = "not run";
+    }
+    row.time = BatchClock::now() - started;
+    if (!name.empty()) row.level = name;
+    worst = std::max(worst, row.status);
+    rows.push_back(std::move(row));
+  }
+  QueueTable(rows, files.size(), io);
+  return InterruptStop::Interrupted() ? std::max(worst, kExitFailed) : worst;
+}
+
 int RunWatch(const CliCommand& command, const std::string& program_file, CliIo& io) {
   const CommandLevel level = LoadCommandLevel(program_file, command, io);
   const LevelSettings& settings = level.settings;
@@ -429,7 +513,9 @@ int RunWatch(const CliCommand& command, const std::string& program_file, CliIo& 
   io.out << "==> Watching " << map << " (" << watch->How() << "); Ctrl+C ends\n" << std::flush;
 
   int status = kExitOk;
-  const auto run = [&](const std::string& path) { return RunBatch(path, settings, command, io); };
+  const auto run = [&](const std::string& path) {
+    return RunBatch(path, settings, level.files_dir, command, io);
+  };
   while (!interrupt.interrupted() && (!io.keep_watching || io.keep_watching())) {
     // Short waits, so an interrupt or the caller's end is seen soon.
     auto wait = std::chrono::milliseconds(100);

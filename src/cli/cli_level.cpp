@@ -5,6 +5,7 @@
 
 #include "core/startup.h"
 #include "platform/platform.h"
+#include "platform/steam_folders.h"
 #include "settings/presets.h"
 #include "settings/settings_file.h"
 
@@ -34,6 +35,29 @@ bool Terminal::Confirm(const std::string& text, const std::string& caption) {
   return platform::UpperCase(answer) == "Y" || platform::UpperCase(answer) == "YES";
 }
 
+namespace {
+void ChooseNamedGame(CommandLevel& level, const std::string& name, const CliIo& io) {
+  const games::FoundGames found = games::FindGames(CommandGamePlaces(level.settings_path, io));
+  const std::vector<games::FoundGame> named = games::GamesNamed(found.games, name);
+  if (named.size() == 1) {
+    games::ChooseGame(level.settings, named.front());
+    return;
+  }
+  std::string listed;
+  for (const games::FoundGame& game : found.games)
+    listed += (listed.empty() ? "" : ", ") + game.Label();
+  if (named.empty())
+    throw CliError(
+        "no game named " + name + " was found" +
+            (listed.empty() ? std::string(" (none was found)") : " (found: " + listed + ")"),
+        kExitUsage);
+  std::string places;
+  for (const games::FoundGame& game : named)
+    places += (places.empty() ? "" : ", ") + game.Label() + " in " + game.game_folder;
+  throw CliError("more than one game is named " + name + ": " + places, kExitUsage);
+}
+}  // namespace
+
 CommandLevel LoadCommandLevel(const std::string& program_file, const CliCommand& command,
                               const CliIo& io) {
   std::vector<std::string> args{program_file};
@@ -49,7 +73,7 @@ CommandLevel LoadCommandLevel(const std::string& program_file, const CliCommand&
   }
   // The folder of VARNEL's files is picked as for the window.
   const StartupValues start = ComputeStartupValues(args, io.program_folder_probe);
-  CommandLevel level{start.FilesDir, LevelSettings()};
+  CommandLevel level{start.FilesDir, start.SettingsPath, LevelSettings()};
   try {
     EnterFilesFolder(level.files_dir);
     level.settings =
@@ -66,7 +90,13 @@ CommandLevel LoadCommandLevel(const std::string& program_file, const CliCommand&
   } catch (const platform::FileError& e) {
     throw CliError(std::string("cannot read the settings: ") + e.what(), kExitUsage);
   }
+  if (command.game) ChooseNamedGame(level, *command.game, io);
   return level;
+}
+
+games::GamePlaces CommandGamePlaces(const std::string& settings_path, const CliIo& io) {
+  return {io.steam_folders ? *io.steam_folders : platform::SteamFolders(),
+          LoadGameFolders(settings_path)};
 }
 
 }  // namespace varnel::cli

@@ -7,6 +7,7 @@
 #include "cli/cli.h"
 #include "cli/cli_args.h"
 #include "core/level_settings.h"
+#include "games/game_finder.h"
 
 namespace varnel::cli {
 
@@ -27,15 +28,21 @@ class Terminal {
 };
 
 struct CommandLevel {
-  std::string files_dir;  // the folder of VARNEL's files (FilesFolder)
+  std::string files_dir;      // the folder of VARNEL's files (FilesFolder)
+  std::string settings_path;  // the settings file read
   LevelSettings settings;
 };
 
 // The command's settings file (the default one unless named) with its --set
 // values, read as the window reads it at start, then its --preset. The files
 // folder becomes the current folder. Throws CliError with kExitUsage when the
-// settings cannot be read or the preset does not exist.
+// settings cannot be read or the preset does not exist. --set files.game=NAME
+// then chooses the found game of that name (an error when none or several are).
 CommandLevel LoadCommandLevel(const std::string& program_file, const CliCommand& command,
                               const CliIo& io);
+
+// Where games are looked for: Steam's folders (the system's, or those the
+// caller gives) and the folders the settings file adds.
+games::GamePlaces CommandGamePlaces(const std::string& settings_path, const CliIo& io);
 
 }  // namespace varnel::cli

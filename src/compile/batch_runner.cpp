@@ -143,10 +143,6 @@ Scanned ScanCommand(std::string_view s) {
 
 }  // namespace
 
-bool IsNullDeviceName(std::string_view path) {
-  return path.size() == 3 && platform::UpperCase(std::string(path)) == "NUL";
-}
-
 std::optional<std::string> EnvironmentVariable(const std::string& name) {
   const char* value = std::getenv(name.c_str());
   if (!value) return std::nullopt;

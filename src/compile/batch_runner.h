@@ -16,21 +16,12 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/process.h"
+
 namespace varnel {
 
-// One redirection of a program line, outside quotes: "> f", ">> f", "2> f",
-// "2>> f", "2>&1", "< f".
-struct Redirection {
-  enum Kind { kWrite, kAppend, kRead, kErrorToOutput };
-  int fd = 1;  // 0, 1 or 2: the stream redirected
-  Kind kind = kWrite;
-  std::string path;  // the file as typed, quotes removed; empty for kErrorToOutput
-
-  bool operator==(const Redirection&) const = default;
-};
-
-// The name "NUL" (any letter case) that a batch file uses for the null device.
-bool IsNullDeviceName(std::string_view path);
+// One redirection of a program line, outside quotes.
+using platform::Redirection;
 
 enum class BatchCommand {
   kNothing,      // blank line, REM, "::" comment, a lone "@"

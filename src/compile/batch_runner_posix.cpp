@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "compile/batch_program.h"
 #include "compile/batch_runner.h"
-#include "compile/program_start.h"
 #include "platform/platform.h"
 
 namespace varnel {
@@ -24,7 +24,7 @@ bool WriteBuiltinOutput(const BatchLine& line, const std::string& folder, std::s
   }
   for (const auto& r : line.redirections) {
     if (r.kind != Redirection::kWrite && r.kind != Redirection::kAppend) continue;
-    if (IsNullDeviceName(r.path)) continue;
+    if (platform::IsNullDeviceName(r.path)) continue;
     const std::string path = r.path.starts_with('/') ? r.path : folder + "/" + r.path;
     std::ofstream file(path, std::ios::binary | (r.kind == Redirection::kAppend ? std::ios::app
                                                                                 : std::ios::trunc));
@@ -149,14 +149,14 @@ BatchResult BatchRunner::Run(std::string_view batch_text, const BatchRunOptions&
         break;
       }
       case BatchCommand::kProgram: {
-        const ProgramStart start = FindBatchProgram(line.program, line.arguments, folder);
+        const platform::ProgramStart start = FindBatchProgram(line.program, line.arguments, folder);
         if (!start.error.empty()) {
           ok = false;
           message = start.error;
           done.exit_code = 1;
         } else {
-          const ProcessOutcome outcome =
-              RunProcess({start.argv, folder, line.redirections, output, &stop_});
+          const platform::ProcessOutcome outcome =
+              platform::RunProcess({start.argv, folder, line.redirections, output, &stop_});
           if (!outcome.started) message = outcome.error;
           done.exit_code = outcome.exit_code;
           done.stopped = outcome.stopped;

@@ -10,8 +10,11 @@
 // between two quiet marker lines: "@echo <mark> start N" before it and
 // "@echo <mark> end N %ERRORLEVEL%" after it. The runner takes the markers out of
 // the output and raises LineStarted and LineFinished for the step, with its exit
-// code. Other lines raise no events. %NAME% is expanded by the interpreter from
-// the process environment; the variables of the run options only name the steps.
+// code. Other lines raise no events. With a go-on rule, the interpreter waits
+// after each step's end marker until the runner lets it go on (StepGate), so a
+// run the rule ends never starts its next step. %NAME% is expanded by the
+// interpreter from the process environment; the variables of the run options
+// only name the steps.
 // Inside a parenthesised block the interpreter expands the whole block at once,
 // so the exit codes reported there are those from before the block.
 #define WIN32_LEAN_AND_MEAN
@@ -25,10 +28,13 @@
 #include <atomic>
 #include <filesystem>
 #include <map>
+#include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "compile/batch_runner.h"
 #include "platform/platform.h"
@@ -92,29 +98,147 @@ BatchResult FailBeforeRunning(BatchEvents& events, std::atomic<bool>& stop,
 struct MarkedBatch {
   std::string text;
   std::map<int, BatchLine> steps;
+  // The steps after whose end marker the interpreter waits for the runner.
+  std::set<int> gated;
 };
 
-MarkedBatch MarkSteps(std::string_view batch_text, const std::string& mark,
+// `gate`: the pipe the interpreter waits on after each step but the last; empty:
+// no waits.
+MarkedBatch MarkSteps(std::string_view batch_text, const std::string& mark, const std::string& gate,
                       const VariableLookup& variables) {
   MarkedBatch marked;
+  std::set<int> planned;
+  for (const BatchStep& step : PlanBatch(batch_text, variables)) planned.insert(step.number);
+  const std::vector<std::string> lines = SplitBatchLines(batch_text);
+  // A line after one that ends in "^" belongs to it: it is no step of its own.
   std::set<int> numbers;
-  for (const BatchStep& step : PlanBatch(batch_text, variables)) numbers.insert(step.number);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const bool continued = i > 0 && !lines[i - 1].empty() && lines[i - 1].back() == '^';
+    if (planned.count(static_cast<int>(i) + 1) && !continued)
+      numbers.insert(static_cast<int>(i) + 1);
+  }
   int number = 0;
-  bool continued = false;  // the line before ended in "^": this one belongs to it
-  for (const std::string& line : SplitBatchLines(batch_text)) {
+  for (const std::string& line : lines) {
     ++number;
-    const bool step = numbers.count(number) && !continued;
+    const bool step = numbers.count(number) > 0;
     if (step) {
       marked.steps[number] = ParseBatchLine(ExpandBatchVariables(line, variables));
       marked.text += "@echo " + mark + " start " + std::to_string(number) + "\r\n";
     }
     marked.text += line + "\r\n";
-    continued = !line.empty() && line.back() == '^';
-    if (step && !continued)
-      marked.text += "@echo " + mark + " end " + std::to_string(number) + " %ERRORLEVEL%\r\n";
+    if (!step || (!line.empty() && line.back() == '^')) continue;
+    marked.text += "@echo " + mark + " end " + std::to_string(number) + " %ERRORLEVEL%\r\n";
+    if (!gate.empty() && numbers.upper_bound(number) != numbers.end()) {
+      // One line read from the pipe; "set" in a batch file leaves ERRORLEVEL as it was.
+      marked.text += "@set /p VARNEL_GO=<\"" + gate + "\" 2>nul\r\n";
+      marked.gated.insert(number);
+    }
   }
   return marked;
 }
+
+// The interpreter's wait after a step: the marked batch reads a line from a
+// named pipe of the run, which holds the interpreter until the runner writes
+// that line. The runner writes it once the go-on rule lets the run go on; when
+// the rule ends the run, the interpreter is ended while it waits, so the next
+// step never starts. Each wait opens the pipe anew, and a fresh instance of it
+// listens before an answer is written, ready for the next wait.
+class StepGate {
+ public:
+  explicit StepGate(std::string name) : name_(std::move(name)), listening_(Listen(true)) {}
+  ~StepGate() {
+    Close(listening_);
+    Close(answered_);
+  }
+  StepGate(const StepGate&) = delete;
+  StepGate& operator=(const StepGate&) = delete;
+
+  // False when the pipe could not be made: the batch then runs without waits.
+  bool ready() const { return listening_ != nullptr; }
+  const std::string& name() const { return name_; }
+  // Signalled once the interpreter has opened the pipe to wait: the end marker it
+  // printed before is there to read. Null without a pipe.
+  HANDLE opened() const { return listening_ ? listening_->connect.hEvent : nullptr; }
+
+  // Lets the waiting interpreter go on; false while it has not opened the pipe
+  // yet (it does so right after printing the end marker).
+  bool Answer() {
+    if (!listening_) return true;  // no instance left to wait on: the interpreter does not wait
+    DWORD ignored = 0;
+    if (!listening_->connected &&
+        !::GetOverlappedResult(listening_->pipe, &listening_->connect, &ignored, FALSE) &&
+        ::GetLastError() == ERROR_IO_INCOMPLETE)
+      return false;
+    listening_->connected = true;
+    Close(answered_);  // read long ago: a whole step has run since
+    answered_ = std::move(listening_);
+    listening_ = Listen(false);
+    OVERLAPPED write{};
+    write.hEvent = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    if (write.hEvent) {
+      static constexpr char kGo[] = "go\r\n";
+      if (::WriteFile(answered_->pipe, kGo, sizeof kGo - 1, nullptr, &write) ||
+          ::GetLastError() == ERROR_IO_PENDING) {
+        // A few bytes into an empty pipe buffer: done at once.
+        if (::WaitForSingleObject(write.hEvent, 2000) != WAIT_OBJECT_0) ::CancelIo(answered_->pipe);
+        ::GetOverlappedResult(answered_->pipe, &write, &ignored, TRUE);
+      }
+      ::CloseHandle(write.hEvent);
+    }
+    return true;
+  }
+
+ private:
+  struct Instance {
+    HANDLE pipe = INVALID_HANDLE_VALUE;
+    OVERLAPPED connect{};
+    bool connected = false;
+  };
+
+  // An instance of the pipe waiting for the interpreter to open it.
+  std::unique_ptr<Instance> Listen(bool first) {
+    auto instance = std::make_unique<Instance>();
+    instance->pipe = ::CreateNamedPipeA(
+        name_.c_str(),
+        PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED | (first ? FILE_FLAG_FIRST_PIPE_INSTANCE : 0),
+        PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT, PIPE_UNLIMITED_INSTANCES, 64, 64, 0,
+        nullptr);
+    if (instance->pipe == INVALID_HANDLE_VALUE) return nullptr;
+    instance->connect.hEvent = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    if (!instance->connect.hEvent) {
+      ::CloseHandle(instance->pipe);
+      return nullptr;
+    }
+    if (!::ConnectNamedPipe(instance->pipe, &instance->connect)) {
+      const DWORD error = ::GetLastError();
+      instance->connected = error == ERROR_PIPE_CONNECTED;
+      if (!instance->connected && error != ERROR_IO_PENDING) {
+        Close(instance);
+        return nullptr;
+      }
+    } else {
+      instance->connected = true;
+    }
+    return instance;
+  }
+
+  static void Close(std::unique_ptr<Instance>& instance) {
+    if (!instance) return;
+    if (!instance->connected) {
+      // The listen still pending is cancelled before its OVERLAPPED goes.
+      DWORD ignored = 0;
+      ::CancelIo(instance->pipe);
+      ::GetOverlappedResult(instance->pipe, &instance->connect, &ignored, TRUE);
+    }
+    ::CloseHandle(instance->connect.hEvent);
+    ::CloseHandle(instance->pipe);
+    instance.reset();
+  }
+
+  std::string name_;
+  std::unique_ptr<Instance> listening_;
+  std::unique_ptr<Instance> answered_;
+};
 
 // Takes the marker lines out of the interpreter's output and turns them into
 // line events; the rest goes on as output.
@@ -147,7 +271,11 @@ class MarkReader {
       int number = 0, code = 0;
       words >> what >> number >> code;
       if (what == "start") Start(number);
-      if (what == "end") Finish(number, code, false);
+      if (what == "end") {
+        Finish(number, code, false);
+        // The interpreter now waits for the runner, unless the run ends here.
+        if (!cut_ && batch_.gated.count(number)) ++waiting_;
+      }
     }
     // Keep an end that may be the beginning of a marker.
     std::size_t keep = std::min(pending_.size(), mark_.size() - 1);
@@ -164,6 +292,8 @@ class MarkReader {
   }
 
   int failed() const { return failed_; }
+  // The waits the interpreter has reached that the run goes on from.
+  int waiting() const { return waiting_; }
   // go_on turned down the line after a finished one: the interpreter is to end.
   bool cut() const { return cut_; }
 
@@ -213,6 +343,7 @@ class MarkReader {
   int failed_ = 0;
   GoOnRule go_on_;
   bool cut_ = false;
+  int waiting_ = 0;
 };
 
 }  // namespace
@@ -224,7 +355,11 @@ BatchResult BatchRunner::Run(std::string_view batch_text, const BatchRunOptions&
   const std::string run_id =
       std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(counter++);
   const std::string mark = "::varnel-step-" + run_id + "::";
-  const MarkedBatch batch = MarkSteps(batch_text, mark, variables);
+  // Without a go-on rule every line runs: nothing to wait for.
+  std::optional<StepGate> gate;
+  if (go_on_) gate.emplace("\\\\.\\pipe\\varnel-go-" + run_id);
+  const MarkedBatch batch =
+      MarkSteps(batch_text, mark, gate && gate->ready() ? gate->name() : std::string(), variables);
 
   // The interpreter reads batch files only: the marked copy goes into one.
   char temp[MAX_PATH + 1];
@@ -276,11 +411,12 @@ BatchResult BatchRunner::Run(std::string_view batch_text, const BatchRunOptions&
   MarkReader reader(events_, mark, batch, folder, go_on_);
   bool stopped = false;
   bool cut = false;
+  int answered = 0;
   char buffer[4096];
   for (;;) {
     // Looked at on every pass: a tool that prints without pause is stopped too.
-    // A cut ends the interpreter as Stop does, before the next line has done
-    // much: the step after a failed one has only just started.
+    // A cut ends the interpreter as Stop does, while it waits after the failed
+    // step, so the next one never starts.
     if ((stop_ || reader.cut()) && !stopped && !cut) {
       (reader.cut() ? cut : stopped) = true;
       if (job.get())
@@ -288,6 +424,11 @@ BatchResult BatchRunner::Run(std::string_view batch_text, const BatchRunOptions&
       else
         ::TerminateProcess(process_handle.get(), 1);
     }
+    if (!stopped && !cut && answered < reader.waiting() && gate->Answer()) ++answered;
+    // Looked at before the output: once the interpreter waits, the end marker it
+    // printed before is in the pipe.
+    HANDLE opened = gate && !stopped && !cut ? gate->opened() : nullptr;
+    const bool waits = opened && ::WaitForSingleObject(opened, 0) == WAIT_OBJECT_0;
     DWORD available = 0;
     if (!::PeekNamedPipe(read_end.get(), nullptr, 0, nullptr, &available, nullptr)) break;
     if (available > 0) {
@@ -298,7 +439,20 @@ BatchResult BatchRunner::Run(std::string_view batch_text, const BatchRunOptions&
       reader.Take(std::string_view(buffer, got));
       continue;
     }
-    ::Sleep(15);  // nothing to read yet
+    if (waits) {
+      // All is read and the wait is still not answered: its end marker went
+      // elsewhere (a block whose output goes to a file), and the interpreter
+      // goes on as it would without the wait.
+      gate->Answer();
+      if (answered < reader.waiting()) ++answered;
+      continue;
+    }
+    // Nothing to read yet. The interpreter opening the pipe to wait ends the
+    // pause at once, so a step's wait stays short.
+    if (opened)
+      ::WaitForSingleObject(opened, 15);
+    else
+      ::Sleep(15);
   }
   ::WaitForSingleObject(process_handle.get(), INFINITE);
   DWORD exit_code = 1;

@@ -81,19 +81,36 @@ map::LevelReport ReportLevel(const ReportFiles& files) {
 }
 
 std::string KeepFigures(const map::LevelReport& report, const std::string& history) {
+  const std::string problem = KeepHistoryLine(history, report.Figures(map::NowText()), {});
+  return problem.empty() ? problem : problem + ": the figures of this compile are not kept";
+}
+
+std::string KeepHistoryLine(const std::string& path, const map::Compile& line,
+                            std::string_view heading) {
   std::string text;
   try {
-    text = HistoryText(history);
+    text = HistoryText(path);
   } catch (const platform::FileError& e) {
-    return std::string(e.what()) + ": the figures of this compile are not kept";
+    return e.what();
   }
-  MakeFolders(platform::ExtractFilePath(history));
+  MakeFolders(platform::ExtractFilePath(path));
   try {
-    platform::WriteFileBytes(history, map::AddToHistory(text, report.Figures(map::NowText())));
+    platform::WriteFileBytes(path, heading.empty() ? map::AddToHistory(text, line)
+                                                   : map::AddToHistory(text, line, heading));
   } catch (const platform::FileError& e) {
-    return std::string(e.what()) + ": the figures of this compile are not kept";
+    return e.what();
   }
   return {};
+}
+
+map::History ReadHistoryFile(const std::string& path) {
+  try {
+    return map::ReadHistory(HistoryText(path));
+  } catch (const platform::FileError& e) {
+    map::History history;
+    history.problems.push_back(e.what());
+    return history;
+  }
 }
 
 }  // namespace varnel

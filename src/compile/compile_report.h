@@ -42,4 +42,13 @@ map::LevelReport ReportLevel(const ReportFiles& files);
 // file that could not be read is left as it is.
 std::string KeepFigures(const map::LevelReport& report, const std::string& history);
 
+// Adds one line to a file kept in the history's shape (map/level_history.h),
+// whose first line is `heading`, making its folders. Returns what went wrong, or "".
+std::string KeepHistoryLine(const std::string& path, const map::Compile& line,
+                            std::string_view heading);
+
+// Reads a file kept in the history's shape; a file not there yet is empty, one
+// that cannot be read is one of the problems.
+map::History ReadHistoryFile(const std::string& path);
+
 }  // namespace varnel

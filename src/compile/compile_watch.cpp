@@ -118,6 +118,7 @@ void CompileWatch::LineStarted(int number, const BatchLine&) {
   step_seen_.clear();
   step_problems_ = 0;
   explaining_ = false;
+  corners_of_ = nullptr;
   last_problem_ = -1;
   for (std::size_t i = 0; i < steps_.size(); ++i) {
     if (steps_[i].step.number == number && steps_[i].state == StepState::kWaiting) {
@@ -153,6 +154,18 @@ void CompileWatch::TakeLine(std::string_view line) {
   entity_line_next_ = line.find("=== LEAK in hull 0 ===") != std::string_view::npos;
 
   const std::string_view trimmed = TrimmedLine(line);
+  // RAD lists the corners of the face it just named: the first is where it is,
+  // unless the fault already has a brush or a position.
+  if (corners_of_ && last_problem_ >= 0) {
+    Problem& problem = problems_[static_cast<std::size_t>(last_problem_)];
+    MessagePlace corner;
+    if (problem.message && problem.message->id == corners_of_->id && problem.place.brush < 0 &&
+        !problem.place.position && MatchPattern("({x} {y} {z}) {*}", trimmed, corner)) {
+      problem.place.position = corner.position;
+      ++problems_changed_;
+    }
+  }
+  corners_of_ = nullptr;
   const bool banner = banner_;
   banner_ = trimmed.starts_with("****") && trimmed.find("ERROR") != std::string_view::npos;
   std::string_view note_text;
@@ -176,9 +189,11 @@ void CompileWatch::TakeLine(std::string_view line) {
     std::optional<MessageMatch> match;
     if (kind != OutputKind::kNormal || banner || trimmed.starts_with(">>") ||
         trimmed.find("MAX_") != std::string_view::npos || trimmed.starts_with("light at") ||
-        trimmed.starts_with("Too many") || trimmed.starts_with("Entity "))
+        trimmed.starts_with("Too many") || trimmed.starts_with("Entity ") ||
+        trimmed.starts_with("for Face "))
       match = MatchToolMessage(trimmed);
     if (match) {
+      if (match->message->corners_next) corners_of_ = match->message;
       Report(match->message, match->message->severity, std::move(match->place), line);
     } else if (kind != OutputKind::kNormal || banner) {
       const Severity severity = kind == OutputKind::kLeak      ? Severity::kLeak

@@ -162,7 +162,9 @@ class CompileWatch : public BatchEvents {
   std::string leak_step_;
   std::string leak_entity_;
   bool entity_line_next_ = false;  // the line before reported hull 0's leak
-  int sealed_copies_ = 0;          // pointfile copies that failed for a sealed level
+  // The row of the line before when it named a face whose corners follow.
+  const ToolMessage* corners_of_ = nullptr;
+  int sealed_copies_ = 0;  // pointfile copies that failed for a sealed level
   bool started_ = false;
   BatchClock::time_point run_started_{};
   BatchClock::time_point run_ended_{};

@@ -28,6 +28,8 @@ std::optional<ConsoleArgs> ParseConsoleArgs(const std::vector<std::string>& args
       value = &parsed.files;
     } else if (arg == "--compiling") {
       value = &parsed.compiling;
+    } else if (arg == "--why") {
+      value = &parsed.why;
     } else if (arg == "--warn") {
       value = &warn;
     } else if (arg == "--exit-when-done") {

@@ -3,13 +3,14 @@
 //
 //   varnel-console [--exit-when-done] [--game PROGRAM --game-parameters TEXT
 //                  --game-folder FOLDER [--play-when-done]] [--files FOLDER]
-//                  [--warn PERCENT] [--compiling FILE] BATCHFILE
+//                  [--warn PERCENT] [--compiling FILE] [--why TEXT] BATCHFILE
 //
 // The game options say what Play starts after a run in which every step
 // succeeded; --play-when-done starts it at once. --files names VARNEL's files
 // folder, where the level report keeps the figures of each compile; --warn
 // how full a limit is before the report marks it (80 by default); --compiling
-// the file of what the compile is made from (FinishCompiledFrom at the end).
+// the file of what the compile is made from (FinishCompiledFrom at the end);
+// --why which compile this is and why, for the console to say.
 #pragma once
 
 #include <optional>
@@ -28,6 +29,7 @@ struct ConsoleArgs {
   std::string files;  // VARNEL's files folder; empty: no figures kept
   int warn_percent = 80;
   std::string compiling;  // see BeginCompiledFrom; empty: none
+  std::string why;        // "Entity-only compile: only entities changed: ..."
 };
 
 // The options that hand the game to the console (none without a game).
@@ -41,6 +43,6 @@ std::optional<ConsoleArgs> ParseConsoleArgs(const std::vector<std::string>& args
 inline constexpr const char* kConsoleUsage =
     "usage: varnel-console [--exit-when-done] [--game PROGRAM --game-parameters TEXT "
     "--game-folder FOLDER [--play-when-done]] [--files FOLDER] [--warn PERCENT] "
-    "[--compiling FILE] BATCHFILE";
+    "[--compiling FILE] [--why TEXT] BATCHFILE";
 
 }  // namespace varnel

@@ -147,9 +147,7 @@ class ConsoleFeed : public BatchEvents {
   std::deque<Event> queue_;
   // Past a megabyte the backlog goes to disk. The memory of the backlog, the
   // log and the piece below is touched once, before the run: a page first
-  // touched while a tool floods the output costs the tool too (on a virtual
-  // machine, a tool printing flat out took twice its time while its reader kept
-  // the output in fresh memory, against 1.15x when it wrote it to a file).
+  // touched while a tool floods the output costs the tool too.
   Backlog backlog_{std::size_t{1} << 20};
   std::string piece_;          // the feed's thread's piece of output, its room kept
   std::uint64_t arrived_ = 0;  // output bytes handed in so far

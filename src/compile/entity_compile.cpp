@@ -194,12 +194,24 @@ std::string WriteRecord(const std::string& path, const std::string& text) {
   return {};
 }
 
-// The record beside the file of a compile that runs: its name ends in
-// ".compiling" where the record's ends in ".digest".
+// The record beside the file of a compile that runs: LEVEL.N.compiling beside
+// LEVEL.digest.
 std::string RecordBeside(const std::string& compiling) {
-  const std::string_view ending = ".compiling";
-  if (!compiling.ends_with(ending)) return {};
-  return compiling.substr(0, compiling.size() - ending.size()) + ".digest";
+  std::string_view name = compiling;
+  if (!name.ends_with(".compiling")) return {};
+  name.remove_suffix(std::string_view(".compiling").size());
+  const std::size_t dot = name.rfind('.');
+  const std::size_t slash = name.find_last_of("/\\");
+  if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return {};
+  return std::string(name.substr(0, dot)) + ".digest";
+}
+
+// The files of the level's compiles under way but `compiling`.
+bool OtherCompileUnderWay(const std::string& compiling) {
+  const std::string folder = platform::ExtractFilePath(compiling);
+  for (const std::string& name : platform::ListFiles(folder, "*.compiling"))
+    if (platform::IncludeTrailingDelimiter(folder) + name != compiling) return true;
+  return false;
 }
 
 // The .bsp beside the .map, as the record's batch digest was made for it.
@@ -218,23 +230,39 @@ std::string KeepCompiledFrom(const LevelSettings& settings, const std::string& f
                      CompiledFromPath(files_dir, LevelName(settings.map)));
 }
 
-std::string CompilingPath(const std::string& files_dir, const std::string& level) {
-  return VersionFolder(files_dir) + platform::kPathDelim + level + platform::kPathDelim + level +
-         ".compiling";
-}
-
-std::string BeginCompiledFrom(const LevelSettings& settings, const std::string& files_dir,
-                              const ToolRun& run, const CompileChoice& choice) {
+CompilingFile BeginCompiledFrom(const LevelSettings& settings, const std::string& files_dir,
+                                const ToolRun& run, const CompileChoice& choice) {
   const std::optional<CompiledFrom> from = MadeFrom(settings, run, choice);
   // The .bsp's place stands in for its look until the run ends.
   std::string text;
   if (from) text = CompiledFromText(*from) + "level " + LevelFile(settings.map, ".bsp") + "\n";
-  return WriteRecord(CompilingPath(files_dir, LevelName(settings.map)), text);
+  const std::string level = LevelName(settings.map);
+  const std::string folder = VersionFolder(files_dir) + platform::kPathDelim + level;
+  try {
+    MakeFolders(folder);
+  } catch (const platform::FileError& e) {
+    return {{}, std::string(e.what()) + ": the next compile is a full one"};
+  }
+  // Each compile's file claims a number of its own.
+  for (int n = 1; n < 1000; ++n) {
+    const std::string path =
+        folder + platform::kPathDelim + level + "." + std::to_string(n) + ".compiling";
+    if (!platform::CreateNewFile(path)) continue;
+    const std::string problem = WriteRecord(path, text);
+    if (!problem.empty()) {
+      platform::DeleteFile(path);
+      return {{}, problem};
+    }
+    return {path, {}};
+  }
+  return {{}, "too many compiles of the level under way: the next compile is a full one"};
 }
 
 std::string FinishCompiledFrom(const std::string& compiling, bool succeeded) {
   std::string problem;
-  if (succeeded && platform::FileExists(compiling)) {
+  if (succeeded && platform::FileExists(compiling) && OtherCompileUnderWay(compiling)) {
+    problem = "another compile of the level is under way: the next compile is a full one";
+  } else if (succeeded && platform::FileExists(compiling)) {
     try {
       const std::string text = platform::ReadFileBytes(compiling);
       const std::size_t level = text.rfind("\nlevel ");

@@ -59,17 +59,21 @@ std::string KeepCompiledFrom(const LevelSettings& settings, const std::string& f
                              const ToolRun& run, const CompileChoice& choice);
 
 // The window's compile runs in the console, which tells nothing back: COMPILE
-// writes what the compile is made from beside the record
-// (vc/LEVEL/LEVEL.compiling) and hands it to the console, which finishes it at
-// the run's end. While it is there the compile runs.
-std::string CompilingPath(const std::string& files_dir, const std::string& level);
-// Writes the file; returns what went wrong, "" when it was written. A choice
-// that leaves nothing to keep writes it empty.
-std::string BeginCompiledFrom(const LevelSettings& settings, const std::string& files_dir,
-                              const ToolRun& run, const CompileChoice& choice);
+// writes what the compile is made from beside the record, in a file of its own
+// (vc/LEVEL/LEVEL.N.compiling, N the first free number), and hands it to the
+// console, which finishes it at the run's end. While it is there the compile
+// runs or waits in a console's queue.
+struct CompilingFile {
+  std::string path;     // empty when it could not be written
+  std::string problem;  // what went wrong, "" when it was written
+};
+// Writes the file. A choice that leaves nothing to keep writes it empty.
+CompilingFile BeginCompiledFrom(const LevelSettings& settings, const std::string& files_dir,
+                                const ToolRun& run, const CompileChoice& choice);
 // The run ended: after one in which every step succeeded what it was made
-// from becomes the level's record, with the .bsp it left; the file is removed
-// in any case. Returns what went wrong, "" when nothing did.
+// from becomes the level's record, with the .bsp it left, unless another
+// compile of the level is under way, whose end would leave another .bsp; the
+// file is removed in any case. Returns what went wrong, "" when nothing did.
 std::string FinishCompiledFrom(const std::string& compiling, bool succeeded);
 
 }  // namespace varnel

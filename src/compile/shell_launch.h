@@ -5,11 +5,16 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/interfaces.h"
 
 namespace varnel {
+
+// Where the launcher itself must say that a launch failed (the file and the
+// reason), as the Windows shell shows its own box.
+using LaunchReport = std::function<void(const std::string& message)>;
 
 // Where the system has no batch shell of its own, a batch file runs in VARNEL's
 // compile console (see FindConsoleProgram); the parameters of a batch file are
@@ -18,12 +23,18 @@ namespace varnel {
 struct ShellLaunchOptions {
   std::string console_program;               // empty: the one beside the program
   std::vector<std::string> console_options;  // put before the batch file's path
-  // Where the launcher itself must say that a launch failed (the file and the
-  // reason), as the Windows shell shows its own box; empty: it says nothing.
-  std::function<void(const std::string& message)> report = nullptr;
+  LaunchReport report = nullptr;             // empty: a failed launch says nothing
 };
 
 std::unique_ptr<ShellLauncher> CreateShellLauncher(const ShellLaunchOptions& options = {});
+
+// The launcher a program uses: the system's, its compile console the one beside
+// the program, every failed launch told to `report`.
+inline std::unique_ptr<ShellLauncher> CreateReportingLauncher(LaunchReport report) {
+  ShellLaunchOptions options;
+  options.report = std::move(report);
+  return CreateShellLauncher(options);
+}
 
 // The compile console for a program file: "varnel-console" beside it (a build
 // folder, a portable copy), else in ../libexec/varnel/ from its folder (an

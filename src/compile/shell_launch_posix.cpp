@@ -7,9 +7,9 @@
 #include <fstream>
 
 #include "compile/batch_script.h"
-#include "compile/program_start.h"
 #include "compile/shell_launch.h"
 #include "platform/platform.h"
+#include "platform/process.h"
 
 namespace varnel {
 
@@ -28,7 +28,7 @@ bool IsProgramFile(const std::string& path) {
   const bool no_extension = name.find('.') == std::string::npos;
   return head.starts_with("MZ") || head.starts_with("\177ELF") || head.starts_with("#!") ||
          name.ends_with(".EXE") || name.ends_with(".COM") ||
-         (no_extension && IsExecutableFile(path));
+         (no_extension && platform::IsExecutableFile(path));
 }
 
 class PosixShellLauncher : public ShellLauncher {
@@ -56,21 +56,21 @@ class PosixShellLauncher : public ShellLauncher {
       for (std::string& option : SplitCommandLine(parameters)) argv.push_back(std::move(option));
       argv.push_back(path);
     } else if (IsProgramFile(path)) {
-      ProgramStart start = StartProgramFile(path, SplitCommandLine(parameters));
+      platform::ProgramStart start = platform::StartProgramFile(path, SplitCommandLine(parameters));
       if (!start.error.empty()) {
         while (start.error.ends_with('\n')) start.error.pop_back();
         return Fail(kLaunchNoAssociation, start.error);
       }
       argv = std::move(start.argv);
     } else {
-      const std::string opener = SearchPath("xdg-open");
+      const std::string opener = platform::FindOnPath("xdg-open");
       if (opener.empty())
         return Fail(
             kLaunchNoAssociation,
             "Cannot open \"" + path + "\": xdg-open, which opens documents, is not on PATH.");
       argv = {opener, path};
     }
-    const int error = StartDetached(argv, folder);
+    const int error = platform::StartDetached(argv, folder);
     if (error == 0) return kLaunchStarted;
     return Fail(error == ENOENT || error == ENOTDIR ? kLaunchPathNotFound : kLaunchNoAssociation,
                 "Cannot run \"" + path + "\": " + std::strerror(error) + ".");
@@ -96,9 +96,9 @@ std::string FindConsoleProgram(const std::string& program_file) {
   const std::string folder = platform::ExtractFilePath(program_file);
   for (const char* place : {"varnel-console", "../libexec/varnel/varnel-console"}) {
     const std::string candidate = platform::ExpandFileName(folder + place);
-    if (IsExecutableFile(candidate)) return candidate;
+    if (platform::IsExecutableFile(candidate)) return candidate;
   }
-  return SearchPath("varnel-console");
+  return platform::FindOnPath("varnel-console");
 }
 
 std::unique_ptr<ShellLauncher> CreateShellLauncher(const ShellLaunchOptions& options) {

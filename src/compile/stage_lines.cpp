@@ -1,6 +1,8 @@
 #include "compile/stage_lines.h"
 
+#include "games/steam_library.h"
 #include "platform/platform.h"
+#include "platform/process.h"
 
 namespace varnel {
 
@@ -124,6 +126,18 @@ std::string CopyTargetFolder(const LevelSettings& settings) {
   return absolute ? folder : platform::IncludeTrailingDelimiter(settings.tools_folder) + folder;
 }
 
+std::string CompileNeeds(const LevelSettings& settings) {
+  std::string missing;
+  const auto add = [&missing](const std::string& line) {
+    missing += (missing.empty() ? "" : "\n") + line;
+  };
+  if (settings.generate_batch && settings.map.empty())
+    add("There is no level to compile: choose its .map file in the MAP field.");
+  if (settings.tools_folder.empty())
+    add("There is no tools folder: choose the folder of the compile tools in the Tools dir field.");
+  return missing;
+}
+
 std::string StageHint(const LevelSettings& settings, Stage stage, const ToolRun& run) {
   std::string hint = StageLine(settings, stage, run);
   if (hint.empty()) hint = "No command line yet: name the MAP file and the tools folder.";
@@ -131,14 +145,32 @@ std::string StageHint(const LevelSettings& settings, Stage stage, const ToolRun&
   return hint;
 }
 
-std::optional<GameStart> GameOnLevel(const LevelSettings& settings) {
+std::optional<GameStart> GameOnLevel(const LevelSettings& settings,
+                                     const std::string& steam_client) {
   if (settings.map.empty() || settings.game.empty()) return std::nullopt;
   // The command-line field is read, never changed: the space before "+map " goes
   // into the parameters only.
   const std::string& cline = settings.command_line;
-  return GameStart{settings.game,
-                   cline + (cline.empty() ? "" : " ") + "+map " + LevelName(settings.map),
-                   platform::ExtractFilePath(settings.game)};
+  GameStart start{settings.game,
+                  cline + (cline.empty() ? "" : " ") + "+map " + LevelName(settings.map),
+                  platform::ExtractFilePath(settings.game)};
+  if (!steam_client.empty() && games::InSteamHalfLife(settings.game)) {
+    start.program = steam_client;
+    start.parameters = std::string("-applaunch ") + games::kHalfLifeAppId + " " + start.parameters;
+  }
+  return start;
+}
+
+std::optional<GameStart> GameOnLevel(const LevelSettings& settings) {
+  return GameOnLevel(settings, SteamClient());
+}
+
+std::string SteamClient() {
+#ifdef _WIN32
+  return {};
+#else
+  return platform::FindOnPath("steam");
+#endif
 }
 
 }  // namespace varnel

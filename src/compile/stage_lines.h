@@ -41,14 +41,28 @@ std::string BatchFilePath(const LevelSettings& settings);
 // a file of its name.
 std::string CopyTargetFolder(const LevelSettings& settings);
 
+// What COMPILE lacks before it may write the batch, in a message naming each
+// missing field: the level (when the batch is generated) and the tools folder
+// (without it the batch would go to the root of the current drive). "" when
+// nothing is missing.
+std::string CompileNeeds(const LevelSettings& settings);
+
 // The hint of a stage's toggle: its command line as COMPILE would write it now.
 std::string StageHint(const LevelSettings& settings, Stage stage, const ToolRun& run = {});
 
 // What HALF-LIFE hands to the desktop: the game on the level, started in its
-// folder; nothing while the map or the game is missing.
+// folder; nothing while the map or the game is missing. A game in a Steam
+// library's Half-Life folder is started through the Steam client, when one is
+// given, with "-applaunch 70" before the same parameters: its own program
+// expects Steam's run-time around it.
 struct GameStart {
   std::string program, parameters, folder;
 };
+std::optional<GameStart> GameOnLevel(const LevelSettings& settings,
+                                     const std::string& steam_client);
+// With this system's Steam client: on Linux the steam program along PATH, on
+// Windows none (the game's program starts Steam by itself there).
 std::optional<GameStart> GameOnLevel(const LevelSettings& settings);
+std::string SteamClient();
 
 }  // namespace varnel

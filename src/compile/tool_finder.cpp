@@ -1,7 +1,8 @@
 #include "compile/tool_finder.h"
 
-#include "compile/program_start.h"
+#include "compile/batch_program.h"
 #include "platform/platform.h"
+#include "platform/process.h"
 
 namespace varnel {
 
@@ -55,7 +56,7 @@ std::array<FoundTool, 4> FindTools(const LevelSettings& settings) {
         platform::ExtractFilePath(platform::ExpandFileName(tool.path)) !=
             platform::IncludeTrailingDelimiter(platform::ExpandFileName(settings.tools_folder));
 #ifndef _WIN32
-    tool.windows_program = !tool.path.empty() && IsWindowsProgram(tool.path);
+    tool.windows_program = !tool.path.empty() && platform::IsWindowsProgram(tool.path);
 #else
     tool.windows_program = !tool.path.empty();
 #endif
@@ -114,6 +115,22 @@ std::array<std::string, 4> SwappedToolNames(std::array<std::string, 4> names,
   return names;
 }
 
+std::vector<std::string> KnownToolsIn(const std::string& folder, ToolSystem system) {
+  std::vector<std::string> names;
+  for (Stage stage : kStages) {
+    std::string known = KnownToolIn(folder, stage, system);
+    if (!known.empty()) names.push_back(std::move(known));
+  }
+  return names;
+}
+
+std::string FolderWithKnownTools(const std::vector<std::string>& folders, ToolSystem system) {
+  for (const std::string& folder : folders) {
+    if (!folder.empty() && KnownToolsIn(folder, system).size() == std::size(kStages)) return folder;
+  }
+  return {};
+}
+
 std::string ToolsHint(const LevelSettings& settings) {
   std::string hint = "The folder of the compile tools; COMPILE writes varnel.bat here and runs it.";
   if (settings.tools_folder.empty()) return hint;
@@ -139,6 +156,17 @@ std::string ToolsHint(const LevelSettings& settings) {
     }
     if (!settings.StageOn(stage)) hint += " (stage off)";
   }
+  // What the folder holds in place of the missing ones, which COMPILE offers.
+  std::vector<std::string> has;
+  for (Stage stage : kStages) {
+    const FoundTool& tool = tools[Index(stage)];
+    if (!tool.path.empty() && !tool.on_path) continue;
+    const std::string known = KnownToolIn(settings.tools_folder, stage, kThisSystem);
+    if (!known.empty() && known != tool.name) has.push_back(known);
+  }
+  if (!has.empty())
+    hint += "\nThe folder has " + Listed(has) + "; COMPILE offers to use " +
+            (has.size() == 1 ? "it." : "them.");
   return hint;
 }
 

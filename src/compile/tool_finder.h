@@ -9,15 +9,11 @@
 
 #include "compile/stage_lines.h"
 #include "core/level_settings.h"
+#include "core/program_system.h"
 
 namespace varnel {
 
-enum class ToolSystem { Posix, Windows };
-#ifdef _WIN32
-inline constexpr ToolSystem kThisSystem = ToolSystem::Windows;
-#else
-inline constexpr ToolSystem kThisSystem = ToolSystem::Posix;
-#endif
+using ToolSystem = ProgramSystem;
 
 // The threads an empty threads field stands for: every logical processor for a
 // tool that runs as a POSIX program, whose builds run one thread unless told; 0
@@ -62,7 +58,15 @@ std::string ToolSwapQuestion(const std::vector<ToolSwap>& swaps);
 std::array<std::string, 4> SwappedToolNames(std::array<std::string, 4> names,
                                             const std::vector<ToolSwap>& swaps);
 
-// The Tools dir field's hint: the four tools that will run, each found or not.
+// The known tools a folder holds, one a stage, in the stages' order; a stage
+// without one is left out.
+std::vector<std::string> KnownToolsIn(const std::string& folder, ToolSystem system = kThisSystem);
+// The first of the folders that holds a known tool for every stage, or "".
+std::string FolderWithKnownTools(const std::vector<std::string>& folders,
+                                 ToolSystem system = kThisSystem);
+
+// The Tools dir field's hint: the four tools that will run, each found or not,
+// and the known tools the folder holds in place of those it lacks.
 std::string ToolsHint(const LevelSettings& settings);
 // "VIS runs vis from PATH: /usr/bin/vis", one for each stage that is on and whose
 // tool is found along PATH only.

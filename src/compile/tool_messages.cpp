@@ -47,6 +47,18 @@ constexpr ToolMessage kMessages[] = {
      "texture name.",
      "Save the level again from the editor in one format; if it was edited by hand, mend the face "
      "line."},
+    {"texturedef", "missing {*} in texturedef ({*})", kByCsg, S::kFatal,
+     "A face's texture line is broken",
+     "A face in the Valve 220 format lacks one of the square brackets around its texture axes.",
+     "Save the level again from the editor in one format; if it was edited by hand, mend the face "
+     "line."},
+    {"parse-face", "Parsing{*}Entity {entity}, Brush {brush}, Side {side} : Expecting {*} got {*}",
+     kByCsg, S::kFatal, "A face line of the level file is garbled",
+     "CSG stopped reading the level file in this brush: a face line (the side number counts the "
+     "brush's face lines from 1) has a bracket or word where a point's bracket belongs, often a "
+     "stray mark left at the end of the line before.",
+     "Open the .map in a text editor at this brush and mend the face line, or save the level "
+     "again from the editor."},
     {"no-normal", "Entity {entity}, Brush {brush}, Side {side}: plane with no normal", kByCsg,
      S::kFatal, "A face has no direction",
      "Three points of this face lie on one line (or on one point), so the face's plane has no "
@@ -121,6 +133,14 @@ constexpr ToolMessage kMessages[] = {
      kByBsp, S::kWarning, "An entity with only an origin brush",
      "This brush entity has no brush the game can see or touch; the tool leaves it out.",
      "Add a visible brush to the entity, or delete the entity."},
+    {"invisible-entity",
+     "No visible brushes in solid entity: model {n} (entity: classname \"{*}\", origin \"{*}\", "
+     "targetname \"{*}\", range ({x},{y},{z}) - ({*}))",
+     kByBsp, S::kWarning, "A brush entity with nothing to see",
+     "Every brush of this entity is of a kind that is never drawn (such as clip), so the entity "
+     "blocks or triggers but shows nothing; the position is the low corner of its bounds.",
+     "If it is meant to be unseen, nothing needs doing; otherwise give its brushes a normal "
+     "texture."},
     {"one-origin", "Entity {entity}, Brush {brush}: Only one ORIGIN brush allowed.", kByCsg,
      S::kError, "Two origin brushes in one entity",
      "An entity may turn about one point only, but it holds more than one origin brush.",
@@ -158,10 +178,25 @@ constexpr ToolMessage kMessages[] = {
      "A texture file (WAD) is missing",
      "RAD reads the textures again for their colours and could not find this WAD.",
      "Keep the WADs where CSG found them, or give RAD the folder with -waddir."},
-    {"wa-missing", "Could not locate WAD file", kByRad, S::kFatal, "CSG's list of WADs is missing",
-     "RAD reads the list of WAD files that CSG leaves beside the level (LEVEL.wa_), and it is "
-     "gone.",
+    {"wa-missing", "Could not locate WAD file", kByRad, S::kFatal,
+     "CSG's textures for RAD are missing",
+     "RAD takes the level's textures from LEVEL.wa_, a WAD that CSG writes beside the level; it "
+     "is gone, and no folder given with -waddir holds the level's WADs either.",
      "Run CSG again before RAD, and keep the .wa_ file it writes."},
+    {"wa-missing", "Couldn't open {*}.wa_", kByRad, S::kWarning,
+     "CSG's textures for RAD are missing",
+     "RAD found no LEVEL.wa_, the WAD of the level's textures that CSG writes beside the level, "
+     "and looks for the level's own WADs instead.",
+     "Run CSG again before RAD, and keep the .wa_ file it writes (or give RAD -waddir)."},
+    {"wa-missing", "No wad directories have been set.", kByRad, S::kWarning,
+     "CSG's textures for RAD are missing",
+     "Without LEVEL.wa_, RAD looks for the level's WADs in the folders given with -waddir, and "
+     "none were given.",
+     "Run CSG again before RAD, or give RAD the folder of the level's WADs with -waddir."},
+    {"wa-invalid", "Invalid wad file '{file}'.", kByRad, S::kFatal, "A texture file is damaged",
+     "RAD opened this file as a WAD and found no WAD in it: it is empty or cut short, like a .wa_ "
+     "left by a CSG run that did not finish.",
+     "Run CSG again so that it writes the .wa_ anew; a damaged WAD of your own needs replacing."},
     {"texture-missing", "::FindTexture() texture {texture} not found!", kByCsg, S::kWarning,
      "A texture is in none of the WADs",
      "The level uses a texture that none of its WAD files holds.",
@@ -193,6 +228,13 @@ constexpr ToolMessage kMessages[] = {
      "A texture is scaled too small on a face",
      "A face needs more light samples than the game allows.",
      "Look for faces with a tiny texture scale and raise it."},
+    {"bad-extents", "for Face {n} (texture {texture}) at", kByRad, S::kFatal,
+     "A texture is scaled too small on a face",
+     "RAD names the face whose light samples do not fit: its texture here, its corners on the "
+     "next line (the first corner is kept as the place).",
+     "Find the face there and raise its texture scale, or split it; if BSP ran with a "
+     "-subdivide above its 240, go back to 240.",
+     false, true},
     {"bad-extents", "Bad Surface Extents", kByRad, S::kFatal,
      "A texture is scaled too small on a face",
      "A face needs more light samples than the game allows; its texture is scaled down too far.",
@@ -225,6 +267,11 @@ constexpr ToolMessage kMessages[] = {
     {"no-visdata", "No visdata for leaf {n}", kByRad, S::kError, "Visibility is missing",
      "RAD found a part of the level without visibility data.",
      "Run VIS before RAD, and make sure VIS finished."},
+    {"no-vis", "No vis information.", kByRad, S::kWarning, "The level has no visibility",
+     "VIS did not run on this level, so RAD treats every part as seen from every other: light "
+     "takes longer, and the game will draw the whole level everywhere.",
+     "Run VIS before RAD (after fixing what stopped it), unless a quick test light is all you "
+     "want."},
     {"vis-overflow", "CompressVis Overflow", kByVis, S::kFatal, "Visibility data overflowed",
      "The visibility of one part of the level did not fit into its buffer.",
      "Simplify the level, or add hint brushes to split large open areas."},
@@ -235,6 +282,15 @@ constexpr ToolMessage kMessages[] = {
      "VIS found a portal seeing itself",
      "The level's portals are tangled, which comes from broken or very thin brushes.",
      "Check the level for invalid brushes; rebuild brushes changed by vertex editing."},
+    {"portal-missing", "Portal file '{file}' does not exist, cannot vis the map", kByVis, S::kFatal,
+     "BSP's portal file is missing",
+     "VIS reads LEVEL.prt, which BSP writes beside the level only when the level is sealed, and "
+     "it is not there.",
+     "Run BSP before VIS; if BSP found a leak, close the hole first."},
+    {"csg-output", "Can't open {file}", kByBsp, S::kFatal, "CSG's output is missing",
+     "BSP reads the files CSG writes beside the level (LEVEL.p0 to LEVEL.p3, one for each hull "
+     "among them), and this one is not there.",
+     "Run CSG before BSP, and let it finish without errors."},
     {"leak", "=== LEAK in hull {n} ===", kByBsp, S::kLeak, "The level leaks",
      "There is a hole from the inside of the level to the void outside it, so the tool cannot tell "
      "inside from outside. VIS and RAD will refuse the level.",
@@ -265,6 +321,11 @@ constexpr ToolMessage kMessages[] = {
     {"value-too-long", "ParseEpar: Value token too long ({n} > MAX_VALUE)", kByAll, S::kError,
      "An entity key's value is too long", "An entity has a value longer than the tools accept.",
      "Shorten the value, or split it over several entities."},
+    {"token-too-long", "Token too large on line {n}", kByAll, S::kFatal,
+     "A word in the level file is too long",
+     "A value or word in the file has more characters than the tools read at once (4095 at "
+     "most); the tool stops near the line it names.",
+     "Shorten the long value (often a message or a list of targets) in the entity."},
     {"keyvalue-order", "ParseEntity: Keyvalue comes after brushes.", kByCsg, S::kError,
      "The level file is out of order",
      "An entity lists a key after its brushes, which the tools do not accept.",
@@ -362,6 +423,12 @@ constexpr ToolMessage kMessages[] = {
      "The level has more faces than a .bsp can hold; a large face with a tiny texture scale is cut "
      "into many.",
      "Raise tiny texture scales and simplify the level."},
+    {"world-faces", "Number of world faces({n}) exceeded {*}. Some faces will disappear in game.",
+     kByBsp, S::kWarning, "Too many faces in the world (the game draws 32768)",
+     "The world brushes make more faces than the game draws; the faces past the limit will be "
+     "missing in the game.",
+     "Make detail (furniture, trim) into func_wall or other brush entities, and raise tiny "
+     "texture scales that cut faces into many."},
     {"max-surfedges", "Exceeded MAX_MAP_SURFEDGES", kByBsp, S::kFatal,
      "Too many face edges (the limit is 512000)",
      "The level's faces have more edges than a .bsp can hold.", "Simplify the level."},
@@ -510,15 +577,28 @@ bool MatchFrom(std::string_view pattern, std::string_view text, MessagePlace& pl
 }
 
 // The part of a line a pattern is matched against: after the tool's "Error: " or
-// "Warning: ", which may follow a progress counter on the same line.
+// "Warning: ", which may follow a progress counter on the same line. CSG prints
+// some errors as warnings, with both: "Warning: Error: ParseEntity: ...".
 std::string_view BodyOf(std::string_view line) {
-  line = Trim(line);
   static constexpr std::string_view kStarts[] = {"Error: ", "Warning: ", "ERROR: ", "WARNING: "};
-  for (std::string_view start : kStarts)
-    if (line.starts_with(start)) return Trim(line.substr(start.size()));
+  // Every start at the front of `text`.
+  const auto after_starts = [](std::string_view text) {
+    for (bool again = true; again;) {
+      again = false;
+      for (std::string_view start : kStarts)
+        if (text.starts_with(start)) {
+          text = Trim(text.substr(start.size()));
+          again = true;
+        }
+    }
+    return text;
+  };
+  line = Trim(line);
+  const std::string_view body = after_starts(line);
+  if (body.size() != line.size()) return body;
   for (std::string_view start : {std::string_view("Error: "), std::string_view("Warning: ")}) {
     const std::size_t at = line.find(start);
-    if (at != std::string_view::npos) return Trim(line.substr(at + start.size()));
+    if (at != std::string_view::npos) return after_starts(line.substr(at));
   }
   return line;
 }

@@ -40,6 +40,9 @@ struct ToolMessage {
   // Only when nothing else went wrong in the step: a tool's closing words that
   // follow its own error, but alone mean it refused to start.
   bool alone = false;
+  // The next line lists the corners of the face this line names: the first is
+  // its position.
+  bool corners_next = false;
 };
 
 std::span<const ToolMessage> ToolMessages();

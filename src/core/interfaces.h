@@ -87,4 +87,18 @@ class SaveWatcher {
   virtual std::chrono::steady_clock::time_point Now() const = 0;
 };
 
+// What the compile console asks of the desktop besides its own window: a word
+// when a compile ends and the window is not in front, and the taskbar entry.
+class ConsoleDesktop {
+ public:
+  virtual ~ConsoleDesktop() = default;
+  // A desktop notification: a title and a line or two of text.
+  virtual void Notify(const std::string& title, const std::string& text) = 0;
+  // The window's taskbar entry asks for attention.
+  virtual void Alert() = 0;
+  // The progress on the window's taskbar entry, 0 to 100; nothing takes it off.
+  // False where the taskbar shows none: the window's title says it then.
+  virtual bool ShowProgress(std::optional<int> percent) = 0;
+};
+
 }  // namespace varnel

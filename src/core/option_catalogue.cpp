@@ -262,7 +262,12 @@ std::size_t OptionIndex(const OptionRow& row) {
 }
 
 std::string ThreadsPlaceholder() {
-  return "empty: all " + std::to_string(platform::LogicalProcessors()) + " cores";
+  return ThreadsPlaceholders().front();
+}
+
+std::vector<std::string> ThreadsPlaceholders() {
+  const std::string n = std::to_string(platform::LogicalProcessors());
+  return {"empty: all " + n + " cores", "all " + n + " cores", "all " + n, n};
 }
 
 std::string OptionHint(const OptionRow& row) {

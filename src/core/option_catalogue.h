@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace varnel {
 
@@ -50,6 +51,9 @@ std::size_t OptionIndex(const OptionRow& row);
 std::string OptionHint(const OptionRow& row);
 // What an empty threads field shows: "empty: all N cores".
 std::string ThreadsPlaceholder();
+// The same from the longest form to the shortest, for a field too narrow for
+// the whole: "empty: all N cores", "all N cores", "all N", "N".
+std::vector<std::string> ThreadsPlaceholders();
 
 // The stage's toggle row and its default tool file name.
 const OptionRow& StageToggle(Stage stage);

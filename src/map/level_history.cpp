@@ -126,8 +126,12 @@ std::string HistoryLine(const Compile& compile) {
 }
 
 std::string AddToHistory(std::string_view text, const Compile& compile) {
+  return AddToHistory(text, compile, kHeading);
+}
+
+std::string AddToHistory(std::string_view text, const Compile& compile, std::string_view heading) {
   std::vector<std::string_view> lines = Lines(text);
-  if (lines.empty() || lines.front() != kHeading) lines.insert(lines.begin(), kHeading);
+  if (lines.empty() || lines.front() != heading) lines.insert(lines.begin(), heading);
   const std::string added = HistoryLine(compile);
   lines.push_back(added);
   // The heading stays; the oldest compiles after it make room.

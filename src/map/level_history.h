@@ -39,6 +39,8 @@ History ReadHistory(std::string_view text);
 // the file holds kHistoryLines, so it stays small.
 inline constexpr std::size_t kHistoryLines = 500;
 std::string AddToHistory(std::string_view text, const Compile& compile);
+// The same for another file of this shape, whose first line is `heading`.
+std::string AddToHistory(std::string_view text, const Compile& compile, std::string_view heading);
 
 // The file's line of one compile.
 std::string HistoryLine(const Compile& compile);

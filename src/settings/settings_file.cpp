@@ -85,6 +85,34 @@ void SaveToolNames(const std::string& path, bool zhlt, const std::array<std::str
   ini.Save(path);
 }
 
+namespace {
+constexpr std::string_view kGamesSection = "games";
+std::string GameFolderKey(std::size_t number) {
+  return "folder" + std::to_string(number);
+}
+}  // namespace
+
+std::vector<std::string> LoadGameFolders(const std::string& path) {
+  const IniFile ini = IniFile::Load(path);
+  std::vector<std::string> folders;
+  for (std::size_t n = 1;; ++n) {
+    const std::optional<std::string> folder = ini.Value(kGamesSection, GameFolderKey(n));
+    if (!folder) break;
+    if (!folder->empty()) folders.push_back(*folder);
+  }
+  return folders;
+}
+
+void AddGameFolder(const std::string& path, const std::string& folder) {
+  const std::vector<std::string> kept = LoadGameFolders(path);
+  if (std::find(kept.begin(), kept.end(), folder) != kept.end()) return;
+  IniFile ini = ReadForUpdate(path);
+  std::size_t n = 1;
+  while (ini.Value(kGamesSection, GameFolderKey(n))) ++n;
+  ini.WriteString(kGamesSection, GameFolderKey(n), folder);
+  ini.Save(path);
+}
+
 void SaveSettings(const std::string& path, const std::string& files_dir,
                   const LevelSettings& settings) {
   IniFile ini = ReadForUpdate(path);

@@ -46,6 +46,11 @@ LevelSettings LoadSettings(const std::string& path, const std::string& files_dir
 // other line of the file stays as it is.
 void SaveToolNames(const std::string& path, bool zhlt, const std::array<std::string, 4>& names);
 
+// The game folders the user added, kept as folder1, folder2, ... in the
+// settings file's [games] section; adding one leaves every other line as it is.
+std::vector<std::string> LoadGameFolders(const std::string& path);
+void AddGameFolder(const std::string& path, const std::string& folder);
+
 // Writes every key into the settings file and the WAD list into the files folder.
 void SaveSettings(const std::string& path, const std::string& files_dir,
                   const LevelSettings& settings);

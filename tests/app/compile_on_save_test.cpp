@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "app/fake_env.h"
+#include "compile/batch_script.h"
 #include "compile/console_args.h"
 #include "compile/entity_compile.h"
+#include "compile/stage_lines.h"
 #include "compile/tool_finder.h"
 #include "platform/platform.h"
 #include "support/room_level.h"
@@ -40,7 +42,12 @@ class CompileOnSaveTest : public ::testing::Test {
     env.saves.wait.reset();
     env.doc.SaveWaitOver();
   }
-  std::string Compiling() const { return varnel::CompilingPath(dir.path() + "files", "room"); }
+  // The console's command line of the last launch.
+  varnel::ConsoleArgs Console() const {
+    std::vector<std::string> args = varnel::SplitCommandLine(env.shell.launches.back().parameters);
+    args.push_back(env.shell.launches.back().file);
+    return varnel::ParseConsoleArgs(args).value_or(varnel::ConsoleArgs{});
+  }
 
   TempDir dir;
   FakeEnv env;
@@ -66,7 +73,8 @@ TEST_F(CompileOnSaveTest, ASaveInThreeWritesCompilesOnce) {
   EXPECT_EQ(env.saves.wait, varnel::LevelDocument::kSaveQuietMilliseconds);
   WaitOver();
   ASSERT_EQ(env.shell.launches.size(), 1u);
-  EXPECT_NE(env.shell.launches[0].parameters.find("--compiling"), std::string::npos);
+  EXPECT_TRUE(platform::FileExists(Console().compiling));
+  EXPECT_EQ(Console().why, "Saved: Full compile: no earlier compile of the level on record");
   EXPECT_TRUE(env.doc.save_compile_running());
   EXPECT_FALSE(env.saves.wait) << "nothing waits";
   EXPECT_TRUE(env.prompts.questions.empty());
@@ -77,17 +85,45 @@ TEST_F(CompileOnSaveTest, TwoSavesDuringACompileGiveOneMoreCompile) {
   Saved();
   WaitOver();
   ASSERT_EQ(env.shell.launches.size(), 1u);
-  ASSERT_TRUE(platform::FileExists(Compiling()));
+  const std::string compiling = Console().compiling;
+  ASSERT_TRUE(platform::FileExists(compiling));
   Saved(1s);
   Saved(1s);
   WaitOver();
   WaitOver();
   EXPECT_EQ(env.shell.launches.size(), 1u) << "the first compile still runs";
   // The console ends the run.
-  varnel::FinishCompiledFrom(Compiling(), false);
+  varnel::FinishCompiledFrom(compiling, false);
   WaitOver();
   EXPECT_EQ(env.shell.launches.size(), 2u);
   EXPECT_FALSE(env.saves.wait);
+}
+
+// Two compiles of the level at once (the second waiting in a console's queue,
+// say): the first to end keeps no record, as the .bsp the level is left with
+// is the second's; the second keeps its own.
+TEST_F(CompileOnSaveTest, OfTwoCompilesAtOnceOnlyTheLastToEndKeepsARecord) {
+  dir.Write("maps/room.bsp", "compiled");
+  env.doc.Compile();
+  EXPECT_EQ(Console().why, "Full compile: no earlier compile of the level on record");
+  const std::string first = Console().compiling;
+  dir.Write("maps/room.map", RoomLevel("32 0 16"));
+  env.doc.Compile();
+  const std::string second = Console().compiling;
+  ASSERT_NE(first, second);
+  ASSERT_TRUE(platform::FileExists(first) && platform::FileExists(second));
+
+  const std::string record = varnel::CompiledFromPath(dir.path() + "files", "room");
+  EXPECT_EQ(varnel::FinishCompiledFrom(first, true),
+            "another compile of the level is under way: the next compile is a full one");
+  EXPECT_FALSE(platform::FileExists(record));
+  EXPECT_EQ(varnel::FinishCompiledFrom(second, true), "");
+  EXPECT_FALSE(platform::FileExists(first) || platform::FileExists(second));
+  ASSERT_TRUE(platform::FileExists(record));
+  // The record is the second's: the level as it is now needs no full compile.
+  env.prompts.answers = {true};
+  env.doc.Compile();
+  EXPECT_EQ(Console().why, "Entity-only compile: nothing changed since the last compile");
 }
 
 TEST_F(CompileOnSaveTest, ALevelRemovedAndWrittenAgainCompilesWhenItIsBack) {
@@ -122,6 +158,9 @@ TEST_F(CompileOnSaveTest, CompileOffersEntitiesAloneAndASaveCompilesThemWithoutA
               "info_player_start.\n\nCompile the entities alone? CSG writes them into the "
               "level's .bsp (-onlyents); BSP, VIS and RAD do not run.");
     EXPECT_EQ(env.doc.settings().batch, yes ? entities : full);
+    EXPECT_EQ(Console().why, yes ? "Entity-only compile: only entities changed: info_player_start"
+                                 : "Full compile, as chosen: only entities changed: "
+                                   "info_player_start");
   }
 
   env.doc.SwitchCompileOnSave(true);

@@ -2,12 +2,14 @@
 // recorded by the fake shell and the batch file written for real.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 
 #include "app/fake_env.h"
 #include "app/settings_env.h"
 #include "compile/batch_script.h"
+#include "compile/compile_queue.h"
 #include "compile/console_args.h"
 #include "platform/platform.h"
 #include "support/temp_dir.h"
@@ -20,6 +22,21 @@ using varnel::testing::FakeEnv;
 using varnel::testing::FakeShell;
 using varnel::testing::Native;
 using varnel::testing::TempDir;
+
+// The console's options but the line on which compile it is and why, which
+// the compile-on-save tests look at.
+std::vector<std::string> WithoutWhy(std::vector<std::string> options) {
+  const auto why = std::find(options.begin(), options.end(), "--why");
+  if (why != options.end())
+    options.erase(why, why + std::min<std::ptrdiff_t>(2, options.end() - why));
+  return options;
+}
+std::vector<FakeShell::Launch> WithoutWhy(std::vector<FakeShell::Launch> launches) {
+  for (FakeShell::Launch& launch : launches)
+    launch.parameters =
+        varnel::JoinCommandLine(WithoutWhy(varnel::SplitCommandLine(launch.parameters)));
+  return launches;
+}
 
 TEST(Compile, WritesTheBatchFileAndLaunchesItInTheToolsFolder) {
   const std::string kCsg = "qcsg.exe  \"/maps/arena\"\r\n";
@@ -69,7 +86,7 @@ TEST(Compile, WritesTheBatchFileAndLaunchesItInTheToolsFolder) {
 
     EXPECT_EQ(dir.Read("tools/varnel.bat"), here(c.file));
     EXPECT_EQ(platform::JoinLines(env.doc.settings().batch), here(c.file));
-    EXPECT_EQ(env.shell.launches,
+    EXPECT_EQ(WithoutWhy(env.shell.launches),
               (std::vector<FakeShell::Launch>{{Native(tools + "/varnel.bat"), "", tools, 1}}));
     EXPECT_TRUE(env.prompts.questions.empty());
   }
@@ -104,6 +121,41 @@ TEST(Compile, NoLevelOrAMissingBspFolderStopsBeforeTheBatchIsWritten) {
   EXPECT_TRUE(platform::DirectoryExists(dir / "game/maps"));
   EXPECT_TRUE(platform::FileExists(dir / "tools/varnel.bat"));
   EXPECT_EQ(env.shell.launches.size(), 1u);
+}
+
+// COMPILE with fields left empty names each that is missing, and writes and
+// runs nothing: no batch of blank lines in the root of the current drive.
+TEST(Compile, EmptyLevelOrToolsFolderIsNamedAndNothingIsWritten) {
+  const std::string no_level =
+      "There is no level to compile: choose its .map file in the MAP field.";
+  const std::string no_tools =
+      "There is no tools folder: choose the folder of the compile tools in the Tools dir field.";
+  struct Case {
+    const char* what;
+    bool map, tools, generate;
+    std::string message;
+  } const kCases[] = {
+      {"every field empty", false, false, true, no_level + "\n" + no_tools},
+      {"no tools folder", true, false, true, no_tools},
+      {"no tools folder, the batch as typed", false, false, false, no_tools},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    FakeEnv env;
+    const std::string before = platform::GetCurrentDir();
+    platform::SetCurrentDir(dir.path());
+    if (c.map) env.doc.SetText(LevelField::Map, "/maps/arena.map");
+    if (c.tools) env.doc.SetText(LevelField::ToolsFolder, dir.path());
+    env.doc.SetFlag(LevelField::GenerateBatch, c.generate);
+    env.doc.SetBatch({"echo mine"});
+    env.doc.Compile();
+    platform::SetCurrentDir(before);
+    EXPECT_EQ(env.prompts.messages, std::vector<std::string>{c.message});
+    EXPECT_TRUE(env.shell.launches.empty());
+    EXPECT_EQ(env.doc.settings().batch, std::vector<std::string>{"echo mine"});
+    EXPECT_EQ(platform::ListFiles(dir.path(), "*"), std::vector<std::string>{});
+  }
 }
 
 TEST(Compile, WithGenerateOffTheEditorsTextIsWrittenAsItStands) {
@@ -276,11 +328,12 @@ TEST(Compile, TheConsoleIsHandedTheGameAndPlayWhenDone) {
   platform::CreateDir(dir.path() + "tools");
   env.doc.SetText(LevelField::Map, "/maps/arena.map");
   env.doc.Compile();
-  EXPECT_EQ(env.shell.launches.back().parameters, "");  // no game: nothing to play
+  EXPECT_EQ(WithoutWhy(env.shell.launches).back().parameters, "");  // no game: nothing to play
   // The files folder, where the console's report keeps each compile's figures.
   env.doc.UseFiles(dir.path() + "files dir", "");
   env.doc.Compile();
-  EXPECT_EQ(env.shell.launches.back().parameters, "--files \"" + dir.path() + "files dir\"");
+  EXPECT_EQ(WithoutWhy(env.shell.launches).back().parameters,
+            "--files \"" + dir.path() + "files dir\"");
   env.doc.UseFiles("", "");
 
   env.doc.SetText(LevelField::Game, "/games/my hl/hl.exe");
@@ -297,6 +350,51 @@ TEST(Compile, TheConsoleIsHandedTheGameAndPlayWhenDone) {
     EXPECT_EQ(console->game->parameters, "-game \"my mod\" +map arena");
     EXPECT_EQ(console->play_when_done, when_done);
     EXPECT_EQ(dir.Read("tools/varnel.bat"), batch);
+  }
+}
+
+// While a console compiles, COMPILE offers its queue; the job carries the batch
+// as written, so a later COMPILE that writes the file anew leaves it alone.
+TEST(Compile, WhileAConsoleCompilesTheLevelCanBeAddedToItsQueue) {
+  TempDir dir;
+  FakeEnv env;
+  const std::string tools = dir.path() + "tools";
+  platform::CreateDir(tools);
+  env.doc.SetText(LevelField::ToolsFolder, tools);
+  env.doc.SetText(LevelField::Map, "/maps/arena.map");
+  env.doc.UseFiles(dir.path() + "files", "");
+  varnel::QueueFolder console(varnel::QueueFolder::In(dir.path() + "files"));
+  const struct {
+    const char* what;
+    bool compiling;  // the console's mark
+    bool add;        // the answer
+    bool queued;
+  } kCases[] = {
+      {"no console compiling: a console of its own, nothing asked", false, false, false},
+      {"add to the queue", true, true, true},
+      {"compile now, in a console of its own", true, false, false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    console.Mark(c.compiling);
+    env.prompts.answers = {c.add};
+    env.prompts.questions.clear();
+    const std::size_t launches = env.shell.launches.size();
+    env.doc.Compile();
+    const varnel::QueueFolder::Taken taken = console.Take();
+    ASSERT_EQ(taken.jobs.size(), c.queued ? 1u : 0u);
+    EXPECT_EQ(env.shell.launches.size() - launches, c.queued ? 0u : 1u);
+    EXPECT_EQ(env.prompts.questions,
+              c.compiling ? std::vector<std::string>{"Add to the queue/Compile now: A compile is "
+                                                     "running. Compile arena after it, in the same "
+                                                     "console, or at once in a console of its own?"}
+                          : std::vector<std::string>{});
+    if (!c.queued) continue;
+    const varnel::QueueJob& job = taken.jobs[0];
+    EXPECT_EQ(job.folder, tools);
+    EXPECT_EQ(job.batch_path, Native(tools + "/varnel.bat"));
+    EXPECT_EQ(job.batch, dir.Read("tools/varnel.bat"));
+    EXPECT_EQ(WithoutWhy(job.options), (std::vector<std::string>{"--files", dir.path() + "files"}));
   }
 }
 

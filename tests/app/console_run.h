@@ -30,11 +30,15 @@ struct ConsoleRun {
     const std::string path = dir.Write(name, "#!/bin/sh\n" + script);
     ::chmod(path.c_str(), 0755);
   }
-  ConsoleWindow& Start(const std::string& batch) {
+  // The console on the batch, shown but not started yet.
+  ConsoleWindow& Open(const std::string& batch) {
     console = std::make_unique<ConsoleWindow>(dir.Write("varnel.bat", batch));
     console->resize(900, 500);
     console->show();
-    console->Start();
+    return *console;
+  }
+  ConsoleWindow& Start(const std::string& batch) {
+    Open(batch).Start();
     return *console;
   }
   bool Until(const std::function<bool()>& condition,

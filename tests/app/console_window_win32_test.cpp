@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -39,25 +40,43 @@ struct WindowsConsoleRun : varnel::testing::ConsoleRun {
   }
 };
 
+// A failed VIS ends the run: RAD and the COPY never start, so the game's file is
+// not written; with "Keep going after a failure" every step runs.
 TEST(ConsoleWindowWindows, RunsEachStepInTheInterpreterAndShowsItsState) {
-  WindowsConsoleRun run;
-  _putenv("VARNEL_STAND_IN_FAIL=vis.exe");
-  ConsoleWindow& console = run.Start(
-      "@echo off\r\nqcsg.exe \"my arena\"\r\nqbsp2.exe \"my arena\"\r\nvis.exe \"my arena\"\r\n"
-      "qrad.exe \"my arena\"\r\nCOPY \"my arena.bsp\" game\r\n");
-  ASSERT_TRUE(run.Until([&] { return !console.running(); }));
-  EXPECT_EQ(console.status(), QStringLiteral("Failed: VIS exited with 1"));
-  EXPECT_TRUE(run.StepState(0).startsWith(QStringLiteral("done (0)")));
-  EXPECT_TRUE(run.StepState(1).startsWith(QStringLiteral("done (0)")));
-  EXPECT_TRUE(run.StepState(2).startsWith(QStringLiteral("failed (1)")));
-  EXPECT_TRUE(run.StepState(3).startsWith(QStringLiteral("done (0)")));
-  EXPECT_TRUE(run.StepState(4).startsWith(QStringLiteral("done (0)")));
-  // The tools' own lines, without the runner's step markers.
-  const QString output = console.output();
-  EXPECT_TRUE(output.contains(QStringLiteral("qcsg.exe my arena\n"))) << output.toStdString();
-  EXPECT_TRUE(output.contains(QStringLiteral("qrad.exe my arena\n"))) << output.toStdString();
-  EXPECT_FALSE(output.contains(QStringLiteral("varnel-step"))) << output.toStdString();
-  EXPECT_EQ(run.dir.Read("game"), "qcsg.exe\nqbsp2.exe\nvis.exe\nqrad.exe\n");
+  for (const bool keep_going : {false, true}) {
+    SCOPED_TRACE(keep_going ? "keep going" : "stop at the failure");
+    WindowsConsoleRun run;
+    _putenv("VARNEL_STAND_IN_FAIL=vis.exe");
+    ConsoleWindow& console = run.Open(
+        "@echo off\r\nqcsg.exe \"my arena\"\r\nqbsp2.exe \"my arena\"\r\nvis.exe \"my arena\"\r\n"
+        "qrad.exe \"my arena\"\r\nCOPY \"my arena.bsp\" game\r\n");
+    if (keep_going) console.findChild<QCheckBox*>(QStringLiteral("chkKeepGoing"))->click();
+    console.Start();
+    ASSERT_TRUE(run.Until([&] { return !console.running(); }));
+    EXPECT_TRUE(run.StepState(0).startsWith(QStringLiteral("done (0)")));
+    EXPECT_TRUE(run.StepState(1).startsWith(QStringLiteral("done (0)")));
+    EXPECT_TRUE(run.StepState(2).startsWith(QStringLiteral("failed (1)")));
+    // The tools' own lines, without the runner's step markers.
+    const QString output = console.output();
+    EXPECT_TRUE(output.contains(QStringLiteral("qcsg.exe my arena\n"))) << output.toStdString();
+    EXPECT_FALSE(output.contains(QStringLiteral("varnel-step"))) << output.toStdString();
+    if (keep_going) {
+      EXPECT_EQ(console.status(), QStringLiteral("Failed: VIS exited with 1"));
+      EXPECT_TRUE(run.StepState(3).startsWith(QStringLiteral("done (0)")));
+      EXPECT_TRUE(run.StepState(4).startsWith(QStringLiteral("done (0)")));
+      EXPECT_TRUE(output.contains(QStringLiteral("qrad.exe my arena\n"))) << output.toStdString();
+      EXPECT_EQ(run.dir.Read("game"), "qcsg.exe\nqbsp2.exe\nvis.exe\nqrad.exe\n");
+    } else {
+      EXPECT_EQ(console.status(),
+                QStringLiteral("Failed: VIS exited with 1; the steps after it did not run"));
+      EXPECT_EQ(run.StepState(3), QStringLiteral("skipped"));
+      EXPECT_EQ(run.StepState(4), QStringLiteral("skipped"));
+      EXPECT_FALSE(output.contains(QStringLiteral("qrad.exe"))) << output.toStdString();
+      EXPECT_FALSE(platform::FileExists(run.dir / "game"));
+      // The interpreter waited after VIS and was ended there: RAD never started.
+      EXPECT_FALSE(platform::FileExists(run.dir / "qrad.exe.args"));
+    }
+  }
 }
 
 TEST(ConsoleWindowWindows, StopEndsTheToolTheInterpreterStarted) {

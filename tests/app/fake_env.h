@@ -88,11 +88,30 @@ struct FakeSaveWatcher : SaveWatcher {
   std::chrono::steady_clock::time_point now{};
 };
 
+// The compile console's desktop: notifications and alerts recorded, and the
+// taskbar's progress, which this taskbar shows or not (the title then does).
+struct FakeDesktop : ConsoleDesktop {
+  void Notify(const std::string& title, const std::string& text) override {
+    notes.push_back(title + ": " + text);
+  }
+  void Alert() override { ++alerts; }
+  bool ShowProgress(std::optional<int> percent) override {
+    progress.push_back(percent);
+    return taskbar;
+  }
+  std::vector<std::string> notes;  // "title: text"
+  int alerts = 0;
+  std::vector<std::optional<int>> progress;
+  bool taskbar = false;
+};
+
 // The catalogue row kept under a key of the settings file, "section.key".
 const OptionRow& Row(std::string_view setting);
 
 // The level document wired to all the fakes.
 struct FakeEnv {
+  // Games are looked for nowhere unless a test says where.
+  FakeEnv() { doc.SetGamePlaces({}); }
   FakePrompts prompts;
   FakeDialogs dialogs;
   FakeShell shell;

@@ -47,7 +47,9 @@ TEST(FileDialogs, SharedOpenDialogSetsTitleAndFilterAndOffersTheLastFile) {
   Answer answer;
 
   answer.Next(map);
-  EXPECT_EQ(dialogs.OpenFile("Select MAP File", varnel::kFilterMap), map.toStdString());
+  // The path with the system's separators ("\\" on Windows), as the folder picker's.
+  EXPECT_EQ(dialogs.OpenFile("Select MAP File", varnel::kFilterMap),
+            QDir::toNativeSeparators(map).toStdString());
   EXPECT_EQ(answer.title, QStringLiteral("Select MAP File"));
   EXPECT_EQ(answer.filter, QStringLiteral("MAP Files (*.map)"));
 
@@ -68,7 +70,8 @@ TEST(FileDialogs, SaveDialogAddsNoExtensionAndAsksNothing) {
   QtDialogs dialogs(&owner);
   Answer answer;
   answer.Next(target);
-  EXPECT_EQ(dialogs.SaveFile("Save BAT File", varnel::kFilterBat), target.toStdString());
+  EXPECT_EQ(dialogs.SaveFile("Save BAT File", varnel::kFilterBat),
+            QDir::toNativeSeparators(target).toStdString());
   EXPECT_EQ(answer.filter, QStringLiteral("BAT Files (*.bat)"));
   EXPECT_FALSE(answer.confirm_overwrite);
   EXPECT_TRUE(answer.default_suffix.isEmpty());

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QHelpEvent>
 #include <QLineEdit>
+#include <QTabWidget>
 #include <QToolTip>
 #include <string>
 
@@ -103,13 +104,30 @@ TEST(HintsTest, EveryOptionExplainsItselfAndEveryStageToggleShowsItsLine) {
   window.Type("edTools", "");
   EXPECT_FALSE(HoverHint(window.W("edTools")).contains(QStringLiteral("VIS:")));
 
-  // An empty threads field says what it stands for.
-  const QString cores = QStringLiteral("empty: all %1 cores").arg(platform::LogicalProcessors());
-  for (const char* name : {"edQCSGThreads", "edQBSPThreads", "edVISThreads", "edQRADThreads"}) {
-    auto* edit = window.form->findChild<QLineEdit*>(QString::fromLatin1(name));
-    EXPECT_EQ(edit->placeholderText(), cores) << name;
-    EXPECT_TRUE(HoverHint(edit).contains(cores)) << name;
+  // An empty threads field says what it stands for, in the longest form it
+  // shows whole once its page is laid out; the hint says it in full.
+  const QString n = QString::number(platform::LogicalProcessors());
+  const QStringList forms = {QStringLiteral("empty: all %1 cores").arg(n),
+                             QStringLiteral("all %1 cores").arg(n), QStringLiteral("all %1").arg(n),
+                             n};
+  auto* pages = window.form->findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+  int checked = 0;
+  for (int page = 0; page < pages->count(); ++page) {
+    pages->setCurrentIndex(page);
+    QCoreApplication::processEvents();
+    for (const char* name : {"edQCSGThreads", "edQBSPThreads", "edVISThreads", "edQRADThreads"}) {
+      auto* edit = window.form->findChild<QLineEdit*>(QString::fromLatin1(name));
+      if (!edit->isVisible()) continue;
+      ++checked;
+      const QString shown = edit->placeholderText();
+      EXPECT_TRUE(forms.contains(shown)) << name << ": " << shown.toStdString();
+      EXPECT_LE(edit->fontMetrics().horizontalAdvance(shown), edit->width() - 6)
+          << name << ": " << shown.toStdString() << " in " << edit->width();
+      EXPECT_TRUE(HoverHint(edit).contains(forms.front())) << name;
+    }
   }
+  EXPECT_EQ(checked, 4);
+  pages->setCurrentIndex(0);
   QToolTip::hideText();
 }
 

@@ -191,4 +191,13 @@ TEST(ConsoleLeak, ShowLeakOpensTheViewOfTheLevelFromTheBannerAndTheStepRow) {
   EXPECT_EQ(console.leak_view(), view);
 }
 
+// Save Picture... starts beside the level, whatever the current folder (the
+// console runs in the tools folder).
+TEST(LeakView, SavePictureStartsBesideTheLevel) {
+  const std::string level = varnel::testing::Native("/work/maps/rooms3.map");
+  LeakView view(level, varnel::testing::Native("/work/maps/rooms3.pts"), std::nullopt);
+  EXPECT_EQ(view.SuggestedPicturePath().toStdString(),
+            varnel::testing::Native("/work/maps/rooms3-leak.png"));
+}
+
 }  // namespace

@@ -76,6 +76,31 @@ TEST(FolderPicker, OpensOnTheCurrentFolderAndListsTheChainAndSubfolders) {
       picker.findChild<QLabel*>(QStringLiteral("lblDir"))->text().contains(QStringLiteral("/")));
 }
 
+// The drive box names drives as the system writes them, and the folders come in
+// the system's order: Windows lists them without regard to case.
+TEST(FolderPicker, DrivesAndFolderOrderFollowTheSystem) {
+  QTemporaryDir tmp;
+  const QString base = QDir(tmp.path()).canonicalPath();
+  for (const char* name : {"b", "C", "a"}) QDir(base).mkpath(QString::fromLatin1(name));
+  FolderPicker picker(nullptr);
+  picker.setDirectory(base);
+  QListWidget* list = List(picker);
+  QStringList listed;
+  for (int i = list->count() - 3; i < list->count(); ++i) listed << list->item(i)->text().trimmed();
+#ifdef _WIN32
+  EXPECT_EQ(listed, (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("C")}));
+#else
+  EXPECT_EQ(listed, (QStringList{QStringLiteral("C"), QStringLiteral("a"), QStringLiteral("b")}));
+#endif
+  auto* drives = picker.findChild<QComboBox*>(QStringLiteral("DriveComboBox1"));
+  ASSERT_GT(drives->count(), 0);
+  for (int i = 0; i < drives->count(); ++i)
+    EXPECT_EQ(drives->itemText(i), QDir::toNativeSeparators(drives->itemText(i)));
+  // The box shows the drive of the open folder.
+  EXPECT_TRUE(
+      QDir::toNativeSeparators(base).startsWith(drives->currentText(), Qt::CaseInsensitive));
+}
+
 TEST(FolderPicker, OkReturnsTheOpenFolderNotTheHighlightedOne) {
   QTemporaryDir tmp;
   const QString base = QDir(tmp.path()).canonicalPath();

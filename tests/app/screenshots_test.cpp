@@ -2,14 +2,25 @@
 // Runs only when VARNEL_SCREENSHOT_DIR names the folder to write them to.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QToolButton>
+#include <QVBoxLayout>
 #include <filesystem>
 
 #include "app/console/leak_view.h"
 #include "app/dialogs/dir.h"
+#include "compile/step_times.h"
 #include "console_run.h"
+#include "fake_env.h"
 #include "support/test_data.h"
 #include "test_window.h"
 
@@ -32,6 +43,44 @@ TEST(Screenshots, WindowTabsAndFolderPicker) {
   picker.setDirectory(QStringLiteral("/usr/share"));
   picker.show();
   EXPECT_TRUE(picker.grab().save(out + QStringLiteral("/folder-picker.png")));
+}
+
+// The game picker open over the Files page, and the first run's line in the
+// banner's place, with Half-Life and two mods in a Steam library.
+TEST(Screenshots, GamePickerAndFirstRunLine) {
+  const QString out = qEnvironmentVariable("VARNEL_SCREENSHOT_DIR");
+  if (out.isEmpty()) GTEST_SKIP() << "VARNEL_SCREENSHOT_DIR not set";
+  QTemporaryDir home;
+  const QString game =
+      home.filePath(QStringLiteral(".local/share/Steam/steamapps/common/Half-Life"));
+  for (const char* mod : {"valve", "gearbox", "mymod"}) QDir(game).mkpath(QString::fromLatin1(mod));
+  const auto write = [](const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  };
+  write(game + QStringLiteral("/hl_linux"), "");
+  write(game + QStringLiteral("/hl.exe"), "MZ");
+  write(game + QStringLiteral("/valve/liblist.gam"), "game \"Half-Life\"\n");
+  write(game + QStringLiteral("/gearbox/liblist.gam"), "game \"Opposing Force\"\n");
+  write(game + QStringLiteral("/mymod/liblist.gam"), "game \"My Mod\"\n");
+
+  TestWindow window;
+  window.doc().SetGamePlaces(
+      {{home.filePath(QStringLiteral(".local/share/Steam")).toStdString()}, {}});
+  MainWindow& form = *window.form;
+  form.show();
+  EXPECT_TRUE(form.grab().save(out + QStringLiteral("/files-first-run.png")));
+
+  form.findChild<QToolButton*>(QStringLiteral("btnHalfLifeExe"))->click();
+  auto* menu = form.findChild<QMenu*>(QStringLiteral("menuGames"));
+  QApplication::processEvents();
+  QPixmap picture = form.grab();
+  QPainter painter(&picture);
+  painter.drawPixmap(form.mapFromGlobal(menu->pos()), menu->grab());
+  painter.end();
+  menu->hide();
+  EXPECT_TRUE(picture.save(out + QStringLiteral("/game-picker.png")));
 }
 
 // Stand-in tools that print the kind of output the compile tools print: a
@@ -84,6 +133,82 @@ TEST(Screenshots, CompileConsoleFinishedAndLeak) {
     EXPECT_TRUE(run.console->grab().save(out + QStringLiteral("/") + QString::fromLatin1(name) +
                                          QStringLiteral(".png")));
   }
+}
+
+// The console part way through the first of three levels, with the queue, the
+// progress bar and the time left from two earlier compiles; then the word the
+// desktop is given when the queue has ended behind another window.
+TEST(Screenshots, ConsoleQueueProgressAndNotification) {
+  const QString out = qEnvironmentVariable("VARNEL_SCREENSHOT_DIR");
+  if (out.isEmpty()) GTEST_SKIP() << "VARNEL_SCREENSHOT_DIR not set";
+  varnel::testing::ConsoleRun run;
+  WriteTalkingTools(run);
+  // The level a real compile made, which this CSG leaves alone, for the report after BSP.
+  run.dir.Write("arena.bsp", varnel::testing::TestData("rooms3.bsp"));
+  run.dir.Write("varnel.wad", varnel::testing::TestData("varnel.wad"));
+  run.Tool("qcsg.exe",
+           "echo 'qcsg: building brushes of arena.map'\n"
+           "echo 'Warning: texture axis perpendicular to face (brush 17, side 3)'\n");
+  run.Tool("vis.exe",
+           "echo 'BasePortalVis: 220 portals'\nprintf 'LeafThread: 10%%...20%%...30%%...'\n"
+           "while [ ! -e go ]; do sleep 0.05; done\necho '40%...100%'\n");
+  std::filesystem::create_directories(run.dir / "game maps");
+  const std::string batch =
+      "qcsg.exe arena\r\nqbsp2.exe arena\r\nvis.exe arena\r\nqrad.exe arena\r\n"
+      "COPY arena.bsp \"game maps\"\r\nCOPY arena.pts \"game maps\"\r\n";
+  // Two earlier compiles of the same batch: about two and a half minutes, most of it VIS and RAD.
+  const std::string files = run.dir / "files";
+  const std::int64_t key = varnel::BatchKey(varnel::PlanBatch(batch, varnel::EnvironmentVariable));
+  for (int compile = 0; compile < 2; ++compile) {
+    varnel::map::Compile line{"2026-12-15 10:00:00", {{"batch", key}, {"steps", 6}}};
+    const std::int64_t ms[] = {4000, 9000, 62000, 71000, 20, 20};
+    for (int i = 0; i < 6; ++i)
+      line.figures["step" + std::to_string(i + 1)] = ms[i] + compile * 500;
+    ASSERT_EQ(varnel::KeepStepTimes(varnel::StepTimesPath(files, "arena"), line), "");
+  }
+  varnel::testing::FakeDesktop desktop;
+  run.console = std::make_unique<ConsoleWindow>(run.dir.Write("varnel.bat", batch));
+  run.console->SetDesktop(&desktop, [] { return false; });
+  run.console->SetReport(files, 80);
+  run.console->resize(1000, 600);
+  run.console->show();
+  run.console->Start();
+  for (const char* level : {"castle", "docks"})
+    run.console->Queue({run.dir.path(),
+                        run.dir / (std::string(level) + ".bat"),
+                        std::string("qcsg.exe ") + level + "\r\nqbsp2.exe " + level + "\r\n",
+                        {}});
+  ASSERT_TRUE(run.Until([&] { return run.console->output().contains(QStringLiteral("30%")); }));
+  // The report after BSP lays itself out first.
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  EXPECT_TRUE(run.console->grab().save(out + QStringLiteral("/console-queue.png")));
+
+  run.Release("go");
+  ASSERT_TRUE(run.Until([&] { return !desktop.notes.empty(); }, std::chrono::seconds(20)));
+  // The notification as the desktop shows it: the program's icon, the title and the text.
+  const std::string& note = desktop.notes.front();
+  const std::size_t colon = note.find(": ", note.find("levels"));
+  QFrame bubble;
+  bubble.setStyleSheet(
+      QStringLiteral("QFrame { background: #2b2e33; border-radius: 8px; } "
+                     "QLabel { color: #f0f0f0; }"));
+  auto* icon = new QLabel(&bubble);
+  icon->setPixmap(QApplication::windowIcon().pixmap(48, 48));
+  auto* title = new QLabel(QString::fromStdString(note.substr(0, colon)), &bubble);
+  QFont bold = title->font();
+  bold.setBold(true);
+  title->setFont(bold);
+  auto* text = new QLabel(QString::fromStdString(note.substr(colon + 2)), &bubble);
+  auto* words = new QVBoxLayout;
+  words->addWidget(title);
+  words->addWidget(text);
+  auto* layout = new QHBoxLayout(&bubble);
+  layout->addWidget(icon, 0, Qt::AlignTop);
+  layout->addLayout(words, 1);
+  bubble.resize(420, bubble.sizeHint().height());
+  bubble.show();
+  EXPECT_TRUE(bubble.grab().save(out + QStringLiteral("/console-notification.png")));
+  EXPECT_TRUE(run.console->grab().save(out + QStringLiteral("/console-queue-done.png")));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 
 #include "platform/platform.h"
 #include "test_window.h"
@@ -29,6 +30,12 @@ TEST(SettingsWindow, TheFileFillsTheWindowAndTheCloseSavesItWithTheHandMadeSecti
   platform::WriteFileBytes(wads, "base.wad\r\n");
 
   window.form->show();
+  // The compile, and any question it asks, comes once the window is on screen,
+  // never as a lone box before it.
+  EXPECT_TRUE(window.shell.launches.empty());
+  for (int i = 0; i < 200 && window.shell.launches.empty(); ++i) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
   EXPECT_TRUE(window.prompts.errors.empty());
   EXPECT_EQ(window.Text("edMAP"), "/maps/castle.map");
   EXPECT_EQ(window.doc().settings().versions.minutes, 12);

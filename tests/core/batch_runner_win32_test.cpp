@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <thread>
+#include <vector>
 
 #include "compile/batch_runner.h"
 #include "platform/platform.h"
@@ -78,6 +79,39 @@ TEST(BatchRunnerWindows, OutputAroundTheMarkersIsKeptWhole) {
   runner.Run("@cmd /d /c \"set /p =50%%<nul\"\r\n@echo ::varnel-step\r\n", {dir.path(), {}});
   EXPECT_EQ(recorder.output, "50%::varnel-step\r\n");
   EXPECT_EQ(recorder.events, (std::vector<std::string>{"start 1", "end 1 0", "finished"}));
+}
+
+// With a go-on rule the interpreter waits after each step for the runner's word,
+// however long the rule takes: the step after one the rule stops at never
+// starts, even a COPY, which the interpreter carries out itself at once; and a
+// wait the rule lets go on from leaves ERRORLEVEL as the step set it.
+TEST(BatchRunnerWindows, TheStepAfterOneTheRuleStopsAtNeverStarts) {
+  for (const bool keep_going : {true, false}) {
+    SCOPED_TRACE(keep_going ? "going on" : "stopping");
+    TempDir dir;
+    dir.Write("src.txt", "x");
+    BatchRecorder recorder;
+    varnel::BatchRunner runner(recorder);
+    // A rule that takes its time: the interpreter waits for it all the same.
+    runner.SetGoOn([&](const varnel::LineResult& line) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      return keep_going || line.exit_code == 0;
+    });
+    const varnel::BatchResult result = runner.Run(
+        "@cmd /d /c exit 0\r\n@cmd /d /c exit 3\r\n@echo errorlevel %ERRORLEVEL%\r\n"
+        "@COPY src.txt after.txt >nul\r\n",
+        {dir.path(), {}});
+    std::vector<std::string> events{"start 1", "end 1 0", "start 2", "end 2 3 failed"};
+    if (keep_going) {
+      events.insert(events.end(), {"start 4", "end 4 0"});
+      EXPECT_NE(recorder.output.find("errorlevel 3"), std::string::npos) << recorder.output;
+    }
+    events.push_back("finished");
+    EXPECT_EQ(recorder.events, events);
+    EXPECT_EQ(result.cut_short, !keep_going);
+    EXPECT_EQ(platform::FileExists(dir / "after.txt"), keep_going);
+    EXPECT_EQ(recorder.output.find("VARNEL_GO"), std::string::npos) << recorder.output;
+  }
 }
 
 TEST(BatchRunnerWindows, RunsABatchFileInTheFolderAndReportsAMissingOne) {

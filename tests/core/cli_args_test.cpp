@@ -33,7 +33,9 @@ TEST_F(CliTest, BadUsageIsOneLineOnStandardErrorWithExitStatusTwo) {
       {{"compile", "--set", "tools.qcsgName="}, "the tool's name must be one line, not empty"},
       {{"compile", "--set", "tools.csgName=hlcsg"}, "unknown settings key: tools.csgName"},
       {{"compile", "--set", "buttons.VCTimer=ten"}, "the value must be a number"},
-      {{"compile", "a.ini", "b.ini"}, "unexpected argument: b.ini"},
+      // Several settings files are a queue of levels; the game starts on one.
+      {{"compile", "--play", "a.ini", "b.ini"}, "--play starts the game on one level"},
+      {{"report", "a.bsp", "a.ini", "b.ini"}, "unexpected argument: b.ini"},
       {{"versions"}, "versions needs an action"},
       {{"versions", "purge"}, "unknown versions action: purge"},
       {{"versions", "rollback"}, "rollback needs a version number"},

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -372,6 +373,73 @@ TEST_F(CliCompileTest, WithGenerateOffTheBatchThatIsThereRuns) {
 
 // The program itself, copied into a folder of its own with varnel.ini beside
 // it, started from another folder without a terminal.
+// Three levels in one tools folder, one after the other, whatever the one before
+// did; the table at the end and the exit status tell the worst.
+TEST_F(CliCompileTest, AQueueCompilesEachLevelAndEndsWithATable) {
+  WriteTool(level.tools + "/vis.exe",
+            "for last; do :; done\necho \"vis $last\"\n"
+            "case \"$last\" in *castle) echo 'Error: no portal file'; exit 3;; esac\n"
+            "echo vis.exe >> \"$last.bsp\"\n");
+  const auto settings_of = [&](const std::string& level_name) {
+    const std::string map = dir.Write("my maps/" + level_name + ".map", "{}");
+    return dir.Write(level_name + ".ini", "[files]\r\nmap=" + map + "\r\nbsp=" + level.bsp +
+                                              "\r\ntools=" + level.tools + "\r\n");
+  };
+  const std::string arena = settings_of("arena"), castle = settings_of("castle"),
+                    docks = settings_of("docks");
+  struct Case {
+    const char* what;
+    std::vector<std::string> files;
+    int exit;
+    std::string table;
+    std::vector<std::string> copied;  // levels that reached the game folder
+  } const kCases[] = {
+      {"the second fails",
+       {arena, castle, docks},
+       1,
+       "==> Queue: 3 of 3 levels compiled\n  level   result   time\n  arena   done     m:ss\n"
+       "  castle  failed   m:ss\n  docks   done     m:ss\n",
+       {"arena", "docks"}},
+      {"a settings file that is not there",
+       {arena, dir / "gone.ini", docks},
+       2,
+       "==> Queue: 3 of 3 levels compiled\n  level     result   time\n  arena     done     m:ss\n"
+       "  gone.ini  not run  m:ss\n  docks     done     m:ss\n",
+       {"arena", "docks"}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    for (const char* each : {"arena", "castle", "docks"})
+      std::filesystem::remove(level.bsp + "/" + each + ".bsp");
+    std::vector<std::string> args{"compile"};
+    args.insert(args.end(), c.files.begin(), c.files.end());
+    auto run = Run(args);
+    run.out = NoTimes(run.out);
+    EXPECT_EQ(run.exit, c.exit) << run.err;
+    // Each level ran in turn, under a header of its own.
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < c.files.size(); ++i) {
+      const std::string header = "==> Level " + std::to_string(i + 1) +
+                                 " of 3: " + platform::ExtractFileName(c.files[i]) + "\n";
+      at = run.out.find(header, at);
+      EXPECT_NE(at, std::string::npos) << header << run.out;
+    }
+    EXPECT_TRUE(run.out.ends_with(c.table)) << run.out;
+    for (const char* each : {"arena", "castle", "docks"}) {
+      const bool copied = std::find(c.copied.begin(), c.copied.end(), each) != c.copied.end();
+      EXPECT_EQ(std::filesystem::exists(level.bsp + "/" + each + ".bsp"), copied) << each;
+    }
+  }
+  // Each clean compile kept its steps' times for the next one's estimate; the
+  // failed one kept none.
+  EXPECT_TRUE(Has(dir.Read("vc/arena/arena.times"), " batch=")) << dir.Read("vc/arena/arena.times");
+  EXPECT_FALSE(std::filesystem::exists(dir / "vc/castle/castle.times"));
+
+  const auto play = Run({"compile", "--play", arena, docks});
+  EXPECT_EQ(play.exit, 2);
+  EXPECT_TRUE(Has(play.err, "--play starts the game on one level")) << play.err;
+}
+
 class CliProgramTest : public CliCompileTest {
  protected:
   CliProgramTest() {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -38,6 +39,8 @@ class CliTest : public ::testing::Test {
   FolderProbe program_folder_probe;
   // What starts the game for --play; nullptr: the system's launcher.
   ShellLauncher* launcher = nullptr;
+  // Where Steam is for games and files.game; nothing: the system's Steam folders.
+  std::optional<std::vector<std::string>> steam_folders;
 
  private:
   CliRun RunWith(const std::vector<std::string>& args, bool terminal, const std::string& typed,
@@ -46,8 +49,9 @@ class CliTest : public ::testing::Test {
     all.insert(all.end(), args.begin(), args.end());
     std::ostringstream out, err;
     std::istringstream in(typed);
-    cli::CliIo io{
-        out, err, in, terminal, false, program_folder_probe, launcher, std::move(keep_watching)};
+    cli::CliIo io{out,      err,           in,
+                  terminal, false,         program_folder_probe,
+                  launcher, steam_folders, std::move(keep_watching)};
     CliRun run;
     run.exit = cli::RunCli(all, io);
     run.out = out.str();

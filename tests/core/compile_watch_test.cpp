@@ -297,6 +297,34 @@ TEST(CompileWatch, CountsFaultsNotLines) {
        1,
        {{"leak", "BSP", 1, "at (1344 320 208)"}, {"stale-err", "VIS", 2, ""}},
        ""},
+      {"RAD's bad surface extents: the face's texture, then its corners",
+       {{},
+        {},
+        {},
+        {"\r     5 /    88\r     6 /    88Error: \nfor Face 6 (texture varnel_grey) at \n"
+         "(1024.000 1024.000 0.000) (1024.000 1024.000 256.000) (1024.000 520.000 256.000) "
+         "(1024.000 520.000 0.000) \nError: Bad surface extents (32 x 16)\n",
+         1}},
+       1,
+       0,
+       0,
+       {{"bad-extents", "RAD", 1, "at (1024 1024 0), texture varnel_grey"}},
+       ""},
+      {"RAD without CSG's .wa_: warnings, then the error they lead to",
+       {{},
+        {},
+        {},
+        {"Warning: Couldn't open arena.wa_\nOpening wad files from directories:\n"
+         "Warning: No wad directories have been set.\n"
+         "Error: Could not locate wad file varnel.wad\nError: Could not locate WAD file\n"
+         "Description: The compile tools could not locate a wad file that the map was "
+         "referencing.\n",
+         1}},
+       2,
+       0,
+       0,
+       {{"wa-missing", "RAD", 1, ""}, {"wad-missing", "RAD", 1, "file varnel.wad"}},
+       "The compile tools could not locate a wad file that the map was referencing."},
       {"lines no row knows",
        {{"Warning: odd face 1\nWarning: odd face 2\nError: bad 1\n"}},
        1,

@@ -205,6 +205,29 @@ TEST(ToolFinder, TheToolsHintSaysWhatWillRunAndWhetherItIsThere) {
       << hint;
 }
 
+// The default names missing and SDHLT's tools in the folder: the hint says
+// what the folder has, which COMPILE will offer, not only "not found".
+TEST(ToolFinder, TheToolsHintNamesTheKnownToolsTheFolderHas) {
+  TempDir dir;
+  LevelSettings s;
+  s.tools_folder = ToolsFolder(dir, {"hlcsg.exe", "hlbsp.exe", "hlvis.exe", "hlrad.exe"});
+  std::string hint = varnel::ToolsHint(s);
+  EXPECT_NE(hint.find("\nCSG: qcsg.exe, not found\n"), std::string::npos) << hint;
+  EXPECT_TRUE(hint.ends_with(
+      "\nThe folder has hlcsg.exe, hlbsp.exe, hlvis.exe and hlrad.exe; COMPILE offers to use "
+      "them."))
+      << hint;
+  s.tool_names = {"hlcsg.exe", "hlbsp.exe", "hlvis.exe", "qrad.exe"};
+  EXPECT_TRUE(
+      varnel::ToolsHint(s).ends_with("\nThe folder has hlrad.exe; COMPILE offers to use it."));
+  s.tool_names[3] = "hlrad.exe";
+  EXPECT_EQ(varnel::ToolsHint(s).find("The folder has"), std::string::npos);
+  // A first run finds the folder among others only when it has every stage's tool.
+  EXPECT_EQ(varnel::FolderWithKnownTools({dir / "missing", dir.path(), s.tools_folder}),
+            s.tools_folder);
+  EXPECT_EQ(varnel::FolderWithKnownTools({dir.path()}), "");
+}
+
 TEST(ToolFinder, TakenNamesGoIntoTheSectionInUseAndNothingElseChanges) {
   TempDir dir;
   const std::string before =

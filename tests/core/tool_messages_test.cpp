@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "map/map_file.h"
 #include "platform/platform.h"
 #include "support/test_data.h"
 
@@ -81,6 +82,46 @@ TEST(ToolMessages, EveryRowMeetsALineAndNoLineMeetsTwoRows) {
       EXPECT_EQ(kept->second == varnel::Severity::kLeak, row.severity == varnel::Severity::kLeak);
     }
   }
+}
+
+// CSG numbers entities and brushes in the file's order, func_group entities and
+// their brushes too, though it merges those into the world. Its lines for
+// rooms2-group.map (a texture scale of 0.001 on a brush of the world, of two
+// func_group and of a func_wall) name, through the map reader, exactly the
+// brushes with that scale.
+TEST(ToolMessages, TheBrushALineNamesIsTheLevelsWithFuncGroupsCounted) {
+  const std::string text = varnel::testing::TestData("rooms2-group.map");
+  const std::vector<std::string> file = platform::SplitLines(text);
+  const varnel::map::MapFile level = varnel::map::ReadMap(text);
+  const auto scaled = [&](const varnel::map::Brush& brush) {
+    return file.at(static_cast<std::size_t>(brush.faces.at(0).line - 1)).ends_with(" 0.001 0.001");
+  };
+  std::set<const varnel::map::Brush*> named;
+  for (const char* line : {
+           "    18 /    22  (81%: est. time to completion <1 sec)   Warning: Entity 0, Brush 18: "
+           "Malformed texture alignment (texture VARNEL_GREY): Bad surface extents.",
+           "    20 /    22  (90%: est. time to completion <1 sec)   Warning: Entity 1, Brush 1: "
+           "Malformed texture alignment (texture VARNEL_GREY): Bad surface extents.",
+           "    21 /    22  (95%: est. time to completion <1 sec)   Warning: Entity 3, Brush 0: "
+           "Malformed texture alignment (texture VARNEL_GREY): Bad surface extents.",
+           "Warning: Entity 2, Brush 1: Malformed texture alignment (texture VARNEL_GREY): Bad "
+           "surface extents.",
+       }) {
+    SCOPED_TRACE(line);
+    const auto match = varnel::MatchToolMessage(line);
+    ASSERT_TRUE(match);
+    const varnel::map::Brush* brush =
+        varnel::map::ToolBrush(level, match->place.entity, match->place.brush);
+    ASSERT_NE(brush, nullptr);
+    EXPECT_TRUE(scaled(*brush));
+    named.insert(brush);
+  }
+  std::size_t all = 0;
+  for (const auto& entity : level.entities)
+    for (const auto& brush : entity.brushes) all += scaled(brush) ? 1 : 0;
+  EXPECT_EQ(named.size(), all);
+  EXPECT_EQ(level.entities[1].ClassName(), "func_group");
+  EXPECT_EQ(level.entities[3].ClassName(), "func_group");
 }
 
 TEST(ToolMessages, PatternsTakeNumbersAndTextAsTheToolsPrintThem) {

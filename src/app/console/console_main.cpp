@@ -13,7 +13,6 @@
 #include "app/console/console_window.h"
 #include "app/first_picture.h"
 #include "compile/console_args.h"
-#include "compile/entity_compile.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
@@ -29,12 +28,8 @@ int main(int argc, char* argv[]) {
   ConsoleWindow window(args->batch);
   if (args->game) window.SetGame(*args->game, args->play_when_done);
   window.SetReport(args->files, args->warn_percent);
-  // What the compile was made from becomes the level's record after a clean run.
-  if (!args->compiling.empty())
-    QObject::connect(&window, &ConsoleWindow::finished, &window, [&window, &args] {
-      const std::string problem = varnel::FinishCompiledFrom(args->compiling, window.succeeded());
-      if (!problem.empty()) std::fprintf(stderr, "varnel-console: %s\n", problem.c_str());
-    });
+  // Which compile this is, and what it was made from for the level's record.
+  window.SetCompile(args->why, args->compiling);
   if (args->exit_when_done)
     QObject::connect(&window, &ConsoleWindow::finished, &app, &QApplication::quit,
                      Qt::QueuedConnection);
@@ -44,8 +39,5 @@ int main(int argc, char* argv[]) {
   AfterFirstPicture(
       &window, [&window] { window.Start(); }, std::chrono::seconds(1));
   window.show();
-  const int status = app.exec();
-  // Closed before the run's end: the compile runs no more.
-  if (!args->compiling.empty()) varnel::FinishCompiledFrom(args->compiling, false);
-  return status;
+  return app.exec();
 }

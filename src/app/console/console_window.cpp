@@ -17,48 +17,53 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "app/console/console_desktop.h"
 #include "app/console/leak_view.h"
 #include "app/console/output_view.h"
+#include "app/console/queue_panel.h"
 #include "app/console/report_panel.h"
+#include "app/qt_text.h"
 #include "compile/compile_report.h"
+#include "compile/console_args.h"
+#include "compile/entity_compile.h"
 #include "compile/problem_text.h"
 #include "compile/shell_launch.h"
+#include "compile/step_times.h"
 #include "platform/platform.h"
+#include "platform/user_folder.h"
+#include "settings/ini_file.h"
 
 namespace {
 
 using varnel::OutputKind;
 using varnel::StepState;
 
-QString Q(const std::string& s) {
-  return QString::fromUtf8(s);
-}
-
 using output_colours::kError;
 using output_colours::kLeak;
 using output_colours::kWarning;
 const QColor kDone(0x3a, 0x9a, 0x4a);
 
-constexpr int kRefreshMs = 100;  // the view repaints at most ten times a second
+constexpr int kRefreshMs = 100;     // the view repaints at most ten times a second
+constexpr int kQueuePollMs = 1000;  // the queue folder is looked at once a second
 
 QString StepStateText(const varnel::WatchedStep& step, varnel::BatchClock::time_point now) {
   switch (step.state) {
     case StepState::kWaiting:
       return QStringLiteral("waiting");
     case StepState::kRunning:
-      return QStringLiteral("running, ") + Q(varnel::FormatDuration(now - step.started));
+      return QStringLiteral("running, ") + ToQ(varnel::FormatDuration(now - step.started));
     case StepState::kDone:
-      if (!step.note.empty()) return QStringLiteral("done: ") + Q(step.note);
+      if (!step.note.empty()) return QStringLiteral("done: ") + ToQ(step.note);
       return QStringLiteral("done (%1) in %2")
           .arg(step.exit_code)
-          .arg(Q(varnel::FormatDuration(step.ended - step.started)));
+          .arg(ToQ(varnel::FormatDuration(step.ended - step.started)));
     case StepState::kFailed:
       if (step.stopped)
         return QStringLiteral("stopped after ") +
-               Q(varnel::FormatDuration(step.ended - step.started));
+               ToQ(varnel::FormatDuration(step.ended - step.started));
       return QStringLiteral("failed (%1) in %2")
           .arg(step.exit_code)
-          .arg(Q(varnel::FormatDuration(step.ended - step.started)));
+          .arg(ToQ(varnel::FormatDuration(step.ended - step.started)));
     case StepState::kSkipped:
       return QStringLiteral("skipped");
   }
@@ -79,6 +84,12 @@ ConsoleWindow::ConsoleWindow(const std::string& batch_path, QWidget* parent)
   big.setPointSizeF(big.pointSizeF() * 1.3);
   big.setBold(true);
   status_->setFont(big);
+
+  compile_note_ = new QLabel(this);
+  compile_note_->setObjectName(QStringLiteral("lblCompile"));
+  compile_note_->setWordWrap(true);
+  compile_note_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  compile_note_->hide();
 
   leak_ = new QLabel(this);
   leak_->setObjectName(QStringLiteral("lblLeak"));
@@ -144,10 +155,14 @@ ConsoleWindow::ConsoleWindow(const std::string& batch_path, QWidget* parent)
   problem_layout->addWidget(problems_, 1);
   problem_layout->addWidget(problem_text_);
   problem_layout->addWidget(show_on_level_, 0, Qt::AlignRight);
+  queue_panel_ = new QueuePanel(this);
+  queue_panel_->hide();
   auto* left = new QSplitter(Qt::Vertical, this);
+  left->addWidget(queue_panel_);
   left->addWidget(steps_);
   left->addWidget(problem_box);
-  left->setStretchFactor(1, 1);
+  left->setStretchFactor(0, 0);
+  left->setStretchFactor(2, 1);
 
   auto* split = new QSplitter(this);
   split->addWidget(left);
@@ -178,10 +193,18 @@ ConsoleWindow::ConsoleWindow(const std::string& batch_path, QWidget* parent)
       QStringLiteral("Off: after a step fails or finds a leak, the later steps and the COPY "
                      "lines do not run, so a broken level never replaces a good one in the "
                      "game folder"));
+  notify_ = new QCheckBox(QStringLiteral("Notify when done"), this);
+  notify_->setObjectName(QStringLiteral("chkNotify"));
+  notify_->setChecked(true);
+  notify_->setToolTip(
+      QStringLiteral("When the compile ends while this window is not in front, a desktop "
+                     "notification says how it went and the taskbar entry asks for attention"));
+  progress_ = new ProgressRow(this);
 
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(counts_, 1);
   buttons->addWidget(keep_going_);
+  buttons->addWidget(notify_);
   buttons->addWidget(next_error_);
   buttons->addWidget(save_);
   buttons->addWidget(stop_);
@@ -192,6 +215,8 @@ ConsoleWindow::ConsoleWindow(const std::string& batch_path, QWidget* parent)
   status_row->addWidget(status_, 1);
   status_row->addWidget(report_status_);
   layout->addLayout(status_row);
+  layout->addWidget(compile_note_);
+  layout->addWidget(progress_);
   auto* leak_row = new QHBoxLayout;
   leak_row->addWidget(leak_, 1);
   leak_row->addWidget(show_leak_);
@@ -211,6 +236,10 @@ ConsoleWindow::ConsoleWindow(const std::string& batch_path, QWidget* parent)
   connect(save_, &QPushButton::clicked, this, &ConsoleWindow::SaveOutputAs);
   connect(show_leak_, &QPushButton::clicked, this, &ConsoleWindow::ShowLeak);
   connect(keep_going_, &QCheckBox::toggled, this, &ConsoleWindow::SetKeepGoing);
+  connect(notify_, &QCheckBox::toggled, this, &ConsoleWindow::SetNotify);
+  queue_poll_.setInterval(kQueuePollMs);
+  connect(&queue_poll_, &QTimer::timeout, this, &ConsoleWindow::TakeQueued);
+  active_ = [this] { return isActiveWindow(); };
   connect(show_on_level_, &QPushButton::clicked, this, &ConsoleWindow::ShowOnLevel);
   connect(problems_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
     if (item) SelectProblem(problems_->indexOfTopLevelItem(item));
@@ -243,12 +272,41 @@ ConsoleWindow::~ConsoleWindow() {
     runner_->Stop();
     worker_.join();
   }
+  // Closed before the end: the running compile and those waiting run no more.
+  EndCompiling(false);
+  for (std::size_t i = current_ + 1; i < levels_.size(); ++i) {
+    std::vector<std::string> args = levels_[i].job.options;
+    args.push_back(levels_[i].job.batch_path);
+    if (const std::optional<varnel::ConsoleArgs> parsed = varnel::ParseConsoleArgs(args))
+      if (!parsed->compiling.empty()) varnel::FinishCompiledFrom(parsed->compiling, false);
+  }
+}
+
+void ConsoleWindow::SetCompile(const std::string& why, const std::string& compiling) {
+  compiling_ = compiling;
+  compile_note_->setText(ToQ(why));
+  compile_note_->setVisible(!why.empty());
+}
+
+QString ConsoleWindow::compile_note() const {
+  return compile_note_->text();
+}
+
+void ConsoleWindow::EndCompiling(bool succeeded) {
+  if (compiling_.empty()) return;
+  const std::string problem = varnel::FinishCompiledFrom(compiling_, succeeded);
+  compiling_.clear();
+  if (problem.empty()) return;
+  compile_note_->setText(compile_note_->text() + QStringLiteral("\n") + ToQ(problem));
+  compile_note_->show();
 }
 
 void ConsoleWindow::SetTitle(const QString& state) {
-  const QString name =
-      level_.isEmpty() ? QString::fromLocal8Bit(platform::ExtractFileName(batch_path_)) : level_;
-  setWindowTitle(name + QStringLiteral(" – ") + state + QStringLiteral(" – VARNEL compile"));
+  const QString name = level_.isEmpty() ? ToQ(platform::ExtractFileName(batch_path_)) : level_;
+  const QString percent =
+      title_percent_ ? QStringLiteral("%1% – ").arg(*title_percent_) : QString();
+  setWindowTitle(percent + name + QStringLiteral(" – ") + state +
+                 QStringLiteral(" – VARNEL compile"));
 }
 
 void ConsoleWindow::SetGame(const varnel::GameStart& game, bool play_when_done,
@@ -266,40 +324,31 @@ void ConsoleWindow::Play() {
   if (!CanPlay()) return;
   if (!launcher_) {
     // A game that cannot be started says why, as HALF-LIFE does in the window.
-    varnel::ShellLaunchOptions options;
-    options.report = [this](const std::string& message) {
-      QMessageBox::warning(this, windowTitle(), Q(message));
-    };
-    own_launcher_ = varnel::CreateShellLauncher(options);
+    own_launcher_ = varnel::CreateReportingLauncher([this](const std::string& message) {
+      QMessageBox::warning(this, windowTitle(), ToQ(message));
+    });
     launcher_ = own_launcher_.get();
   }
   launcher_->ShellLaunch(game_->program, game_->parameters, game_->folder, varnel::kShowNormal);
 }
 
 void ConsoleWindow::Start() {
-  std::string text;
+  QueuedLevel first;
+  first.job.batch_path = batch_path_;  // run in the console's own folder
   try {
-    text = platform::ReadFileBytes(batch_path_);
+    first.job.batch = platform::ReadFileBytes(batch_path_);
   } catch (const platform::FileError& e) {
-    Finish(QString::fromLocal8Bit(e.what()), false);
+    Finish(ToQ(e.what()), false);
     return;
   }
-  plan_ = varnel::PlanBatch(text, varnel::EnvironmentVariable);
-  feed_ = std::make_unique<varnel::ConsoleFeed>(plan_);
-  level_ = Q(feed_->Level());
-  for (const auto& step : feed_->Take(varnel::BatchClock::now()).steps) {
-    steps_->addTopLevelItem(new QTreeWidgetItem({Q(step.step.name), QStringLiteral("waiting")}));
-    steps_->topLevelItem(steps_->topLevelItemCount() - 1)->setToolTip(0, Q(step.step.text));
+  first.name = ToQ(platform::ExtractFileName(batch_path_));
+  levels_.insert(levels_.begin(), std::move(first));
+  queue_panel_->Add(levels_.front().name, 0);
+  RunLevel(0);
+  if (queue_folder_) {
+    queue_poll_.start();
+    TakeQueued();
   }
-  feed_->SetStopAtFailure(!keep_going_on_);
-  runner_ = std::make_unique<varnel::BatchRunner>(*feed_);
-  // Asked on the runner's thread after each line: the box may change meanwhile.
-  runner_->SetGoOn(
-      [this](const varnel::LineResult& result) { return keep_going_on_ || feed_->GoOn(result); });
-  stop_->setEnabled(true);
-  worker_ = std::thread([this, text = std::move(text)] { runner_->Run(text); });
-  refresh_.start();
-  Refresh();
 }
 
 void ConsoleWindow::Refresh() {
@@ -327,7 +376,7 @@ void ConsoleWindow::Refresh() {
   next_error_->setEnabled(update.errors + update.leaks > 0);
 
   if (!update.leak_advice.empty()) {
-    leak_->setText(Q(update.leak_advice));
+    leak_->setText(ToQ(update.leak_advice));
     leak_->show();
     leak_entity_ = update.leak_entity;
     pointfile_ = update.pointfile;
@@ -338,9 +387,21 @@ void ConsoleWindow::Refresh() {
     ShowProblems();
   }
   const QString status =
-      stopping_ && !update.finished ? QStringLiteral("Stopping…") : Q(update.status);
+      stopping_ && !update.finished ? QStringLiteral("Stopping…") : ToQ(update.status);
+  ShowProgress(update);
   if (update.finished) {
     if (worker_.joinable()) worker_.join();
+    if (!finished_ && current_ < levels_.size()) {
+      KeepTimes(update);
+      levels_[current_].word =
+          levels_[current_].name + QStringLiteral(": ") +
+          (update.succeeded ? QStringLiteral("finished in %1, %2 error%3")
+                                  .arg(ToQ(varnel::FormatDuration(varnel::BatchClock::now() -
+                                                                  levels_[current_].started)))
+                                  .arg(update.errors)
+                                  .arg(update.errors == 1 ? QString() : QStringLiteral("s"))
+                            : status);
+    }
     Finish(status, update.succeeded);
     return;
   }
@@ -405,6 +466,14 @@ void ConsoleWindow::FollowEnd() {
 void ConsoleWindow::SetReport(const std::string& files_dir, int warn_percent) {
   files_dir_ = files_dir;
   warn_percent_ = warn_percent;
+  if (files_dir.empty() || queue_folder_) return;
+  queue_folder_ = std::make_unique<varnel::QueueFolder>(varnel::QueueFolder::In(files_dir));
+  try {
+    notify_->setChecked(
+        varnel::IniFile::Load(ConsoleSettingsPath()).ReadBool("console", "notify", true));
+  } catch (const platform::FileError&) {
+    // Unreadable: the box keeps its default; a change is still tried.
+  }
 }
 
 QString ConsoleWindow::report_status() const {
@@ -422,7 +491,7 @@ void ConsoleWindow::ShowReport(bool at_end) {
   try {
     const varnel::map::LevelReport report = varnel::ReportLevel(files);
     report_->Show(report, at_end ? QStringLiteral("after the run") : QStringLiteral("after BSP"));
-    report_status_->setText(Q(report.Status()));
+    report_status_->setText(ToQ(report.Status()));
     const varnel::map::ReportRow& fullest = report.rows.front();
     report_status_->setStyleSheet(
         fullest.state == varnel::map::RowState::kFine
@@ -433,10 +502,10 @@ void ConsoleWindow::ShowReport(bool at_end) {
                            .name()));
     if (at_end && !files.history.empty()) {
       const std::string problem = varnel::KeepFigures(report, files.history);
-      if (!problem.empty()) report_->ShowProblem(Q(problem));
+      if (!problem.empty()) report_->ShowProblem(ToQ(problem));
     }
   } catch (const std::exception& e) {
-    report_->ShowProblem(Q(bsp + ": " + e.what()));
+    report_->ShowProblem(ToQ(bsp + ": " + e.what()));
     report_status_->clear();
   }
 }
@@ -449,16 +518,19 @@ void ConsoleWindow::Finish(const QString& status, bool succeeded) {
   succeeded_ = succeeded;
   refresh_.stop();
   if (succeeded) ShowReport(true);
+  title_percent_.reset();
   status_->setText(status);
   SetTitle(status);
   stop_->setEnabled(false);
+  EndCompiling(succeeded);
+  if (LevelFinished(status, succeeded)) return;
   // Only a run in which every step succeeded leads into the game.
   if (succeeded && game_) {
     play_->show();
     play_->setFocus();
     if (play_when_done_) Play();
   }
-  QApplication::alert(this);
+  TellDone();
   emit finished();
 }
 
@@ -495,10 +567,10 @@ void ConsoleWindow::ShowProblems() {
                             : p.severity == varnel::Severity::kWarning ? kWarning.darker(150)
                                                                        : kError.darker(140);
       item->setForeground(0, colour);
-      item->setToolTip(0, Q(p.line));
+      item->setToolTip(0, ToQ(p.line));
     }
-    item->setText(0, Q(p.Title()));
-    item->setText(1, Q(p.step_name));
+    item->setText(0, ToQ(p.Title()));
+    item->setText(1, ToQ(p.step_name));
     item->setText(2, QString::number(p.count));
   }
   if (problems_->currentItem())
@@ -508,27 +580,27 @@ void ConsoleWindow::ShowProblems() {
 void ConsoleWindow::SelectProblem(int index) {
   if (index < 0 || static_cast<std::size_t>(index) >= shown_problems_.size()) return;
   const varnel::Problem& p = shown_problems_[static_cast<std::size_t>(index)];
-  QString text = QStringLiteral("<b>%1</b>").arg(Q(p.Title()).toHtmlEscaped());
+  QString text = QStringLiteral("<b>%1</b>").arg(ToQ(p.Title()).toHtmlEscaped());
   text += QStringLiteral(" – %1, %2 time(s)<br>")
-              .arg(Q(std::string(varnel::SeverityName(p.severity))))
+              .arg(ToQ(varnel::SeverityName(p.severity)))
               .arg(p.count);
   if (p.message) {
-    text += Q(std::string(p.message->meaning)).toHtmlEscaped() +
-            QStringLiteral("<br><b>To do:</b> ") + Q(std::string(p.message->todo)).toHtmlEscaped();
+    text += ToQ(p.message->meaning).toHtmlEscaped() + QStringLiteral("<br><b>To do:</b> ") +
+            ToQ(p.message->todo).toHtmlEscaped();
   } else {
     text += QStringLiteral("A line the tool printed that VARNEL has no explanation for.");
   }
   if (!p.tool_description.empty() || !p.tool_howto.empty())
     text += QStringLiteral("<br><i>The tool: %1 %2</i>")
-                .arg(Q(p.tool_description).toHtmlEscaped(), Q(p.tool_howto).toHtmlEscaped());
+                .arg(ToQ(p.tool_description).toHtmlEscaped(), ToQ(p.tool_howto).toHtmlEscaped());
   if (!p.place.empty())
-    text += QStringLiteral("<br><b>Where:</b> ") + Q(p.place.Text()).toHtmlEscaped();
+    text += QStringLiteral("<br><b>Where:</b> ") + ToQ(p.place.Text()).toHtmlEscaped();
   if (p.message && p.message->id == "texture-missing") {
     const std::string folder = platform::ExtractFilePath(platform::ExpandFileName(batch_path_));
     const std::vector<std::string> wads = varnel::WadsSearched(LevelMap(), folder);
     text += QStringLiteral("<br><b>WADs searched:</b> ");
     text += wads.empty() ? QStringLiteral("none (the level's \"wad\" key is empty)")
-                         : Q(platform::JoinLines(wads))
+                         : ToQ(platform::JoinLines(wads))
                                .trimmed()
                                .toHtmlEscaped()
                                .replace(QLatin1Char('\n'), QStringLiteral("; "));
@@ -589,10 +661,10 @@ void ConsoleWindow::NextError() {
 bool ConsoleWindow::SaveOutput(const QString& path) {
   if (!feed_) return false;
   try {
-    feed_->SaveTo(path.toLocal8Bit().toStdString());
+    feed_->SaveTo(FromQ(path));
     return true;
   } catch (const platform::FileError& e) {
-    QMessageBox::warning(this, windowTitle(), QString::fromLocal8Bit(e.what()));
+    QMessageBox::warning(this, windowTitle(), ToQ(e.what()));
     return false;
   }
 }
@@ -636,4 +708,242 @@ void ConsoleWindow::ShowLeak() {
   leak_view_->show();
   leak_view_->raise();
   leak_view_->activateWindow();
+}
+
+// ---- The queue, the progress and the word when done ----
+
+void ConsoleWindow::SetDesktop(varnel::ConsoleDesktop* desktop, std::function<bool()> active) {
+  desktop_ = desktop;
+  active_ = std::move(active);
+}
+
+void ConsoleWindow::RunLevel(std::size_t index) {
+  current_ = index;
+  QueuedLevel& level = levels_[index];
+  if (index > 0) {
+    ResetForLevel();
+    // The level's own game and files, as COMPILE handed them over.
+    std::vector<std::string> args = level.job.options;
+    args.push_back(level.job.batch_path);
+    const std::optional<varnel::ConsoleArgs> parsed = varnel::ParseConsoleArgs(args);
+    batch_path_ = level.job.batch_path;
+    game_ = parsed ? parsed->game : std::nullopt;
+    play_when_done_ = parsed && parsed->play_when_done;
+    if (parsed) {
+      if (!parsed->files.empty()) files_dir_ = parsed->files;
+      warn_percent_ = parsed->warn_percent;
+    }
+    SetCompile(parsed ? parsed->why : std::string(), parsed ? parsed->compiling : std::string());
+  }
+  const std::string& text = level.job.batch;
+  plan_ = varnel::PlanBatch(text, varnel::EnvironmentVariable);
+  feed_ = std::make_unique<varnel::ConsoleFeed>(plan_);
+  level_ = ToQ(feed_->Level());
+  if (!level_.isEmpty()) level.name = level_;
+  for (const auto& step : feed_->Take(varnel::BatchClock::now()).steps) {
+    steps_->addTopLevelItem(new QTreeWidgetItem({ToQ(step.step.name), QStringLiteral("waiting")}));
+    steps_->topLevelItem(steps_->topLevelItemCount() - 1)->setToolTip(0, ToQ(step.step.text));
+  }
+  // The last compiles of the level with the same steps and options, for the time left.
+  batch_key_ = varnel::BatchKey(plan_);
+  past_times_.clear();
+  if (!files_dir_.empty() && !feed_->Level().empty())
+    past_times_ = varnel::PastStepTimes(
+        varnel::ReadHistoryFile(varnel::StepTimesPath(files_dir_, feed_->Level())), batch_key_,
+        plan_.size());
+  queue_panel_->list()->topLevelItem(int(index))->setText(0, level.name);
+  queue_panel_->SetRow(int(index), QStringLiteral("compiling"), QString());
+  level.started = varnel::BatchClock::now();
+
+  feed_->SetStopAtFailure(!keep_going_on_);
+  runner_ = std::make_unique<varnel::BatchRunner>(*feed_);
+  // Asked on the runner's thread after each line: the box may change meanwhile.
+  runner_->SetGoOn(
+      [this](const varnel::LineResult& result) { return keep_going_on_ || feed_->GoOn(result); });
+  stop_->setEnabled(true);
+  worker_ = std::thread([this, text = level.job.batch, folder = level.job.folder] {
+    runner_->Run(text, {folder, {}});
+  });
+  refresh_.start();
+  Refresh();
+}
+
+void ConsoleWindow::ResetForLevel() {
+  output_->Reset();
+  runner_.reset();
+  steps_->clear();
+  steps_->setColumnCount(2);
+  steps_->addTopLevelItem(new QTreeWidgetItem({QStringLiteral("All output"), QString()}));
+  steps_->setCurrentItem(steps_->topLevelItem(0));
+  problems_->clear();
+  problem_text_->setText(QStringLiteral("No problems so far."));
+  show_on_level_->setEnabled(false);
+  leak_->hide();
+  show_leak_->hide();
+  if (leak_view_) leak_view_->close();
+  if (level_view_) level_view_->close();
+  report_->hide();
+  report_status_->clear();
+  play_->hide();
+  bsp_reported_ = false;
+  finished_ = false;
+  shown_problems_.clear();
+  problems_changed_ = 0;
+  leak_entity_.clear();
+  pointfile_.clear();
+  shown_step_ = -1;
+  follow_ = true;
+  stopping_ = false;
+  progress_->Show(0, QString());
+}
+
+void ConsoleWindow::Queue(const varnel::QueueJob& job) {
+  // A console that has ended its queue (and has no next level about to start).
+  const bool idle = !levels_.empty() && finished_ && !running() && !NextWaiting();
+  AppendLevel(job);
+  // An open console whose queue had ended starts the level at once.
+  if (idle) RunLevel(levels_.size() - 1);
+}
+
+void ConsoleWindow::AppendLevel(const varnel::QueueJob& job) {
+  QueuedLevel level;
+  level.job = job;
+  level.name =
+      ToQ(varnel::CompileWatch(varnel::PlanBatch(job.batch, varnel::EnvironmentVariable)).Level());
+  if (level.name.isEmpty()) level.name = ToQ(platform::ExtractFileName(job.batch_path));
+  levels_.push_back(std::move(level));
+  queue_panel_->Add(levels_.back().name);
+  queue_panel_->show();
+}
+
+std::optional<std::size_t> ConsoleWindow::NextWaiting() const {
+  for (std::size_t i = current_ + 1; i < levels_.size(); ++i)
+    if (!levels_[i].ended) return i;
+  return std::nullopt;
+}
+
+bool ConsoleWindow::LevelFinished(const QString& status, bool succeeded) {
+  if (current_ >= levels_.size()) return false;
+  QueuedLevel& level = levels_[current_];
+  level.ended = true;
+  if (level.word.isEmpty()) level.word = level.name + QStringLiteral(": ") + status;
+  const QString time = ToQ(varnel::FormatDuration(varnel::BatchClock::now() - level.started));
+  queue_panel_->SetRow(int(current_), succeeded ? QStringLiteral("done") : status, time,
+                       succeeded ? kDone : kError.darker(140));
+  // Levels handed over since the last look, so none is left behind as the
+  // queue ends.
+  if (queue_folder_ && !stopping_)
+    for (const varnel::QueueJob& job : TakeJobs()) AppendLevel(job);
+  const std::optional<std::size_t> next = NextWaiting();
+  if (!next) {
+    if (queue_folder_) queue_folder_->Mark(false);
+    return false;
+  }
+  if (stopping_) {
+    // Stop ends the queue too.
+    for (std::size_t i = *next; i < levels_.size(); ++i) {
+      levels_[i].ended = true;
+      queue_panel_->SetRow(int(i), QStringLiteral("not run: stopped"), QString());
+    }
+    return false;
+  }
+  QTimer::singleShot(0, this, [this, index = *next] {
+    if (finished_ && !running()) RunLevel(index);
+  });
+  return true;
+}
+
+void ConsoleWindow::TakeQueued() {
+  if (!queue_folder_) return;
+  queue_folder_->Mark(running() || NextWaiting().has_value());
+  for (const varnel::QueueJob& job : TakeJobs()) Queue(job);
+}
+
+std::vector<varnel::QueueJob> ConsoleWindow::TakeJobs() {
+  varnel::QueueFolder::Taken taken = queue_folder_->Take();
+  if (!taken.problems.empty()) {
+    QStringList problems;
+    for (const std::string& problem : taken.problems) problems << ToQ(problem);
+    queue_panel_->SetNote(problems.join(QLatin1Char('\n')));
+    queue_panel_->show();
+  }
+  return std::move(taken.jobs);
+}
+
+void ConsoleWindow::ShowProgress(const varnel::ConsoleUpdate& update) {
+  int percent = 100;
+  QString left;
+  if (!update.finished) {
+    const varnel::RunProgress p = varnel::EstimateProgress(
+        past_times_, update.steps, varnel::BatchClock::now(), varnel::ToolPercent(update.current));
+    percent = p.percent;
+    if (p.left) left = ToQ(varnel::TimeLeftText(*p.left));
+  }
+  // Over a queue the bar is the whole queue's: each level an equal part.
+  const int levels = std::max<int>(1, int(levels_.size()));
+  const int overall = (int(current_) * 100 + percent) / levels;
+  progress_->Show(overall, left);
+  if (levels > 1 && !update.finished)
+    queue_panel_->SetRow(int(current_), QStringLiteral("compiling, %1%").arg(percent), QString());
+  if (!desktop_) {
+    own_desktop_ = std::make_unique<QtConsoleDesktop>(this);
+    desktop_ = own_desktop_.get();
+  }
+  const bool more = NextWaiting().has_value();
+  const int shown = update.finished && !more ? -1 : overall;
+  if (shown == taskbar_shown_) return;
+  taskbar_shown_ = shown;
+  const std::optional<int> taskbar = shown < 0 ? std::nullopt : std::optional<int>(shown);
+  if (desktop_->ShowProgress(taskbar))
+    title_percent_.reset();
+  else
+    title_percent_ = taskbar;
+}
+
+void ConsoleWindow::KeepTimes(const varnel::ConsoleUpdate& update) {
+  if (files_dir_.empty() || !feed_ || feed_->Level().empty()) return;
+  const std::optional<varnel::map::Compile> line =
+      varnel::StepTimesLine(update.steps, batch_key_, varnel::map::NowText());
+  if (!line) return;
+  const std::string problem =
+      varnel::KeepStepTimes(varnel::StepTimesPath(files_dir_, feed_->Level()), *line);
+  if (!problem.empty()) queue_panel_->SetNote(ToQ(problem));
+}
+
+void ConsoleWindow::TellDone() {
+  if (!desktop_) {
+    own_desktop_ = std::make_unique<QtConsoleDesktop>(this);
+    desktop_ = own_desktop_.get();
+  }
+  if (taskbar_shown_ != -1) desktop_->ShowProgress(std::nullopt);
+  taskbar_shown_ = -1;
+  QStringList words;
+  for (std::size_t i = told_; i < levels_.size(); ++i)
+    if (levels_[i].ended && !levels_[i].word.isEmpty()) words << levels_[i].word;
+  told_ = levels_.size();
+  if (!notify_->isChecked() || active_()) return;
+  if (!words.isEmpty())
+    desktop_->Notify(words.size() == 1
+                         ? "VARNEL compile"
+                         : "VARNEL compile: " + std::to_string(words.size()) + " levels",
+                     FromQ(words.join(QLatin1Char('\n'))));
+  desktop_->Alert();
+}
+
+std::string ConsoleWindow::ConsoleSettingsPath() const {
+  return platform::IncludeTrailingDelimiter(files_dir_) + "console.ini";
+}
+
+void ConsoleWindow::SetNotify(bool on) {
+  if (notify_->isChecked() != on) notify_->setChecked(on);
+  if (files_dir_.empty()) return;
+  try {
+    varnel::IniFile file = varnel::IniFile::Load(ConsoleSettingsPath());
+    if (file.ReadBool("console", "notify", true) == on) return;
+    file.WriteBool("console", "notify", on);
+    platform::ForceDirectories(files_dir_);
+    file.Save(ConsoleSettingsPath());
+  } catch (const platform::FileError& e) {
+    queue_panel_->SetNote(ToQ(e.what()));
+  }
 }

@@ -18,6 +18,7 @@
 
 #include "app/console/leak_view.h"
 #include "compile/batch_runner.h"
+#include "compile/compile_queue.h"
 #include "compile/console_feed.h"
 #include "compile/stage_lines.h"
 #include "core/interfaces.h"
@@ -27,6 +28,8 @@ class QLabel;
 class QPushButton;
 class QTreeWidget;
 class OutputView;
+class ProgressRow;
+class QueuePanel;
 class ReportPanel;
 
 class ConsoleWindow : public QWidget {
@@ -44,6 +47,11 @@ class ConsoleWindow : public QWidget {
   // step succeeded: the figures of each such run are kept in VARNEL's files
   // folder (none when empty); rows from warn_percent full are marked.
   void SetReport(const std::string& files_dir, int warn_percent);
+  // Which compile the batch is and why (shown above the output; empty: no
+  // line), and the file of what it is made from, which becomes the level's
+  // record after a clean run and is removed at its end in any case.
+  void SetCompile(const std::string& why, const std::string& compiling);
+  QString compile_note() const;
   // Reads the batch file, lists its steps and starts the run.
   void Start();
   // Play is offered: the run succeeded and there is a game to start.
@@ -75,6 +83,23 @@ class ConsoleWindow : public QWidget {
   // words on the fullest limit.
   ReportPanel* report_panel() const { return report_; }
   QString report_status() const;
+
+  // ---- The queue, the progress and the word when done ----
+  // The desktop's notification and taskbar entry (nullptr: the system's), and
+  // whether the window is the active one; the tests answer both.
+  void SetDesktop(varnel::ConsoleDesktop* desktop, std::function<bool()> active);
+  // Adds a level to compile after those before it; a console that has ended
+  // starts it at once.
+  void Queue(const varnel::QueueJob& job);
+  // Takes the levels handed over in the queue folder of VARNEL's files folder
+  // (SetReport names it) and marks the console as compiling or not: a timer
+  // calls it every second, the tests to see at once.
+  void TakeQueued();
+  // Whether a word is given when the compile (the queue) ends while the window
+  // is not the active one; kept in the files folder's console.ini.
+  void SetNotify(bool on);
+  QueuePanel* queue_panel() const { return queue_panel_; }
+  ProgressRow* progress() const { return progress_; }
 
  public slots:
   // Opens the leak view (or brings it to the front).
@@ -108,10 +133,51 @@ class ConsoleWindow : public QWidget {
   // The level's .map, from the batch's compile lines.
   std::string LevelMap() const;
 
+  // One level of the queue: the first is the batch the console was started with.
+  struct QueuedLevel {
+    varnel::QueueJob job;
+    QString name;
+    varnel::BatchClock::time_point started{};
+    bool ended = false;
+    QString word;  // what the notification says of it
+  };
+  void RunLevel(std::size_t index);
+  // Adds a level after the others, without starting it.
+  void AppendLevel(const varnel::QueueJob& job);
+  // The jobs in the queue folder; those that cannot be read are told under the list.
+  std::vector<varnel::QueueJob> TakeJobs();
+  // The window as it was before the first level: for the next one.
+  void ResetForLevel();
+  // Records the level's end; true when the next level starts.
+  bool LevelFinished(const QString& status, bool succeeded);
+  std::optional<std::size_t> NextWaiting() const;
+  void ShowProgress(const varnel::ConsoleUpdate& update);
+  void KeepTimes(const varnel::ConsoleUpdate& update);
+  void TellDone();
+  // The level's compile has ended: what it was made from is kept or dropped.
+  void EndCompiling(bool succeeded);
+  std::string ConsoleSettingsPath() const;
+
   std::string batch_path_;
   std::vector<varnel::BatchStep> plan_;
+  std::vector<QueuedLevel> levels_;
+  std::size_t current_ = 0;
+  std::unique_ptr<varnel::QueueFolder> queue_folder_;
+  QTimer queue_poll_;
+  QueuePanel* queue_panel_;
+  ProgressRow* progress_;
+  QCheckBox* notify_;
+  varnel::ConsoleDesktop* desktop_ = nullptr;
+  std::unique_ptr<varnel::ConsoleDesktop> own_desktop_;
+  std::function<bool()> active_;
+  std::int64_t batch_key_ = 0;
+  std::vector<std::vector<std::int64_t>> past_times_;
+  std::optional<int> title_percent_;  // the progress in the title, where the taskbar has none
+  std::size_t told_ = 0;              // the levels the last word told of
+  int taskbar_shown_ = -2;            // the progress last shown; -1: none
   std::string files_dir_;
   int warn_percent_ = 80;
+  std::string compiling_;  // the running level's; see SetCompile
   bool bsp_reported_ = false;
   bool finished_ = false;
   bool succeeded_ = false;
@@ -129,6 +195,7 @@ class ConsoleWindow : public QWidget {
   std::unique_ptr<varnel::ShellLauncher> own_launcher_;
 
   QLabel* status_;
+  QLabel* compile_note_;
   QLabel* leak_;
   QLabel* counts_;
   QTreeWidget* steps_;

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include "app/qt_text.h"
 #include "map/leak_picture.h"
 #include "platform/platform.h"
 
@@ -25,11 +26,7 @@ const QColor kStart(0xff, 0xd6, 0x0a);
 const QColor kHole(0x4c, 0xff, 0x6a);
 const QColor kTitle(0xe6, 0xe6, 0xe6);
 
-QString Q(const std::string& s) {
-  return QString::fromUtf8(s);
-}
-
-QPointF ToQ(map::Point2 p) {
+QPointF ToPoint(map::Point2 p) {
   return {p.x, p.y};
 }
 
@@ -105,7 +102,7 @@ void Label(QPainter& p, QPointF at, const QString& text, const QColor& colour, d
 }  // namespace
 
 PlanPane::PlanPane(map::PlanView view, QWidget* parent) : QWidget(parent), view_(view) {
-  setObjectName(QStringLiteral("pane") + Q(map::ViewName(view)).section(QLatin1Char(' '), 0, 0));
+  setObjectName(QStringLiteral("pane") + ToQ(map::ViewName(view)).section(QLatin1Char(' '), 0, 0));
   setMinimumSize(200, 150);
   setAttribute(Qt::WA_OpaquePaintEvent);
   setCursor(Qt::OpenHandCursor);
@@ -192,7 +189,7 @@ void PlanPane::paintEvent(QPaintEvent*) {
       QList<QLineF> lines;
       lines.reserve(static_cast<qsizetype>(edges.size()));
       for (const map::Edge2& e : edges) {
-        const QLineF line(ToQ(e.a), ToQ(e.b));
+        const QLineF line(ToPoint(e.a), ToPoint(e.b));
         if (std::max(e.a.x, e.b.x) < seen.left() || std::min(e.a.x, e.b.x) > seen.right() ||
             std::max(e.a.y, e.b.y) < seen.top() || std::min(e.a.y, e.b.y) > seen.bottom())
           continue;
@@ -204,10 +201,10 @@ void PlanPane::paintEvent(QPaintEvent*) {
     draw_edges(scene_->edges[index].entities, kEntityBrush);
     // The brush a problem names, over the rest.
     p.setPen(QPen(kStart, 2.5 / frame_.scale));
-    for (const map::Edge2& e : scene_->mark_edges[index]) p.drawLine(ToQ(e.a), ToQ(e.b));
+    for (const map::Edge2& e : scene_->mark_edges[index]) p.drawLine(ToPoint(e.a), ToPoint(e.b));
     p.resetTransform();
     if (scene_->mark && scene_->mark->position) {
-      const QPointF at = ToQ(frame_.ToScreen(map::Project(view_, *scene_->mark->position)));
+      const QPointF at = ToPoint(frame_.ToScreen(map::Project(view_, *scene_->mark->position)));
       p.setRenderHint(QPainter::Antialiasing);
       p.setPen(QPen(kHole, 2));
       p.drawEllipse(at, 10, 10);
@@ -219,19 +216,19 @@ void PlanPane::paintEvent(QPaintEvent*) {
     const std::vector<map::Point2> path = map::ScreenPath(scene_->leak.path, view_, frame_);
     QPolygonF line;
     line.reserve(static_cast<qsizetype>(path.size()));
-    for (const map::Point2& s : path) line.push_back(ToQ(s));
+    for (const map::Point2& s : path) line.push_back(ToPoint(s));
     p.setPen(QPen(kPath, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.drawPolyline(line);
     if (const auto& entity = scene_->leak.entity) {
-      const QPointF at = ToQ(frame_.ToScreen(map::Project(view_, entity->origin)));
+      const QPointF at = ToPoint(frame_.ToScreen(map::Project(view_, entity->origin)));
       p.setPen(QPen(kGround, 1.5));
       p.setBrush(kStart);
       p.drawEllipse(at, 6, 6);
       p.setBrush(Qt::NoBrush);
-      Label(p, at + QPointF(10, -9), Q(entity->classname), kStart, 20);
+      Label(p, at + QPointF(10, -9), ToQ(entity->classname), kStart, 20);
     }
     if (const auto& hole = scene_->leak.hole) {
-      const QPointF at = ToQ(frame_.ToScreen(map::Project(view_, *hole)));
+      const QPointF at = ToPoint(frame_.ToScreen(map::Project(view_, *hole)));
       p.setPen(QPen(kHole, 3));
       p.drawEllipse(at, 12, 12);
       Label(p, at + QPointF(14, 4), QStringLiteral("hole"), kHole, 28);
@@ -240,9 +237,9 @@ void PlanPane::paintEvent(QPaintEvent*) {
   } else if (scene_) {
     p.setPen(kTitle);
     p.drawText(rect().adjusted(12, 12, -12, -12), Qt::AlignCenter | Qt::TextWordWrap,
-               Q(scene_->error));
+               ToQ(scene_->error));
   }
-  Label(p, QPointF(6, 6), Q(map::ViewName(view_)), kTitle);
+  Label(p, QPointF(6, 6), ToQ(map::ViewName(view_)), kTitle);
   p.setPen(QColor(0x3a, 0x40, 0x4a));
   p.drawRect(rect().adjusted(0, 0, -1, -1));
 }
@@ -254,7 +251,7 @@ LeakView::LeakView(std::string level, std::string pointfile, std::optional<map::
       pointfile_(std::move(pointfile)),
       entity_(std::move(entity)) {
   setObjectName(QStringLiteral("formLeak"));
-  setWindowTitle(Q(platform::ExtractFileName(level_)) + QStringLiteral(" – Leak – VARNEL"));
+  setWindowTitle(ToQ(platform::ExtractFileName(level_)) + QStringLiteral(" – Leak – VARNEL"));
   resize(1100, 800);
   auto* grid = new QGridLayout;
   grid->setSpacing(4);
@@ -300,7 +297,7 @@ LeakView::LeakView(std::string level, std::string pointfile, std::optional<map::
 LeakView::LeakView(std::string level, LevelMark mark, QWidget* parent)
     : LeakView(std::move(level), std::string(), std::nullopt, parent) {
   setObjectName(QStringLiteral("formProblem"));
-  setWindowTitle(Q(platform::ExtractFileName(level_)) + QStringLiteral(" – ") + Q(mark.title) +
+  setWindowTitle(ToQ(platform::ExtractFileName(level_)) + QStringLiteral(" – ") + ToQ(mark.title) +
                  QStringLiteral(" – VARNEL"));
   mark_ = std::move(mark);
   facts_->setText(QStringLiteral("Reading the level…"));
@@ -329,13 +326,13 @@ void LeakView::Show(std::shared_ptr<LeakScene> scene) {
   for (PlanPane* pane : panes_) pane->SetScene(scene_);
   QString text;
   if (!scene_->error.empty()) {
-    text = Q(scene_->error);
+    text = ToQ(scene_->error);
   } else if (scene_->mark) {
     const LevelMark& mark = *scene_->mark;
     text = QStringLiteral("<b>%1</b><br>%2<br><br>")
-               .arg(Q(mark.title).toHtmlEscaped(), Q(mark.line).toHtmlEscaped());
+               .arg(ToQ(mark.title).toHtmlEscaped(), ToQ(mark.line).toHtmlEscaped());
     if (!scene_->mark_note.empty())
-      text += Q(scene_->mark_note).toHtmlEscaped() + QStringLiteral("<br><br>");
+      text += ToQ(scene_->mark_note).toHtmlEscaped() + QStringLiteral("<br><br>");
     const auto key = [](const QColor& c, const QString& what) {
       return QStringLiteral("<span style=\"color:%1\">&#9632;</span> %2<br>").arg(c.name(), what);
     };
@@ -350,7 +347,7 @@ void LeakView::Show(std::shared_ptr<LeakScene> scene) {
   } else {
     text = QStringLiteral("<b>Leak</b><br>");
     for (const std::string& fact : map::LeakFacts(scene_->leak))
-      text += Q(fact).toHtmlEscaped() + QStringLiteral("<br>");
+      text += ToQ(fact).toHtmlEscaped() + QStringLiteral("<br>");
     if (scene_->leak.entity && !scene_->leak.entity->from_tool)
       text += QStringLiteral("<i>(BSP named no entity: the one nearest the path)</i><br>");
     const auto key = [](const QColor& c, const QString& what) {
@@ -366,7 +363,7 @@ void LeakView::Show(std::shared_ptr<LeakScene> scene) {
       text += QStringLiteral("<br>%1 brush problem(s); the first, line %2: %3")
                   .arg(scene_->level.problems.size())
                   .arg(first.line)
-                  .arg(Q(first.message).toHtmlEscaped());
+                  .arg(ToQ(first.message).toHtmlEscaped());
     }
     save_->setEnabled(true);
   }
@@ -390,9 +387,9 @@ QImage LeakView::Picture() const {
   p.setPen(kTitle);
   QString facts;
   if (scene_ && scene_->error.empty())
-    for (const std::string& fact : map::LeakFacts(scene_->leak)) facts += Q(fact) + u'\n';
+    for (const std::string& fact : map::LeakFacts(scene_->leak)) facts += ToQ(fact) + u'\n';
   else if (scene_)
-    facts = Q(scene_->error);
+    facts = ToQ(scene_->error);
   p.drawText(QRect(QPoint(cell.width() + 16, cell.height() + 16), cell - QSize(32, 32)),
              Qt::AlignTop | Qt::AlignLeft | Qt::TextWordWrap, facts);
   return image;
@@ -404,10 +401,15 @@ bool LeakView::SavePicture(const QString& path) {
   return false;
 }
 
+QString LeakView::SuggestedPicturePath() const {
+  const QString name = ToQ(platform::ExtractFileName(level_)).section(QLatin1Char('.'), 0, 0);
+  return ToQ(platform::ExtractFilePath(level_)) + name + QStringLiteral("-leak.png");
+}
+
 void LeakView::SavePictureAs() {
-  const QString name = Q(platform::ExtractFileName(level_)).section(QLatin1Char('.'), 0, 0);
-  const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save Picture"),
-                                                    name + QStringLiteral("-leak.png"),
-                                                    QStringLiteral("PNG pictures (*.png)"));
+  // Beside the level, not in the folder the console runs in (the tools folder).
+  const QString path =
+      QFileDialog::getSaveFileName(this, QStringLiteral("Save Picture"), SuggestedPicturePath(),
+                                   QStringLiteral("PNG pictures (*.png)"));
   if (!path.isEmpty()) SavePicture(path);
 }

@@ -61,6 +61,8 @@ class LeakView : public QWidget {
   QImage Picture() const;
   // Writes Picture() as a PNG; false (after saying why) when it cannot.
   bool SavePicture(const QString& path);
+  // Where Save Picture... starts: LEVEL-leak.png beside the level.
+  QString SuggestedPicturePath() const;
   // Fits every view to the path again.
   void FitToPath();
   PlanPane* pane(int i) const { return panes_[i]; }

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <climits>
 
+#include "app/qt_text.h"
+
 namespace {
 
 using varnel::OutputKind;
@@ -151,7 +153,7 @@ void OutputView::paintEvent(QPaintEvent*) {
     const QColor colour = KindColour(kind);
     painter.setPen(colour.isValid() ? colour : colours::kText);
     painter.setFont(kind == OutputKind::kError || kind == OutputKind::kLeak ? bold : plain);
-    const QString text = QString::fromUtf8(texts[i]);
+    const QString text = ToQ(texts[i]);
     if (text.size() > column)
       painter.drawText(kMargin + column * width - shift, y + ascent, text.mid(column, columns));
   }
@@ -199,7 +201,7 @@ QString OutputView::toPlainText() const {
   QString text;
   const std::vector<std::string> texts = RowTexts(0, std::size_t(rows()));
   for (std::size_t i = 0; i < texts.size(); ++i) {
-    text += QString::fromUtf8(texts[i]);
+    text += ToQ(texts[i]);
     if (i + 1 < texts.size()) text += QLatin1Char('\n');
   }
   return text;
@@ -210,7 +212,7 @@ QString OutputView::selectedText() const {
   const auto [from, to] = std::minmax(*anchor_, head_);
   QStringList lines;
   for (const std::string& text : RowTexts(from - span_.first, std::size_t(to - from + 1)))
-    lines << QString::fromUtf8(text);
+    lines << ToQ(text);
   return lines.join(QLatin1Char('\n'));
 }
 

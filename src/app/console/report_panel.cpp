@@ -8,14 +8,11 @@
 #include <algorithm>
 
 #include "app/console/output_view.h"
+#include "app/qt_text.h"
 
 namespace {
 
 namespace map = varnel::map;
-
-QString Q(std::string_view s) {
-  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
 
 enum Column { kName, kBar, kFigure, kLimit, kLast, kBest, kColumns };
 
@@ -64,21 +61,21 @@ ReportPanel::ReportPanel(QWidget* parent) : QWidget(parent) {
 
 void ReportPanel::Show(const map::LevelReport& report, const QString& when) {
   heading_->setText(QStringLiteral("<b>Report of %1</b> (%2): %3 limits, fullest first")
-                        .arg(Q(report.level).toHtmlEscaped(), when)
+                        .arg(ToQ(report.level).toHtmlEscaped(), when)
                         .arg(report.rows.size()));
   rows_->clear();
   for (const map::ReportRow& row : report.rows) {
     auto* item = new QTreeWidgetItem(rows_);
-    item->setText(kName, Q(row.limit->name));
+    item->setText(kName, ToQ(row.limit->name));
     item->setText(kFigure, QString::number(row.figure));
     item->setText(kLimit, QString::number(row.limit->most));
-    item->setText(kLast, Q(map::ChangeText(row.figure, row.last)));
-    item->setText(kBest, Q(map::ChangeText(row.figure, row.best)));
+    item->setText(kLast, ToQ(map::ChangeText(row.figure, row.last)));
+    item->setText(kBest, ToQ(map::ChangeText(row.figure, row.best)));
     for (int c : {kFigure, kLimit, kLast, kBest}) item->setTextAlignment(c, Qt::AlignRight);
     const QString whose = row.limit->owner == map::LimitOwner::kGame
                               ? QStringLiteral("The game's limit")
                               : QStringLiteral("The tools' limit");
-    const QString tip = whose + QStringLiteral(". Past it: ") + Q(row.limit->past);
+    const QString tip = whose + QStringLiteral(". Past it: ") + ToQ(row.limit->past);
     for (int c = 0; c < kColumns; ++c) item->setToolTip(c, tip);
     const QColor colour = StateColour(row.state);
     if (row.state != map::RowState::kFine) {
@@ -89,7 +86,7 @@ void ReportPanel::Show(const map::LevelReport& report, const QString& when) {
     auto* bar = new QProgressBar(rows_);
     bar->setRange(0, 1000);
     bar->setValue(static_cast<int>(std::min(row.fullness, 1.0) * 1000));
-    bar->setFormat(Q(map::FullText(row.fullness)));
+    bar->setFormat(ToQ(map::FullText(row.fullness)));
     bar->setMaximumHeight(rows_->fontMetrics().height() + 2);
     bar->setStyleSheet(
         QStringLiteral("QProgressBar { border: 1px solid #999; border-radius: 2px; "
@@ -102,7 +99,7 @@ void ReportPanel::Show(const map::LevelReport& report, const QString& when) {
   QStringList lines;
   if (!report.missing_textures.empty()) {
     QStringList names;
-    for (const std::string& t : report.missing_textures) names << Q(t).toHtmlEscaped();
+    for (const std::string& t : report.missing_textures) names << ToQ(t).toHtmlEscaped();
     lines << QStringLiteral(
                  "<span style=\"color:%1\"><b>Missing textures</b></span> (in neither "
                  "the level nor its WADs): %2")
@@ -111,9 +108,9 @@ void ReportPanel::Show(const map::LevelReport& report, const QString& when) {
   for (const map::ReportWad& wad : report.wads)
     if (!wad.problem.empty())
       lines << QStringLiteral("WAD %1: %2")
-                   .arg(Q(wad.entry).toHtmlEscaped(), Q(wad.problem).toHtmlEscaped());
+                   .arg(ToQ(wad.entry).toHtmlEscaped(), ToQ(wad.problem).toHtmlEscaped());
   for (const std::string& p : report.history_problems)
-    lines << QStringLiteral("History: %1 (kept, skipped)").arg(Q(p).toHtmlEscaped());
+    lines << QStringLiteral("History: %1 (kept, skipped)").arg(ToQ(p).toHtmlEscaped());
   textures_->setText(lines.join(QStringLiteral("<br>")));
   textures_->setVisible(!lines.isEmpty());
   show();

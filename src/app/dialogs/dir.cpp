@@ -23,6 +23,23 @@ QStringList FolderChain(const QString& path) {
   return chain;
 }
 
+// Folders listed as the system's own file windows list them: on Windows
+// without regard to case, elsewhere by name as the file system tells them apart.
+QDir::SortFlags FolderOrder() {
+#ifdef Q_OS_WIN
+  return QDir::Name | QDir::IgnoreCase;
+#else
+  return QDir::Name;
+#endif
+}
+Qt::CaseSensitivity FolderCase() {
+#ifdef Q_OS_WIN
+  return Qt::CaseInsensitive;
+#else
+  return Qt::CaseSensitive;
+#endif
+}
+
 QString DisplayName(const QString& path) {
   const QString name = QFileInfo(path).fileName();
   return name.isEmpty() ? QDir::toNativeSeparators(path) : name;
@@ -44,11 +61,14 @@ FolderPicker::FolderPicker(QWidget* owner) : QDialog(owner) {
   drives_ = new QComboBox(this);
   drives_->setObjectName(QStringLiteral("DriveComboBox1"));
   drives_->setGeometry(8, 297, 145, drives_->sizeHint().height());
+  // Each drive as the system writes it ("C:\\"), its Qt path kept beside.
 #ifdef Q_OS_WIN
-  for (const QFileInfo& drive : QDir::drives()) drives_->addItem(drive.absoluteFilePath());
+  for (const QFileInfo& drive : QDir::drives())
+    drives_->addItem(QDir::toNativeSeparators(drive.absoluteFilePath()), drive.absoluteFilePath());
 #else
   for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
-    if (volume.isValid() && volume.isReady()) drives_->addItem(volume.rootPath());
+    if (volume.isValid() && volume.isReady())
+      drives_->addItem(volume.rootPath(), volume.rootPath());
   }
 #endif
   connect(drives_, &QComboBox::activated, this, &FolderPicker::driveChosen);
@@ -88,7 +108,7 @@ void FolderPicker::setDirectory(const QString& path) {
     ++depth;
   }
   const QDir dir(directory_);
-  for (const QString& sub : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+  for (const QString& sub : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, FolderOrder())) {
     auto* item = new QListWidgetItem(closed_icon, QString(depth * 2, QLatin1Char(' ')) + sub);
     item->setData(kPathRole, dir.absoluteFilePath(sub));
     folders_->addItem(item);
@@ -97,8 +117,9 @@ void FolderPicker::setDirectory(const QString& path) {
   // Show the folder's drive in the drive box when it is listed there.
   int best = -1;
   for (int i = 0; i < drives_->count(); ++i) {
-    const QString root = drives_->itemText(i);
-    if (directory_.startsWith(root) && (best < 0 || root.size() > drives_->itemText(best).size()))
+    const QString root = drives_->itemData(i).toString();
+    if (directory_.startsWith(root, FolderCase()) &&
+        (best < 0 || root.size() > drives_->itemData(best).toString().size()))
       best = i;
   }
   if (best >= 0) drives_->setCurrentIndex(best);
@@ -110,12 +131,13 @@ void FolderPicker::openItem(QListWidgetItem* item) {
 }
 
 void FolderPicker::driveChosen(int index) {
-  setDirectory(drives_->itemText(index));
+  setDirectory(drives_->itemData(index).toString());
 }
 
 void FolderPicker::updateLabel() {
   const QString text = QDir::toNativeSeparators(directory_);
-  folder_label_->setText(folder_label_->fontMetrics().elidedText(text, Qt::ElideMiddle, folder_label_->width()));
+  folder_label_->setText(
+      folder_label_->fontMetrics().elidedText(text, Qt::ElideMiddle, folder_label_->width()));
   folder_label_->setToolTip(text);
 }
 

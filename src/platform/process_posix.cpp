@@ -1,6 +1,6 @@
-// Starting programs on POSIX systems: finding a batch line's program, Windows
-// programs through wine, and running a program in a process group of its own
-// with its merged output read from a pipe as it comes.
+// Starting programs on POSIX systems: Windows programs through wine, detached
+// programs, and a program run in a process group of its own with its merged
+// output read from a pipe as it comes.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -17,34 +17,12 @@
 #include <fstream>
 #include <thread>
 
-#include "compile/program_start.h"
 #include "platform/platform.h"
+#include "platform/process.h"
 
-namespace varnel {
+namespace platform {
 
 namespace {
-
-bool IsRegularFile(const std::string& path) {
-  struct stat st {};
-  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-// The file a name stands for in one folder: the name itself, else the name less
-// ".exe" (Linux builds of the tools carry no suffix) where `drop_exe` allows it,
-// else the name with ".exe" when it has no extension. Along PATH no suffix is
-// dropped: "vis.exe" must not run whatever program is called "vis" there.
-std::string FindIn(const std::string& folder, const std::string& name,
-                   bool (*accept)(const std::string&), bool drop_exe = true) {
-  const std::string path = (folder.empty() || folder.ends_with('/') ? folder : folder + "/") + name;
-  if (accept(path)) return path;
-  const std::string upper = platform::UpperCase(name);
-  if (drop_exe && upper.ends_with(".EXE") && name.size() > 4 &&
-      accept(path.substr(0, path.size() - 4)))
-    return path.substr(0, path.size() - 4);
-  if (platform::ExtractFileName(name).find('.') == std::string::npos && accept(path + ".exe"))
-    return path + ".exe";
-  return {};
-}
 
 void WriteAll(int fd, const void* data, std::size_t size) {
   const char* p = static_cast<const char*>(data);
@@ -189,11 +167,9 @@ bool IsWindowsProgram(const std::string& path) {
 }
 
 bool IsExecutableFile(const std::string& path) {
-  return IsRegularFile(path) && ::access(path.c_str(), X_OK) == 0;
+  return FileExists(path) && ::access(path.c_str(), X_OK) == 0;
 }
 
-namespace {
-// The folders of the PATH in order; an empty entry is the current folder.
 std::vector<std::string> PathFolders() {
   const char* env = std::getenv("PATH");
   const std::string path = env ? env : "/usr/local/bin:/usr/bin:/bin";
@@ -208,16 +184,16 @@ std::vector<std::string> PathFolders() {
   }
   return folders;
 }
-}  // namespace
 
-// The first executable file of that name in a folder of the PATH, or "".
-std::string SearchPath(const std::string& name) {
+std::string FindOnPath(const std::string& name) {
   for (const std::string& dir : PathFolders()) {
     const std::string candidate = dir + "/" + name;
     if (IsExecutableFile(candidate)) return candidate;
   }
   return {};
 }
+
+namespace {
 
 // The signals a new program expects at their defaults (VARNEL ignores or handles
 // them).
@@ -302,6 +278,8 @@ int SpawnProgram(char* const* args, const std::string& dir, const int (&streams)
   return error;
 }
 
+}  // namespace
+
 // Starts argv[0] with its arguments in `folder` (the current folder when empty),
 // detached: a short-lived middle process starts the program in a session of its
 // own and ends at once, so the program is never VARNEL's child, outlives it and
@@ -349,7 +327,7 @@ int StartDetached(const std::vector<std::string>& argv, const std::string& folde
 ProgramStart StartProgramFile(const std::string& path, const std::vector<std::string>& arguments) {
   ProgramStart start;
   if (IsWindowsProgram(path)) {
-    const std::string wine = SearchPath("wine");
+    const std::string wine = FindOnPath("wine");
     if (wine.empty()) {
       start.error =
           "\"" + path + "\" is a Windows program: running it needs wine, which is not on PATH.\n";
@@ -364,33 +342,6 @@ ProgramStart StartProgramFile(const std::string& path, const std::vector<std::st
   }
   start.argv.insert(start.argv.end(), arguments.begin(), arguments.end());
   return start;
-}
-
-std::string FindProgramFile(const std::string& name, const std::string& folder) {
-  std::string path;
-  if (name.find('/') != std::string::npos) {
-    path = FindIn(name.starts_with('/') ? std::string() : folder, name, IsRegularFile);
-  } else if (!name.empty()) {
-    path = FindIn(folder, name, IsRegularFile);
-    for (const std::string& dir : PathFolders()) {
-      if (!path.empty()) break;
-      path = FindIn(dir, name, IsExecutableFile, false);
-    }
-  }
-  return path;
-}
-
-ProgramStart FindBatchProgram(const std::string& name, const std::vector<std::string>& arguments,
-                              const std::string& folder) {
-  const std::string path = FindProgramFile(name, folder);
-  if (path.empty()) {
-    ProgramStart start;
-    start.error = "'" + name +
-                  "' is not recognized as an internal or external command,\n"
-                  "operable program or batch file.\n";
-    return start;
-  }
-  return StartProgramFile(path, arguments);
 }
 
 ProcessOutcome RunProcess(const ProcessRun& run) {
@@ -457,7 +408,7 @@ ProcessOutcome RunProcess(const ProcessRun& run) {
   }
   outcome.started = true;
   // Started first, so that the program has every processor.
-  const platform::ThreadOnOneProcessor one_processor;
+  const ThreadOnOneProcessor one_processor;
 
   using Clock = std::chrono::steady_clock;
   ExitWatch exit_watch(pid);
@@ -494,4 +445,4 @@ ProcessOutcome RunProcess(const ProcessRun& run) {
   return outcome;
 }
 
-}  // namespace varnel
+}  // namespace platform

@@ -1,8 +1,8 @@
-// Starting programs for the batch runner and the system launcher: how a program
-// named in a batch line is found, how a program file is started (a Windows
-// program through wine), and running one to its end with its output passed on
-// as it comes. POSIX systems supply these in program_start_posix.cpp; on Windows the
-// command interpreter starts every program of a batch.
+// Starting programs: a program's redirections, the folders of the PATH, how a
+// program file is started (a Windows program through wine), a program started
+// detached, and a program run to its end with its output passed on as it comes.
+// process_posix.cpp holds them all; on Windows, where the command interpreter
+// starts every program of a batch, process_win32.cpp holds PathFolders alone.
 #pragma once
 
 #include <atomic>
@@ -11,9 +11,31 @@
 #include <string_view>
 #include <vector>
 
-#include "compile/batch_runner.h"
+namespace platform {
 
-namespace varnel {
+// One redirection of a program's standard stream: "> f", ">> f", "2> f", "2>> f",
+// "2>&1", "< f" in a command line.
+struct Redirection {
+  enum Kind { kWrite, kAppend, kRead, kErrorToOutput };
+  int fd = 1;  // 0, 1 or 2: the stream redirected
+  Kind kind = kWrite;
+  std::string path;  // the file as typed, quotes removed; empty for kErrorToOutput
+
+  bool operator==(const Redirection&) const = default;
+};
+
+// The name "NUL" (any letter case) that stands for the null device in a Windows
+// command line, and so in a batch file on any system.
+inline bool IsNullDeviceName(std::string_view path) {
+  // Only the letters fold: 0x20 joins 'N' to 'n' and no other byte to either.
+  return path.size() == 3 && (path[0] | 0x20) == 'n' && (path[1] | 0x20) == 'u' &&
+         (path[2] | 0x20) == 'l';
+}
+
+// The folders of the PATH in order. POSIX: split at ":", an empty entry is the
+// current folder ("."), an unset PATH is /usr/local/bin:/usr/bin:/bin. Windows:
+// split at ";", empty entries left out.
+std::vector<std::string> PathFolders();
 
 // The command that starts a program, or why it cannot be started.
 struct ProgramStart {
@@ -23,10 +45,10 @@ struct ProgramStart {
 
 // A regular file that may be run.
 bool IsExecutableFile(const std::string& path);
-// A file that begins as a Windows program does ("MZ"). POSIX systems only.
+// A file that begins as a Windows program does ("MZ").
 bool IsWindowsProgram(const std::string& path);
 // The first executable file of that name in a folder of the PATH, or "".
-std::string SearchPath(const std::string& name);
+std::string FindOnPath(const std::string& name);
 
 // Starts argv[0] with its arguments in `folder` (the current folder when empty),
 // detached: it is never the caller's child and outlives it. Returns 0 once the
@@ -36,18 +58,6 @@ int StartDetached(const std::vector<std::string>& argv, const std::string& folde
 // A program file with its arguments: a Windows program (beginning with "MZ") runs
 // through wine when wine is on PATH, any other file needs its execute bit.
 ProgramStart StartProgramFile(const std::string& path, const std::vector<std::string>& arguments);
-
-// The file a program named in a batch line stands for, found the way the
-// Windows command interpreter finds it from `folder` (see FindBatchProgram);
-// "" when there is none. Built on every system.
-std::string FindProgramFile(const std::string& name, const std::string& folder);
-
-// The program a batch line names, found the way the Windows command interpreter
-// finds it from `folder`: a name with a folder in it as it stands; a bare name in
-// `folder` first, then along PATH. "tool.exe" that does not exist while "tool"
-// does runs "tool"; a bare name without extension also finds "name.exe".
-ProgramStart FindBatchProgram(const std::string& name, const std::vector<std::string>& arguments,
-                              const std::string& folder);
 
 // One program run to its end.
 struct ProcessRun {
@@ -66,8 +76,9 @@ struct ProcessOutcome {
 };
 
 // Runs the program with the null device as input, standard output and error
-// merged into `output` unless redirected, in a process group of its own. When
-// *stop becomes true, the group is asked to end, and after two seconds ended.
+// merged into `output` unless redirected (a file named "NUL" is the null
+// device), in a process group of its own. When *stop becomes true, the group is
+// asked to end, and after two seconds ended.
 ProcessOutcome RunProcess(const ProcessRun& run);
 
-}  // namespace varnel
+}  // namespace platform

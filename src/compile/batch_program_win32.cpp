@@ -1,8 +1,7 @@
 // Finding a batch line's program on Windows as the command interpreter does: the
 // name in the batch's folder, then along PATH, with ".exe" added to a name
 // without extension.
-#include "compile/batch_runner.h"
-#include "compile/program_start.h"
+#include "compile/batch_program.h"
 #include "platform/platform.h"
 
 namespace varnel {
@@ -26,14 +25,9 @@ std::string FindProgramFile(const std::string& name, const std::string& folder) 
       name.starts_with('\\') || name.starts_with('/') || (name.size() > 1 && name[1] == ':');
   std::string path = FindIn(absolute ? std::string() : folder, name);
   if (!path.empty() || has_folder) return path;
-  const std::string search = EnvironmentVariable("PATH").value_or("");
-  std::size_t start = 0;
-  while (path.empty() && start < search.size()) {
-    std::size_t end = search.find(';', start);
-    if (end == std::string::npos) end = search.size();
-    const std::string dir = search.substr(start, end - start);
-    if (!dir.empty()) path = FindIn(dir, name);
-    start = end + 1;
+  for (const std::string& dir : platform::PathFolders()) {
+    path = FindIn(dir, name);
+    if (!path.empty()) break;
   }
   return path;
 }

@@ -1,0 +1,34 @@
+// Steam's folder on Windows, as Steam writes it in the registry.
+#include <windows.h>
+
+#include "platform/platform.h"
+#include "platform/steam_folders.h"
+
+namespace platform {
+
+namespace {
+std::string RegistryText(HKEY root, const char* key, const char* value) {
+  char buffer[MAX_PATH * 4] = {};
+  DWORD size = sizeof(buffer);
+  if (::RegGetValueA(root, key, value, RRF_RT_REG_SZ, nullptr, buffer, &size) != ERROR_SUCCESS)
+    return {};
+  std::string text(buffer);
+  // Steam writes its path with forward slashes.
+  for (char& c : text)
+    if (c == '/') c = '\\';
+  return text;
+}
+}  // namespace
+
+std::vector<std::string> SteamFolders() {
+  std::vector<std::string> folders;
+  for (const std::string& folder :
+       {RegistryText(HKEY_CURRENT_USER, "Software\\Valve\\Steam", "SteamPath"),
+        RegistryText(HKEY_LOCAL_MACHINE, "SOFTWARE\\WOW6432Node\\Valve\\Steam", "InstallPath"),
+        RegistryText(HKEY_LOCAL_MACHINE, "SOFTWARE\\Valve\\Steam", "InstallPath")}) {
+    if (!folder.empty() && DirectoryExists(folder)) folders.push_back(folder);
+  }
+  return folders;
+}
+
+}  // namespace platform
