@@ -135,6 +135,9 @@ std::string CompileNeeds(const LevelSettings& settings) {
     add("There is no level to compile: choose its .map file in the MAP field.");
   if (settings.tools_folder.empty())
     add("There is no tools folder: choose the folder of the compile tools in the Tools dir field.");
+  else if (!platform::DirectoryExists(settings.tools_folder))
+    add("The tools folder " + settings.tools_folder +
+        " does not exist: choose the folder of the compile tools in the Tools dir field.");
   return missing;
 }
 

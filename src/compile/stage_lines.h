@@ -43,8 +43,8 @@ std::string CopyTargetFolder(const LevelSettings& settings);
 
 // What COMPILE lacks before it may write the batch, in a message naming each
 // missing field: the level (when the batch is generated) and the tools folder
-// (without it the batch would go to the root of the current drive). "" when
-// nothing is missing.
+// (without it the batch would go to the root of the current drive; a folder
+// that is not there takes no batch). "" when nothing is missing.
 std::string CompileNeeds(const LevelSettings& settings);
 
 // The hint of a stage's toggle: its command line as COMPILE would write it now.

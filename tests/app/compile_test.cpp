@@ -123,8 +123,9 @@ TEST(Compile, NoLevelOrAMissingBspFolderStopsBeforeTheBatchIsWritten) {
   EXPECT_EQ(env.shell.launches.size(), 1u);
 }
 
-// COMPILE with fields left empty names each that is missing, and writes and
-// runs nothing: no batch of blank lines in the root of the current drive.
+// COMPILE with fields left empty, or a tools folder that is not there, names
+// each that is missing, and writes and runs nothing: no batch of blank lines in
+// the root of the current drive, no failure to write into a folder of a typo.
 TEST(Compile, EmptyLevelOrToolsFolderIsNamedAndNothingIsWritten) {
   const std::string no_level =
       "There is no level to compile: choose its .map file in the MAP field.";
@@ -132,12 +133,17 @@ TEST(Compile, EmptyLevelOrToolsFolderIsNamedAndNothingIsWritten) {
       "There is no tools folder: choose the folder of the compile tools in the Tools dir field.";
   struct Case {
     const char* what;
-    bool map, tools, generate;
-    std::string message;
+    bool map;
+    const char* tools;  // in the test's folder; nullptr: empty
+    bool generate;
+    std::string message;  // "@": the test's folder
   } const kCases[] = {
-      {"every field empty", false, false, true, no_level + "\n" + no_tools},
-      {"no tools folder", true, false, true, no_tools},
-      {"no tools folder, the batch as typed", false, false, false, no_tools},
+      {"every field empty", false, nullptr, true, no_level + "\n" + no_tools},
+      {"no tools folder", true, nullptr, true, no_tools},
+      {"no tools folder, the batch as typed", false, nullptr, false, no_tools},
+      {"a tools folder that is not there", true, "tols", true,
+       "The tools folder @tols does not exist: choose the folder of the compile tools in the "
+       "Tools dir field."},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -146,12 +152,15 @@ TEST(Compile, EmptyLevelOrToolsFolderIsNamedAndNothingIsWritten) {
     const std::string before = platform::GetCurrentDir();
     platform::SetCurrentDir(dir.path());
     if (c.map) env.doc.SetText(LevelField::Map, "/maps/arena.map");
-    if (c.tools) env.doc.SetText(LevelField::ToolsFolder, dir.path());
+    if (c.tools) env.doc.SetText(LevelField::ToolsFolder, dir.path() + c.tools);
     env.doc.SetFlag(LevelField::GenerateBatch, c.generate);
     env.doc.SetBatch({"echo mine"});
     env.doc.Compile();
     platform::SetCurrentDir(before);
-    EXPECT_EQ(env.prompts.messages, std::vector<std::string>{c.message});
+    std::string message = c.message;
+    if (const std::size_t at = message.find('@'); at != std::string::npos)
+      message.replace(at, 1, dir.path());
+    EXPECT_EQ(env.prompts.messages, std::vector<std::string>{message});
     EXPECT_TRUE(env.shell.launches.empty());
     EXPECT_EQ(env.doc.settings().batch, std::vector<std::string>{"echo mine"});
     EXPECT_EQ(platform::ListFiles(dir.path(), "*"), std::vector<std::string>{});
@@ -181,7 +190,9 @@ TEST(Compile, WithGenerateOffTheEditorsTextIsWrittenAsItStands) {
 TEST(Compile, AToolsFolderThatCannotHoldTheFileStopsBeforeTheLaunch) {
   TempDir dir;
   FakeEnv env;
-  const std::string tools = dir.path() + "missing";
+  // A folder named as the batch file stands in its place.
+  const std::string tools = dir.path() + "tools";
+  std::filesystem::create_directories(tools + "/varnel.bat");
   env.doc.SetText(LevelField::ToolsFolder, tools);
   env.doc.SetText(LevelField::Map, "/maps/arena.map");
   try {
