@@ -14,16 +14,23 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationName(QStringLiteral("VARNEL"));
   SetApplicationStyle();
   std::future<QImage> icon = ReadIconLater();
-  fonts.join();
+  const auto fonts_ready = [&fonts] {
+    if (fonts.joinable()) fonts.join();
+  };
   try {
     std::vector<std::string> args{platform::ProgramFile()};
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
-    MainWindow window(std::move(args));
+    // The window goes on screen at once; its first page, and the fonts it
+    // needs, come before its first picture.
+    MainWindow window(std::move(args), DesktopHosts(), MainWindow::FirstPage::AfterShow,
+                      fonts_ready);
     SetApplicationIcon(std::move(icon));
     window.show();
     app.exec();
   } catch (const std::exception& e) {
+    fonts_ready();
     QMessageBox::critical(nullptr, QStringLiteral("VARNEL"), QString::fromLocal8Bit(e.what()));
   }
+  fonts_ready();
   return 0;
 }

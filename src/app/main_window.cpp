@@ -12,6 +12,7 @@
 #include <QValidator>
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "app/desktop.h"
 #include "app/files_page.h"
@@ -47,14 +48,15 @@ constexpr StageGroup kParamsB[] = {
 
 }  // namespace
 
-MainWindow::MainWindow(std::vector<std::string> args, DesktopHosts hosts) : args_(std::move(args)) {
+MainWindow::MainWindow(std::vector<std::string> args, DesktopHosts hosts, FirstPage first_page,
+                       std::function<void()> before_text)
+    : args_(std::move(args)), before_text_(std::move(before_text)) {
   setObjectName(QStringLiteral("formMain"));
   setWindowTitle(QStringLiteral("VARNEL"));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
   setFixedSize(632, 453);
-  SetUpFace();
 
   own_prompts_ = std::make_unique<QtPrompts>(this);
   own_dialogs_ = std::make_unique<QtDialogs>(this);
@@ -73,7 +75,13 @@ MainWindow::MainWindow(std::vector<std::string> args, DesktopHosts hosts) : args
       hosts.shell ? *hosts.shell : *own_shell_, *timer_, *save_watcher_);
   connect(timer_->timer(), &QTimer::timeout, this,
           [this] { (*guard_)([this] { document_->VersionTimerTicked(); }); });
+  if (first_page == FirstPage::AtOnce) BuildFirstPage();
+}
 
+void MainWindow::BuildFirstPage() {
+  if (files_) return;
+  if (before_text_) std::exchange(before_text_, nullptr)();
+  SetUpFace();
   auto* page_panel = new QFrame(this);
   page_panel->setObjectName(QStringLiteral("pnlPage"));
   page_panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -105,6 +113,8 @@ MainWindow::MainWindow(std::vector<std::string> args, DesktopHosts hosts) : args
   AfterFirstPicture(this, [this] { (*guard_)([this] { BuildLaterPages(); }); });
   connect(pages_, &QTabWidget::currentChanged, this,
           [this] { (*guard_)([this] { BuildLaterPages(); }); });
+  // Made after the window was shown: it shows with the next picture.
+  if (isVisible()) page_panel->show();
 }
 
 MainWindow::~MainWindow() = default;
@@ -162,7 +172,17 @@ void MainWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (!shown_) {
     shown_ = true;
-    (*guard_)([this] { document_->Open(args_); });
+    if (files_) {
+      (*guard_)([this] { document_->Open(args_); });
+    } else {
+      // The window is mapped without its first page, which would need the
+      // fonts first: the page is built and the settings loaded straight
+      // after, before the window's first picture.
+      QTimer::singleShot(0, this, [this] {
+        BuildFirstPage();
+        (*guard_)([this] { document_->Open(args_); });
+      });
+    }
     // With -auto the compile, and any question it asks, comes once the window
     // is on screen: never a lone box before it.
     AfterFirstPicture(

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,15 +33,28 @@ struct DesktopHosts {
 class MainWindow : public QWidget {
   Q_OBJECT
  public:
+  // When the first page is built: at once, or once the window has been shown,
+  // before its first picture, so that the window is on screen before any text
+  // is set up (the program's start).
+  enum class FirstPage { AtOnce, AfterShow };
   // args: the running program file, then the command-line arguments.
-  explicit MainWindow(std::vector<std::string> args, DesktopHosts hosts = DesktopHosts());
+  // before_text runs before the window sets up its first text (the program
+  // waits there for the fonts' warm-up).
+  explicit MainWindow(std::vector<std::string> args, DesktopHosts hosts = DesktopHosts(),
+                      FirstPage first_page = FirstPage::AtOnce,
+                      std::function<void()> before_text = nullptr);
   ~MainWindow() override;
 
   varnel::LevelDocument& document() { return *document_; }
   QtVersionTimer& versionTimer() { return *timer_; }
+  // Builds the first page now, when it is not built yet.
+  void BuildFirstPage();
   // Builds the pages behind the first now, when they are not built yet.
   void BuildLaterPages();
-  FilesPage& filesPage() { return *files_; }
+  FilesPage& filesPage() {
+    BuildFirstPage();
+    return *files_;
+  }
   // The batch editor and the lights editor; null until their pages are built.
   LinesEditor* batchEditor() const { return batch_.get(); }
   LinesEditor* lightsEditor() const { return lights_.get(); }
@@ -54,6 +68,7 @@ class MainWindow : public QWidget {
   void PrepareEdits(QWidget* root);
 
   std::vector<std::string> args_;
+  std::function<void()> before_text_;
   std::unique_ptr<QtPrompts> own_prompts_;
   std::unique_ptr<QtDialogs> own_dialogs_;
   std::unique_ptr<varnel::ShellLauncher> own_shell_;

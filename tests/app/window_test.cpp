@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -244,6 +245,40 @@ TEST(LaterPages, FollowTheFirstPictureWithTheValuesSetBefore) {
   TestWindow asked;
   EXPECT_NE(asked.W<QPlainTextEdit>("memoRAD"), nullptr);
   EXPECT_NE(asked.form->findChild<QWidget*>(QStringLiteral("memoBAT")), nullptr);
+}
+
+// The program's start: the window goes on screen with no text set up, and its
+// first page comes right after, once the fonts are ready, then the settings.
+TEST(FirstPage, ComesAfterTheWindowIsShownWithTheFontsAndThenTheSettings) {
+  QTemporaryDir dir;
+  const std::string program = dir.filePath(QStringLiteral("varnel")).toStdString();
+  {
+    QFile ini(dir.filePath(QStringLiteral("varnel.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[files]\r\nmap=/maps/arena.map\r\n");
+  }
+  varnel::testing::FakePrompts prompts;
+  varnel::testing::FakeDialogs dialogs;
+  varnel::testing::FakeShell shell;
+  int fonts_ready = 0;
+  MainWindow form({program}, DesktopHosts{&prompts, &dialogs, &shell},
+                  MainWindow::FirstPage::AfterShow, [&fonts_ready] { ++fonts_ready; });
+  form.document().SetGamePlaces({});
+  EXPECT_EQ(form.findChild<QTabWidget*>(QStringLiteral("PageControl1")), nullptr);
+  form.show();
+  EXPECT_EQ(fonts_ready, 0) << "nothing waits on the fonts before the window is shown";
+  EXPECT_EQ(form.findChild<QTabWidget*>(QStringLiteral("PageControl1")), nullptr);
+
+  const QDeadlineTimer deadline(10000);
+  while (!form.findChild<QWidget*>(QStringLiteral("memoBAT")) && !deadline.hasExpired())
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  EXPECT_EQ(fonts_ready, 1);
+  auto* map = form.findChild<QLineEdit*>(QStringLiteral("edMAP"));
+  ASSERT_NE(map, nullptr);
+  EXPECT_TRUE(map->isVisible());
+  EXPECT_EQ(map->text(), QStringLiteral("/maps/arena.map"));
+  EXPECT_NE(form.findChild<QWidget*>(QStringLiteral("memoBAT")), nullptr);
+  EXPECT_TRUE(prompts.errors.empty());
 }
 
 }  // namespace
