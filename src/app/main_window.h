@@ -1,7 +1,8 @@
 // The main window: the composition root of the level document, the desktop's
 // boxes, dialogs, launches and version timer, and the four pages. The "Files"
-// page is built at once; the other three once the window is on screen, or as
-// soon as one of them is turned to.
+// page is built at once, or (the program's start) right after the window is
+// shown; the other three once the window is on screen, or as soon as one of
+// them is turned to.
 #pragma once
 
 #include <QWidget>
