@@ -365,7 +365,8 @@ in VARNEL's folder, with the window's rules. Every action but list needs
 Actions:
   list          one line per version, newest first: number, time, files
   update        store the level's .map and .rmf as the next version; with
-                "Overwrite Last Version ON" (buttons.VCOverwrite) over the newest
+                "Overwrite Last Version ON" (buttons.VCOverwrite) over the newest,
+                unless another level of the same name took that one
   rollback N    copy version N over the level's .map and .rmf (asks first)
   delete N      delete version N
   clear         delete every version of the level (asks first)

@@ -157,6 +157,8 @@ LevelVersions::Taken LevelVersions::Take(bool overwrite) {
     RemoveLeftovers();
     Refresh();
   }
+  // A version of another level of the same name is that level's to keep.
+  if (overwrite && !numbers_.empty() && TakenOfOtherLevel(numbers_.front())) overwrite = false;
   if (!overwrite && next_ == 0) {
     taken.no_free_number = true;
     return taken;

@@ -80,11 +80,11 @@ class LevelVersions {
     bool empty_level = false;     // the .map file is empty: nothing was taken
   };
   // Copies the level's files into a new version, all or none; with overwrite, into
-  // the newest one. The copies are made whole under temporary names first; the
-  // .map copy then takes its number's name only while that name is free, so a
-  // version file is there whole or not at all, and programs taking versions at the
-  // same time each get a number of their own. What an ended take left is removed
-  // first. Lists the folder again.
+  // the newest one, unless that was taken of another level of the same name. The copies are made
+  // whole under temporary names first; the .map copy then takes its number's name only while that
+  // name is free, so a version file is there whole or not at all, and programs taking versions at
+  // the same time each get a number of their own. What an ended take left is removed first. Lists
+  // the folder again.
   Taken Take(bool overwrite);
 
   // Copies a version's files over the level's files, each whole or not at all;

@@ -185,6 +185,21 @@ TEST_F(LevelVersionsTest, TakeRestoreDeleteAndClearByNumber) {
   EXPECT_FALSE(platform::DirectoryExists(dir / "prog/vc/castle"));
 }
 
+// Levels of the same name in two folders share the version folder: an
+// overwrite never replaces the other level's version, it takes a new number.
+TEST_F(LevelVersionsTest, AnOverwriteLeavesAVersionOfAnotherLevelAlone) {
+  dir.Write("other/castle.map", "other level");
+  LevelVersions other(dir / "prog/vc", dir / "other/castle.map");
+  EXPECT_EQ(other.Take(false).number, 1);
+  dir.Write("maps/castle.map", "this level");
+  LevelVersions versions = Versions();
+  EXPECT_EQ(versions.Take(true).number, 2);
+  EXPECT_EQ(dir.Read("prog/vc/castle/castle001.map"), "other level");
+  dir.Write("maps/castle.map", "this level again");
+  EXPECT_EQ(versions.Take(true).number, 2) << "its own newest version is overwritten";
+  EXPECT_EQ(dir.Read("prog/vc/castle/castle002.map"), "this level again");
+}
+
 TEST_F(LevelVersionsTest, AFailedTakeLeavesNoVersionBehind) {
   dir.Write("maps/castle.map", "map");
   dir.Write("maps/castle.rmf", "rmf");
