@@ -1,6 +1,8 @@
 // Steam's folder on Windows, as Steam writes it in the registry.
 #include <windows.h>
 
+#include <algorithm>
+
 #include "platform/platform.h"
 #include "platform/steam_folders.h"
 
@@ -26,7 +28,13 @@ std::vector<std::string> SteamFolders() {
        {RegistryText(HKEY_CURRENT_USER, "Software\\Valve\\Steam", "SteamPath"),
         RegistryText(HKEY_LOCAL_MACHINE, "SOFTWARE\\WOW6432Node\\Valve\\Steam", "InstallPath"),
         RegistryText(HKEY_LOCAL_MACHINE, "SOFTWARE\\Valve\\Steam", "InstallPath")}) {
-    if (!folder.empty() && DirectoryExists(folder)) folders.push_back(folder);
+    // The user's and the machine's value are often the same folder.
+    const auto same = [&folder](const std::string& listed) {
+      return ::lstrcmpiA(listed.c_str(), folder.c_str()) == 0;
+    };
+    if (!folder.empty() && DirectoryExists(folder) &&
+        std::none_of(folders.begin(), folders.end(), same))
+      folders.push_back(folder);
   }
   return folders;
 }
