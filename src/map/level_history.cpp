@@ -97,7 +97,10 @@ const std::int64_t* History::Best(std::string_view name) const {
   const std::int64_t* best = nullptr;
   for (const Compile& c : compiles) {
     const auto found = c.figures.find(name);
-    if (found != c.figures.end() && (!best || found->second < *best)) best = &found->second;
+    // Nothing of a kind is what a compile did not build (the light of one
+    // without RAD, say), not a figure to do better than.
+    if (found != c.figures.end() && found->second != 0 && (!best || found->second < *best))
+      best = &found->second;
   }
   return best;
 }

@@ -27,7 +27,8 @@ struct History {
 
   // The newest compile's figure of the row; nothing when none has it.
   const std::int64_t* Last(std::string_view name) const;
-  // The lowest figure of the row over every compile kept; nothing when none has it.
+  // The lowest figure of the row over every compile kept, leaving out a zero (a
+  // part that compile did not build); nothing when none has one.
   const std::int64_t* Best(std::string_view name) const;
 };
 

@@ -38,12 +38,15 @@ TEST(LevelReport, HistoryFromTheFirstCompileOn) {
   map::Compile earlier = first.Figures("2026-01-02 03:04:05");
   earlier.figures["AllocBlock"] = 7;
   earlier.figures["planes"] = 100;
+  earlier.figures["lightdata"] = 0;  // a compile without RAD
   dir.Write("files/vc/rooms3/rooms3.figures",
             dir.Read("files/vc/rooms3/rooms3.figures") + map::HistoryLine(earlier) + "\n");
   const map::LevelReport second = varnel::ReportLevel(files);
   EXPECT_EQ(Row(second, "AllocBlock").last, 7);
   EXPECT_EQ(Row(second, "AllocBlock").best, 4);
   EXPECT_EQ(Row(second, "planes").best, 100);
+  EXPECT_EQ(Row(second, "lightdata").last, 0);
+  EXPECT_EQ(Row(second, "lightdata").best, Row(second, "lightdata").figure);
   EXPECT_EQ(map::ChangeText(Row(second, "planes").figure, Row(second, "planes").last), "+20");
   EXPECT_EQ(second.Status(), "coordinates 1552 of 4096, no change since the last compile");
   EXPECT_EQ(varnel::KeepFigures(second, history), "");
