@@ -50,8 +50,9 @@ std::optional<ConsoleArgs> ParseConsoleArgs(const std::vector<std::string>& args
   if (!warn.empty()) {
     const bool digits =
         warn.size() <= 3 && warn.find_first_not_of("0123456789") == std::string::npos;
-    parsed.warn_percent = digits ? std::stoi(warn) : 0;
-    if (parsed.warn_percent < 1 || parsed.warn_percent > 100) return std::nullopt;
+    const int percent = digits ? std::stoi(warn) : 0;
+    if (percent < 1 || percent > 100) return std::nullopt;
+    parsed.warn_percent = percent;
   }
   if (!game.program.empty()) parsed.game = game;
   return parsed;

@@ -8,9 +8,10 @@
 // The game options say what Play starts after a run in which every step
 // succeeded; --play-when-done starts it at once. --files names VARNEL's files
 // folder, where the level report keeps the figures of each compile; --warn
-// how full a limit is before the report marks it (80 by default); --compiling
-// the file of what the compile is made from (FinishCompiledFrom at the end);
-// --why which compile this is and why, for the console to say.
+// how full a limit is before the report marks it (without it, the share the
+// console keeps in its settings, 80 by default); --compiling the file of what
+// the compile is made from (FinishCompiledFrom at the end); --why which compile
+// this is and why, for the console to say.
 #pragma once
 
 #include <optional>
@@ -26,10 +27,10 @@ struct ConsoleArgs {
   bool exit_when_done = false;
   std::optional<GameStart> game;
   bool play_when_done = false;
-  std::string files;  // VARNEL's files folder; empty: no figures kept
-  int warn_percent = 80;
-  std::string compiling;  // see BeginCompiledFrom; empty: none
-  std::string why;        // "Entity-only compile: only entities changed: ..."
+  std::string files;                // VARNEL's files folder; empty: no figures kept
+  std::optional<int> warn_percent;  // none: the console's own setting
+  std::string compiling;            // see BeginCompiledFrom; empty: none
+  std::string why;                  // "Entity-only compile: only entities changed: ..."
 };
 
 // The options that hand the game to the console (none without a game).

@@ -92,6 +92,11 @@ std::string ChangeText(std::int64_t figure, const std::optional<std::int64_t>& b
   return (change > 0 ? "+" : "") + std::to_string(change);
 }
 
+RowState StateAt(const ReportRow& row, int warn_percent) {
+  if (row.figure > row.limit->most) return RowState::kPassed;
+  return row.fullness * 100 >= warn_percent ? RowState::kWarning : RowState::kFine;
+}
+
 LevelReport MakeReport(const std::string& name, const BspLevel& level, const History& history,
                        std::vector<ReportWad> wads, int warn_percent) {
   LevelReport report;
@@ -104,10 +109,7 @@ LevelReport MakeReport(const std::string& name, const BspLevel& level, const His
     if (const std::int64_t* last = history.Last(limit.name)) row.last = *last;
     if (const std::int64_t* best = history.Best(limit.name)) row.best = *best;
     row.fullness = static_cast<double>(row.figure) / static_cast<double>(limit.most);
-    if (row.figure > limit.most)
-      row.state = RowState::kPassed;
-    else if (row.fullness * 100 >= warn_percent)
-      row.state = RowState::kWarning;
+    row.state = StateAt(row, warn_percent);
     report.rows.push_back(row);
   }
   // The fullest first; rows as full as each other keep the table's order.

@@ -56,8 +56,12 @@ struct LevelReport {
 
 inline constexpr int kDefaultWarnPercent = 80;
 
-// The report of a level against its past compiles. A row warns from
-// warn_percent of its limit on and is passed above the limit.
+// A row's state when rows warn from warn_percent of their limit on: passed
+// above the limit.
+RowState StateAt(const ReportRow& row, int warn_percent);
+
+// The report of a level against its past compiles, each row's state as StateAt
+// gives it.
 LevelReport MakeReport(const std::string& name, const BspLevel& level, const History& history,
                        std::vector<ReportWad> wads, int warn_percent = kDefaultWarnPercent);
 

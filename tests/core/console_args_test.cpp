@@ -39,7 +39,7 @@ TEST(ConsoleArgs, TheGameComesThroughTheCommandLineUnchanged) {
   const auto plain = varnel::ParseConsoleArgs({"varnel.bat"});
   ASSERT_TRUE(plain);
   EXPECT_FALSE(plain->game);
-  EXPECT_EQ(plain->warn_percent, 80);
+  EXPECT_FALSE(plain->warn_percent);  // the console's own setting then
   const auto report = varnel::ParseConsoleArgs({"--files", "/v/", "--warn", "90", "a.bat"});
   ASSERT_TRUE(report);
   EXPECT_EQ(report->files, "/v/");

@@ -237,6 +237,7 @@ ConsoleWindow::ConsoleWindow(const std::string& batch_path, QWidget* parent)
   connect(show_leak_, &QPushButton::clicked, this, &ConsoleWindow::ShowLeak);
   connect(keep_going_, &QCheckBox::toggled, this, &ConsoleWindow::SetKeepGoing);
   connect(notify_, &QCheckBox::toggled, this, &ConsoleWindow::SetNotify);
+  connect(report_, &ReportPanel::warnPercentChanged, this, &ConsoleWindow::KeepWarnPercent);
   queue_poll_.setInterval(kQueuePollMs);
   connect(&queue_poll_, &QTimer::timeout, this, &ConsoleWindow::TakeQueued);
   active_ = [this] { return isActiveWindow(); };
@@ -463,16 +464,24 @@ void ConsoleWindow::FollowEnd() {
   scrolling_ = false;
 }
 
-void ConsoleWindow::SetReport(const std::string& files_dir, int warn_percent) {
+void ConsoleWindow::SetReport(const std::string& files_dir, std::optional<int> warn_percent) {
   files_dir_ = files_dir;
-  warn_percent_ = warn_percent;
+  // A share on the command line wins over the one kept.
+  if (warn_percent) report_->SetWarnPercent(*warn_percent);
   if (files_dir.empty() || queue_folder_) return;
   queue_folder_ = std::make_unique<varnel::QueueFolder>(varnel::QueueFolder::In(files_dir));
   try {
-    notify_->setChecked(
-        varnel::IniFile::Load(ConsoleSettingsPath()).ReadBool("console", "notify", true));
+    const varnel::IniFile settings = varnel::IniFile::Load(ConsoleSettingsPath());
+    notify_->setChecked(settings.ReadBool("console", "notify", true));
+    if (!warn_percent) {
+      // A share the box cannot show is taken for damage: the default then.
+      const int kept = settings.ReadInteger("console", "warn", varnel::map::kDefaultWarnPercent);
+      report_->SetWarnPercent(kept >= ReportPanel::kLeastWarnPercent && kept <= 100
+                                  ? kept
+                                  : varnel::map::kDefaultWarnPercent);
+    }
   } catch (const platform::FileError&) {
-    // Unreadable: the box keeps its default; a change is still tried.
+    // Unreadable: the boxes keep their defaults; a change is still tried.
   }
 }
 
@@ -487,19 +496,14 @@ void ConsoleWindow::ShowReport(bool at_end) {
   const std::string level = varnel::ReportLevelName(bsp);
   const varnel::ReportFiles files{
       bsp, platform::ExtractFilePath(platform::ExpandFileName(batch_path_)),
-      files_dir_.empty() ? std::string() : varnel::HistoryPath(files_dir_, level), warn_percent_};
+      files_dir_.empty() ? std::string() : varnel::HistoryPath(files_dir_, level),
+      report_->warn_percent()};
   try {
     const varnel::map::LevelReport report = varnel::ReportLevel(files);
     report_->Show(report, at_end ? QStringLiteral("after the run") : QStringLiteral("after BSP"));
     report_status_->setText(ToQ(report.Status()));
-    const varnel::map::ReportRow& fullest = report.rows.front();
-    report_status_->setStyleSheet(
-        fullest.state == varnel::map::RowState::kFine
-            ? QString()
-            : QStringLiteral("QLabel { color: %1; font-weight: bold; }")
-                  .arg((fullest.state == varnel::map::RowState::kPassed ? kError : kWarning)
-                           .darker(150)
-                           .name()));
+    fullest_ = report.rows.front();
+    MarkReportStatus();
     if (at_end && !files.history.empty()) {
       const std::string problem = varnel::KeepFigures(report, files.history);
       if (!problem.empty()) report_->ShowProblem(ToQ(problem));
@@ -507,7 +511,22 @@ void ConsoleWindow::ShowReport(bool at_end) {
   } catch (const std::exception& e) {
     report_->ShowProblem(ToQ(bsp + ": " + e.what()));
     report_status_->clear();
+    fullest_.reset();
+    MarkReportStatus();
   }
+}
+
+void ConsoleWindow::MarkReportStatus() {
+  const varnel::map::RowState state = fullest_
+                                          ? varnel::map::StateAt(*fullest_, report_->warn_percent())
+                                          : varnel::map::RowState::kFine;
+  report_status_->setStyleSheet(
+      state == varnel::map::RowState::kFine
+          ? QString()
+          : QStringLiteral("QLabel { color: %1; font-weight: bold; }")
+                .arg((state == varnel::map::RowState::kPassed ? kError : kWarning)
+                         .darker(150)
+                         .name()));
 }
 
 void ConsoleWindow::Finish(const QString& status, bool succeeded) {
@@ -731,7 +750,7 @@ void ConsoleWindow::RunLevel(std::size_t index) {
     play_when_done_ = parsed && parsed->play_when_done;
     if (parsed) {
       if (!parsed->files.empty()) files_dir_ = parsed->files;
-      warn_percent_ = parsed->warn_percent;
+      if (parsed->warn_percent) report_->SetWarnPercent(*parsed->warn_percent);
     }
     SetCompile(parsed ? parsed->why : std::string(), parsed ? parsed->compiling : std::string());
   }
@@ -784,6 +803,8 @@ void ConsoleWindow::ResetForLevel() {
   if (level_view_) level_view_->close();
   report_->hide();
   report_status_->clear();
+  fullest_.reset();
+  MarkReportStatus();
   play_->hide();
   bsp_reported_ = false;
   finished_ = false;
@@ -934,16 +955,25 @@ std::string ConsoleWindow::ConsoleSettingsPath() const {
   return platform::IncludeTrailingDelimiter(files_dir_) + "console.ini";
 }
 
-void ConsoleWindow::SetNotify(bool on) {
-  if (notify_->isChecked() != on) notify_->setChecked(on);
+void ConsoleWindow::KeepSetting(const char* key, int value, int fallback) {
   if (files_dir_.empty()) return;
   try {
     varnel::IniFile file = varnel::IniFile::Load(ConsoleSettingsPath());
-    if (file.ReadBool("console", "notify", true) == on) return;
-    file.WriteBool("console", "notify", on);
+    if (file.ReadInteger("console", key, fallback) == value) return;
+    file.WriteInteger("console", key, value);
     platform::ForceDirectories(files_dir_);
     file.Save(ConsoleSettingsPath());
   } catch (const platform::FileError& e) {
     queue_panel_->SetNote(ToQ(e.what()));
   }
+}
+
+void ConsoleWindow::SetNotify(bool on) {
+  if (notify_->isChecked() != on) notify_->setChecked(on);
+  KeepSetting("notify", on ? 1 : 0, 1);
+}
+
+void ConsoleWindow::KeepWarnPercent(int percent) {
+  MarkReportStatus();
+  KeepSetting("warn", percent, varnel::map::kDefaultWarnPercent);
 }

@@ -22,6 +22,7 @@
 #include "compile/console_feed.h"
 #include "compile/stage_lines.h"
 #include "core/interfaces.h"
+#include "map/level_report.h"
 
 class QCheckBox;
 class QLabel;
@@ -45,8 +46,10 @@ class ConsoleWindow : public QWidget {
                varnel::ShellLauncher* launcher = nullptr);
   // The level report after the BSP step and at the end of a run in which every
   // step succeeded: the figures of each such run are kept in VARNEL's files
-  // folder (none when empty); rows from warn_percent full are marked.
-  void SetReport(const std::string& files_dir, int warn_percent);
+  // folder (none when empty); rows from warn_percent full are marked, without
+  // it from the share of the Report panel's box, kept in the files folder's
+  // console.ini (80 when none).
+  void SetReport(const std::string& files_dir, std::optional<int> warn_percent);
   // Which compile the batch is and why (shown above the output; empty: no
   // line), and the file of what it is made from, which becomes the level's
   // record after a clean run and is removed at its end in any case.
@@ -157,6 +160,14 @@ class ConsoleWindow : public QWidget {
   // The level's compile has ended: what it was made from is kept or dropped.
   void EndCompiling(bool succeeded);
   std::string ConsoleSettingsPath() const;
+  // Keeps a value in console.ini's [console] section, unless it holds it
+  // already (or, without the key, `fallback` is the value).
+  void KeepSetting(const char* key, int value, int fallback);
+  // The user changed the Report panel's share: the status line follows and the
+  // share is kept.
+  void KeepWarnPercent(int percent);
+  // Colours the status line's words on the fullest limit at the panel's share.
+  void MarkReportStatus();
 
   std::string batch_path_;
   std::vector<varnel::BatchStep> plan_;
@@ -176,13 +187,13 @@ class ConsoleWindow : public QWidget {
   std::size_t told_ = 0;              // the levels the last word told of
   int taskbar_shown_ = -2;            // the progress last shown; -1: none
   std::string files_dir_;
-  int warn_percent_ = 80;
   std::string compiling_;  // the running level's; see SetCompile
   bool bsp_reported_ = false;
   bool finished_ = false;
   bool succeeded_ = false;
   ReportPanel* report_;
   QLabel* report_status_;
+  std::optional<varnel::map::ReportRow> fullest_;  // the row the status line names
   QString level_;
   std::unique_ptr<varnel::ConsoleFeed> feed_;
   std::unique_ptr<varnel::BatchRunner> runner_;

@@ -1,8 +1,11 @@
 #include "app/console/report_panel.h"
 
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
+#include <QSignalBlocker>
+#include <QSpinBox>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -37,6 +40,15 @@ ReportPanel::ReportPanel(QWidget* parent) : QWidget(parent) {
   heading_ = new QLabel(this);
   heading_->setObjectName(QStringLiteral("lblReport"));
   heading_->setWordWrap(true);
+  warn_ = new QSpinBox(this);
+  warn_->setObjectName(QStringLiteral("spinReportWarn"));
+  warn_->setRange(kLeastWarnPercent, 100);
+  warn_->setValue(map::kDefaultWarnPercent);
+  warn_->setSuffix(QStringLiteral("%"));
+  warn_->setToolTip(
+      QStringLiteral("Rows at least this full of their limit are marked as a warning"));
+  auto* warn_label = new QLabel(QStringLiteral("Warn from"), this);
+  warn_label->setBuddy(warn_);
   rows_ = new QTreeWidget(this);
   rows_->setObjectName(QStringLiteral("listReport"));
   rows_->setRootIsDecorated(false);
@@ -54,9 +66,45 @@ ReportPanel::ReportPanel(QWidget* parent) : QWidget(parent) {
   textures_->hide();
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(heading_);
+  auto* heading_row = new QHBoxLayout;
+  heading_row->addWidget(heading_, 1);
+  heading_row->addWidget(warn_label);
+  heading_row->addWidget(warn_);
+  layout->addLayout(heading_row);
   layout->addWidget(rows_, 1);
   layout->addWidget(textures_);
+  connect(warn_, &QSpinBox::valueChanged, this, [this](int percent) {
+    MarkRows();
+    emit warnPercentChanged(percent);
+  });
+}
+
+int ReportPanel::warn_percent() const {
+  return warn_->value();
+}
+
+void ReportPanel::SetWarnPercent(int percent) {
+  if (percent < warn_->minimum()) warn_->setMinimum(percent);
+  const QSignalBlocker quiet(warn_);
+  warn_->setValue(percent);
+  MarkRows();
+}
+
+void ReportPanel::MarkRows() {
+  for (int i = 0; i < rows_->topLevelItemCount() && i < int(shown_.size()); ++i) {
+    const map::RowState state = map::StateAt(shown_[std::size_t(i)], warn_->value());
+    const QColor colour = StateColour(state);
+    QTreeWidgetItem* item = rows_->topLevelItem(i);
+    for (int c : {kName, kFigure})
+      item->setData(c, Qt::ForegroundRole,
+                    state == map::RowState::kFine ? QVariant() : QVariant(colour));
+    if (auto* bar = qobject_cast<QProgressBar*>(rows_->itemWidget(item, kBar)))
+      bar->setStyleSheet(
+          QStringLiteral("QProgressBar { border: 1px solid #999; border-radius: 2px; "
+                         "text-align: center; background: #f4f4f4; }"
+                         "QProgressBar::chunk { background: %1; }")
+              .arg(colour.lighter(state == map::RowState::kFine ? 150 : 110).name()));
+  }
 }
 
 void ReportPanel::Show(const map::LevelReport& report, const QString& when) {
@@ -64,6 +112,7 @@ void ReportPanel::Show(const map::LevelReport& report, const QString& when) {
                         .arg(ToQ(report.level).toHtmlEscaped(), when)
                         .arg(report.rows.size()));
   rows_->clear();
+  shown_ = report.rows;
   for (const map::ReportRow& row : report.rows) {
     auto* item = new QTreeWidgetItem(rows_);
     item->setText(kName, ToQ(row.limit->name));
@@ -77,25 +126,16 @@ void ReportPanel::Show(const map::LevelReport& report, const QString& when) {
                               : QStringLiteral("The tools' limit");
     const QString tip = whose + QStringLiteral(". Past it: ") + ToQ(row.limit->past);
     for (int c = 0; c < kColumns; ++c) item->setToolTip(c, tip);
-    const QColor colour = StateColour(row.state);
-    if (row.state != map::RowState::kFine) {
-      item->setForeground(kName, colour);
-      item->setForeground(kFigure, colour);
-    }
     // The bar: a share of a thousand, so small figures still show.
     auto* bar = new QProgressBar(rows_);
     bar->setRange(0, 1000);
     bar->setValue(static_cast<int>(std::min(row.fullness, 1.0) * 1000));
     bar->setFormat(ToQ(map::FullText(row.fullness)));
     bar->setMaximumHeight(rows_->fontMetrics().height() + 2);
-    bar->setStyleSheet(
-        QStringLiteral("QProgressBar { border: 1px solid #999; border-radius: 2px; "
-                       "text-align: center; background: #f4f4f4; }"
-                       "QProgressBar::chunk { background: %1; }")
-            .arg(colour.lighter(row.state == map::RowState::kFine ? 150 : 110).name()));
     bar->setToolTip(tip);
     rows_->setItemWidget(item, kBar, bar);
   }
+  MarkRows();
   QStringList lines;
   if (!report.missing_textures.empty()) {
     QStringList names;
@@ -118,6 +158,7 @@ void ReportPanel::Show(const map::LevelReport& report, const QString& when) {
 
 void ReportPanel::ShowProblem(const QString& problem) {
   rows_->clear();
+  shown_.clear();
   textures_->hide();
   heading_->setText(QStringLiteral("<b>No report</b>: ") + problem.toHtmlEscaped());
   show();
