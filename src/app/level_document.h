@@ -180,6 +180,11 @@ class LevelDocument : public QObject {
   // Where games are looked for; without this, the system's Steam folders and
   // the folders the settings file adds.
   void SetGamePlaces(games::GamePlaces places) { game_places_ = std::move(places); }
+  // The level editors whose folders a first run looks in for the compile
+  // tools; without this, the programs the system opens level files with.
+  void SetEditorPrograms(std::vector<std::string> programs) {
+    editor_programs_ = std::move(programs);
+  }
   // Half-Life and its mods as they are installed now, kept for UseGame.
   const games::FoundGames& FindGames();
   const games::FoundGames& found_games() const { return found_games_; }
@@ -247,6 +252,7 @@ class LevelDocument : public QObject {
   void MakeFirstRunOffer();
   games::GamePlaces GamePlaces() const;
   std::optional<games::GamePlaces> game_places_;
+  std::optional<std::vector<std::string>> editor_programs_;
   games::FoundGames found_games_;
   bool first_run_ = false;
   bool game_offered_ = false;

@@ -5,6 +5,7 @@
 
 #include "app/level_document.h"
 #include "compile/tool_finder.h"
+#include "platform/level_editors.h"
 #include "platform/platform.h"
 #include "platform/steam_folders.h"
 #include "settings/settings_file.h"
@@ -13,8 +14,9 @@ namespace varnel {
 
 namespace {
 // Where a first run looks for the compile tools: the level's folder, the
-// program's, and the tools folders beside them.
-std::vector<std::string> ToolsFolderCandidates(const LevelSettings& settings) {
+// program's, the level editors' folders, and the tools folders beside them.
+std::vector<std::string> ToolsFolderCandidates(const LevelSettings& settings,
+                                               const std::vector<std::string>& editors) {
   std::vector<std::string> folders;
   const auto add_with_tools = [&folders](const std::string& folder) {
     if (folder.empty()) return;
@@ -23,6 +25,7 @@ std::vector<std::string> ToolsFolderCandidates(const LevelSettings& settings) {
   };
   if (!settings.map.empty()) add_with_tools(platform::ExtractFilePath(settings.map));
   add_with_tools(platform::ExtractFilePath(platform::ProgramFile()));
+  for (const std::string& editor : editors) add_with_tools(platform::ExtractFilePath(editor));
   for (std::string& folder : folders) {
     while (folder.size() > 1 && platform::IsPathDelimiter(folder.back()) &&
            !(folder.size() == 3 && folder[1] == ':'))
@@ -85,7 +88,8 @@ void LevelDocument::MakeFirstRunOffer() {
     }
   }
   if (!offer_ && first_run_ && settings_.tools_folder.empty()) {
-    const std::string tools = FolderWithKnownTools(ToolsFolderCandidates(settings_));
+    const std::string tools = FolderWithKnownTools(ToolsFolderCandidates(
+        settings_, editor_programs_ ? *editor_programs_ : platform::LevelEditorPrograms()));
     if (!tools.empty())
       offer_ =
           FirstRunOffer{"Compile tools found in " + tools + " — use them", std::nullopt, tools};

@@ -110,8 +110,11 @@ const OptionRow& Row(std::string_view setting);
 
 // The level document wired to all the fakes.
 struct FakeEnv {
-  // Games are looked for nowhere unless a test says where.
-  FakeEnv() { doc.SetGamePlaces({}); }
+  // Games and editors are looked for nowhere unless a test says where.
+  FakeEnv() {
+    doc.SetGamePlaces({});
+    doc.SetEditorPrograms({});
+  }
   FakePrompts prompts;
   FakeDialogs dialogs;
   FakeShell shell;

@@ -117,6 +117,22 @@ TEST(FirstRun, OffersTheFoundGameThenTheToolsAndWritesNothingUntilTaken) {
   EXPECT_FALSE(platform::FileExists(settings));
 }
 
+// Tools kept beside the level editor (the program the system opens .rmf
+// files with), in its folder or its tools folder, are offered too.
+TEST(FirstRun, OffersTheToolsBesideTheLevelEditor) {
+  TempDir dir;
+  for (const char* tool : {"hlcsg", "hlbsp", "hlvis", "hlrad"})
+    dir.Write(std::string("J.A.C.K/tools/") + tool + ".exe", "MZ");
+  FakeEnv env;
+  env.doc.SetEditorPrograms({dir.Write("J.A.C.K/jack.exe", "MZ")});
+  env.doc.Open({dir / "varnel", dir / "varnel.ini"});
+  ASSERT_TRUE(env.doc.first_run_offer());
+  EXPECT_EQ(env.doc.first_run_offer()->text,
+            "Compile tools found in " + dir / "J.A.C.K/tools" + " — use them");
+  env.doc.TakeFirstRunOffer();
+  EXPECT_EQ(env.doc.settings().tools_folder, dir / "J.A.C.K/tools");
+}
+
 TEST(FirstRun, NoOfferForASettingsFileThatIsThere) {
   FakeSteam steam;
   TempDir dir;

@@ -26,8 +26,9 @@ struct TestWindow {
     std::vector<std::string> args{ProgramFile()};
     args.insert(args.end(), extra_args.begin(), extra_args.end());
     form = std::make_unique<MainWindow>(std::move(args), DesktopHosts{&prompts, &dialogs, &shell});
-    // Games are looked for nowhere unless a test says where.
+    // Games and editors are looked for nowhere unless a test says where.
     form->document().SetGamePlaces({});
+    form->document().SetEditorPrograms({});
   }
   std::string ProgramFile() const { return dir.filePath(QStringLiteral("varnel")).toStdString(); }
   std::string ProgramDir() const { return dir.path().toStdString() + "/"; }
