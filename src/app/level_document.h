@@ -121,7 +121,6 @@ class LevelDocument : public QObject {
 
   // ---- Compile on save ----
   // How long a saved level must stay unwritten before it compiles.
-  static constexpr int kSaveQuietMilliseconds = 250;
   // "Compile on save" clicked: the level's file is watched, or no longer.
   void SwitchCompileOnSave(bool on);
   // The watcher saw the level's file change.

@@ -269,7 +269,7 @@ std::string HelpText(std::string_view topic) {
 
 Compiles the level each time its .map is saved, as compile does, until Ctrl+C.
 A save starts a compile once the file has not been written for MS milliseconds
-(default 250) and reads whole; an editor that writes in several steps starts
+(default 100) and reads whole; an editor that writes in several steps starts
 one compile. One compile runs at a time: saves made while it runs start one
 more compile after it, of the newest save. Ctrl+C stops a running compile; when
 none runs, it ends the watch.

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "compile/save_queue.h"
 #include "map/level_report.h"
 #include "settings/settings_file.h"
 
@@ -25,8 +26,9 @@ struct CliCommand {
   bool keep_going = false;  // compile: run every line, whatever fails
   // compile: entity-only when only entities changed; watch: unless --full
   bool auto_onlyents = false;
-  int quiet_ms = 250;  // watch: how long the level stays unwritten before it compiles
-  bool json = false;   // compile: the problems as JSON on standard error; report: as JSON
+  // watch: how long the level stays unwritten before it compiles
+  int quiet_ms = kSaveQuietMilliseconds;
+  bool json = false;  // compile: the problems as JSON on standard error; report: as JSON
   int warn_percent = map::kDefaultWarnPercent;  // report: rows at least this full are marked
   std::string level;                            // report: the compiled level's .bsp file
   bool yes = false;

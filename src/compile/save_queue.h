@@ -11,6 +11,12 @@
 
 namespace varnel {
 
+// How long a level must stay unwritten before its save compiles, unless told
+// otherwise: long enough for the writes of one save to come together, and
+// short, as an entity-only compile itself takes a few tens of milliseconds.
+// The file must read whole besides.
+inline constexpr int kSaveQuietMilliseconds = 100;
+
 class SaveQueue {
  public:
   using Clock = std::chrono::steady_clock;

@@ -70,7 +70,7 @@ TEST_F(CompileOnSaveTest, ASaveInThreeWritesCompilesOnce) {
   Saved();
   Saved(100ms);
   Saved(100ms);
-  EXPECT_EQ(env.saves.wait, varnel::LevelDocument::kSaveQuietMilliseconds);
+  EXPECT_EQ(env.saves.wait, varnel::kSaveQuietMilliseconds);
   WaitOver();
   ASSERT_EQ(env.shell.launches.size(), 1u);
   EXPECT_TRUE(platform::FileExists(Console().compiling));
