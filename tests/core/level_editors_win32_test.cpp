@@ -13,47 +13,54 @@ namespace {
 
 using varnel::testing::TempDir;
 
-constexpr const char* kEnding = "Software\\Classes\\.jmf";
-constexpr const char* kType = "Software\\Classes\\VarnelTest.jmf";
+constexpr const char* kEnding = ".jmf";
+constexpr const char* kType = "VarnelTest.jmf";
 
-bool SetText(const char* key, const char* value, const std::string& text) {
-  return ::RegSetKeyValueA(HKEY_CURRENT_USER, key, value, REG_SZ, text.c_str(),
+// A registry text of the file types. Windows keeps a user's own under
+// HKEY_CURRENT_USER\Software\Classes; wine reads only HKEY_CLASSES_ROOT's
+// own keys, which a test under wine may write.
+bool SetClassText(HKEY root, const std::string& key, const std::string& text) {
+  const std::string path = root == HKEY_CURRENT_USER ? "Software\\Classes\\" + key : key;
+  return ::RegSetKeyValueA(root, path.c_str(), nullptr, REG_SZ, text.c_str(),
                            static_cast<DWORD>(text.size() + 1)) == ERROR_SUCCESS;
 }
 
-// An editor that opens .jmf files is found by its program; one whose program
-// is gone is not. The user's own .jmf association, if any, is put back.
+void RemoveClassKeys(HKEY root) {
+  const std::string prefix = root == HKEY_CURRENT_USER ? "Software\\Classes\\" : "";
+  ::RegDeleteTreeA(root, (prefix + kType).c_str());
+  ::RegDeleteTreeA(root, (prefix + kEnding).c_str());
+}
+
+long Count(const std::vector<std::string>& programs, const std::string& program) {
+  return std::count_if(programs.begin(), programs.end(), [&program](const std::string& p) {
+    return ::lstrcmpiA(p.c_str(), program.c_str()) == 0;
+  });
+}
+
+// An editor that opens .jmf files is found by its program, once; one whose
+// program is gone is not. The test's file type goes again at the end.
 TEST(LevelEditorPrograms, TheProgramThatOpensLevelFiles) {
-  char saved[512] = {};
-  DWORD size = sizeof(saved);
-  const bool had = ::RegGetValueA(HKEY_CURRENT_USER, kEnding, nullptr, RRF_RT_REG_SZ, nullptr,
-                                  saved, &size) == ERROR_SUCCESS;
+  char existing[512] = {};
+  DWORD size = sizeof(existing);
+  if (::RegGetValueA(HKEY_CLASSES_ROOT, kEnding, nullptr, RRF_RT_REG_SZ, nullptr, existing,
+                     &size) == ERROR_SUCCESS)
+    GTEST_SKIP() << ".jmf files open with " << existing << " here";
   TempDir dir;
   const std::string editor = dir.Write("J.A.C.K/jack.exe", "MZ");
-  ASSERT_TRUE(SetText(kEnding, nullptr, "VarnelTest.jmf"));
-  ASSERT_TRUE(SetText((std::string(kType) + "\\shell\\open\\command").c_str(), nullptr,
-                      "\"" + editor + "\" \"%1\""));
-
-  std::vector<std::string> found = platform::LevelEditorPrograms();
-  EXPECT_EQ(std::count_if(found.begin(), found.end(),
-                          [&editor](const std::string& p) {
-                            return ::lstrcmpiA(p.c_str(), editor.c_str()) == 0;
-                          }),
-            1);
+  HKEY root = HKEY_CURRENT_USER;
+  for (HKEY where : {HKEY_CURRENT_USER, HKEY_CLASSES_ROOT}) {
+    root = where;
+    ASSERT_TRUE(SetClassText(root, kEnding, kType));
+    ASSERT_TRUE(SetClassText(root, std::string(kType) + "\\shell\\open\\command",
+                             "\"" + editor + "\" \"%1\""));
+    if (Count(platform::LevelEditorPrograms(), editor) > 0) break;
+    RemoveClassKeys(root);
+  }
+  EXPECT_EQ(Count(platform::LevelEditorPrograms(), editor), 1);
 
   ::DeleteFileA(editor.c_str());
-  found = platform::LevelEditorPrograms();
-  EXPECT_EQ(std::count_if(found.begin(), found.end(),
-                          [&editor](const std::string& p) {
-                            return ::lstrcmpiA(p.c_str(), editor.c_str()) == 0;
-                          }),
-            0);
-
-  ::RegDeleteTreeA(HKEY_CURRENT_USER, kType);
-  if (had)
-    SetText(kEnding, nullptr, saved);
-  else
-    ::RegDeleteTreeA(HKEY_CURRENT_USER, kEnding);
+  EXPECT_EQ(Count(platform::LevelEditorPrograms(), editor), 0);
+  RemoveClassKeys(root);
 }
 
 }  // namespace
