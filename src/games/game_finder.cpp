@@ -20,8 +20,15 @@ std::string Upper(std::string text) {
   return platform::UpperCase(std::move(text));
 }
 
+// A folder as the system writes it: a library list or a user may give "/" on
+// Windows, where the paths shown and handed on keep to backslashes.
+std::string Native(std::string path) {
+  if constexpr (platform::kPathDelim == '\\') std::replace(path.begin(), path.end(), '/', '\\');
+  return path;
+}
+
 std::string Join(const std::string& folder, const std::string& name) {
-  return platform::IncludeTrailingDelimiter(folder) + name;
+  return platform::IncludeTrailingDelimiter(Native(folder)) + name;
 }
 
 // A small file's bytes, or why it cannot be read.
@@ -70,7 +77,8 @@ class Finder {
  public:
   explicit Finder(GameSystem system) : system_(system) {}
 
-  void SteamRoot(const std::string& root) {
+  void SteamRoot(const std::string& given) {
+    const std::string root = Native(given);
     if (!platform::DirectoryExists(root) || !Visit(root, steam_roots_seen_)) return;
     // The Steam folder is a library itself, also when its list names it not.
     SteamLibrary(root);
@@ -87,7 +95,8 @@ class Finder {
   }
 
   // A folder the user added: a game folder, or a folder holding some.
-  void UserFolder(const std::string& folder) {
+  void UserFolder(const std::string& given) {
+    const std::string folder = Native(given);
     if (!platform::DirectoryExists(folder)) {
       found_.problems.push_back("the game folder " + folder + " does not exist");
       return;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -184,6 +185,12 @@ TEST_F(GameFinderTest, FindsHalfLifeAndItsModsInEveryLibrary) {
   // Windows starts hl.exe.
   EXPECT_EQ(games::FindGames({{steam}, {}}, GameSystem::Windows).games[0].program,
             half_life + Native("/hl.exe"));
+  // A folder written with "/" (as Steam writes its own path) is shown and
+  // handed on with the system's separators.
+  std::string slashed = half_life;
+  std::replace(slashed.begin(), slashed.end(), '\\', '/');
+  EXPECT_EQ(games::FindGames({{}, {slashed}}, GameSystem::Windows).games[0].maps,
+            half_life + Native("/valve/maps"));
 }
 
 TEST_F(GameFinderTest, SameFolderTwiceAndUserFoldersCountOnce) {
