@@ -253,9 +253,10 @@ void LevelDocument::RunCompile(bool on_save) {
     folder = std::make_unique<QueueFolder>(QueueFolder::In(files_dir_));
     queue = folder.get();
   }
+  const bool console_compiling = queue && queue->Running();
   // A save's compile waits its turn without asking.
   const bool queued =
-      queue && queue->Running() &&
+      console_compiling &&
       (on_save ||
        prompts_.Choose("A compile is running. Compile " +
                            (MapBaseName().empty() ? std::string("this batch") : MapBaseName()) +
@@ -264,6 +265,7 @@ void LevelDocument::RunCompile(bool on_save) {
   // The console keeps what the compile is made from after a clean run; while
   // that file stands, the compile runs or waits its turn.
   if (!files_dir_.empty() && s.generate_batch && (on_save || choice.level)) {
+    if (!console_compiling) DropCompilesUnderWay(files_dir_, LevelName(s.map));
     const CompilingFile compiling = BeginCompiledFrom(s, files_dir_, run, choice);
     if (!compiling.path.empty()) options.insert(options.end(), {"--compiling", compiling.path});
     if (on_save) save_compiling_ = compiling.path;

@@ -27,8 +27,7 @@ void MakeFolders(const std::string& folder) {
 }
 
 std::string HistoryPath(const std::string& files_dir, const std::string& level) {
-  return VersionFolder(files_dir) + platform::kPathDelim + level + platform::kPathDelim + level +
-         ".figures";
+  return LevelRecordPath(files_dir, level, ".figures");
 }
 
 std::string ReportLevelName(const std::string& bsp) {

@@ -55,8 +55,7 @@ std::string ChangeWhy(const map::LevelChange& change) {
 }  // namespace
 
 std::string CompiledFromPath(const std::string& files_dir, const std::string& level) {
-  return VersionFolder(files_dir) + platform::kPathDelim + level + platform::kPathDelim + level +
-         ".digest";
+  return LevelRecordPath(files_dir, level, ".digest");
 }
 
 std::string CompiledFromText(const CompiledFrom& from) {
@@ -220,6 +219,25 @@ std::string KeepWithBsp(CompiledFrom from, const std::string& bsp, const std::st
   if (!from.bsp.exists) return "the level's .bsp is not there: the next compile is a full one";
   return WriteRecord(record, CompiledFromText(from));
 }
+
+// A clean run's file of what it was made from becomes the level's record.
+std::string KeepFinished(const std::string& compiling) {
+  if (!platform::FileExists(compiling)) return {};
+  if (OtherCompileUnderWay(compiling))
+    return "another compile of the level is under way: the next compile is a full one";
+  try {
+    const std::string text = platform::ReadFileBytes(compiling);
+    const std::size_t level = text.rfind("\nlevel ");
+    const std::optional<CompiledFrom> from =
+        level == std::string::npos ? std::nullopt : ParseCompiledFrom(text.substr(0, level + 1));
+    if (!from || RecordBeside(compiling).empty()) return {};
+    std::string bsp = text.substr(level + 7);
+    if (!bsp.empty() && bsp.back() == '\n') bsp.pop_back();
+    return KeepWithBsp(*from, bsp, RecordBeside(compiling));
+  } catch (const platform::FileError& e) {
+    return std::string(e.what()) + ": the next compile is a full one";
+  }
+}
 }  // namespace
 
 std::string KeepCompiledFrom(const LevelSettings& settings, const std::string& files_dir,
@@ -237,7 +255,7 @@ CompilingFile BeginCompiledFrom(const LevelSettings& settings, const std::string
   std::string text;
   if (from) text = CompiledFromText(*from) + "level " + LevelFile(settings.map, ".bsp") + "\n";
   const std::string level = LevelName(settings.map);
-  const std::string folder = VersionFolder(files_dir) + platform::kPathDelim + level;
+  const std::string folder = LevelFolder(files_dir, level);
   try {
     MakeFolders(folder);
   } catch (const platform::FileError& e) {
@@ -259,26 +277,15 @@ CompilingFile BeginCompiledFrom(const LevelSettings& settings, const std::string
 }
 
 std::string FinishCompiledFrom(const std::string& compiling, bool succeeded) {
-  std::string problem;
-  if (succeeded && platform::FileExists(compiling) && OtherCompileUnderWay(compiling)) {
-    problem = "another compile of the level is under way: the next compile is a full one";
-  } else if (succeeded && platform::FileExists(compiling)) {
-    try {
-      const std::string text = platform::ReadFileBytes(compiling);
-      const std::size_t level = text.rfind("\nlevel ");
-      const std::optional<CompiledFrom> from =
-          level == std::string::npos ? std::nullopt : ParseCompiledFrom(text.substr(0, level + 1));
-      if (from && !RecordBeside(compiling).empty()) {
-        std::string bsp = text.substr(level + 7);
-        if (!bsp.empty() && bsp.back() == '\n') bsp.pop_back();
-        problem = KeepWithBsp(*from, bsp, RecordBeside(compiling));
-      }
-    } catch (const platform::FileError& e) {
-      problem = std::string(e.what()) + ": the next compile is a full one";
-    }
-  }
+  const std::string problem = succeeded ? KeepFinished(compiling) : std::string();
   platform::DeleteFile(compiling);
   return problem;
+}
+
+void DropCompilesUnderWay(const std::string& files_dir, const std::string& level) {
+  const std::string folder = LevelFolder(files_dir, level);
+  for (const std::string& name : platform::ListFiles(folder, "*.compiling"))
+    platform::DeleteFile(platform::IncludeTrailingDelimiter(folder) + name);
 }
 
 }  // namespace varnel

@@ -75,5 +75,9 @@ CompilingFile BeginCompiledFrom(const LevelSettings& settings, const std::string
 // compile of the level is under way, whose end would leave another .bsp; the
 // file is removed in any case. Returns what went wrong, "" when nothing did.
 std::string FinishCompiledFrom(const std::string& compiling, bool succeeded);
+// Removes the files of the level's compiles under way. For when no console
+// compiles: such files were left by a console that ended without finishing
+// them (killed, say), and would keep every later compile from its record.
+void DropCompilesUnderWay(const std::string& files_dir, const std::string& level);
 
 }  // namespace varnel

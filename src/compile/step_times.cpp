@@ -28,8 +28,7 @@ std::int64_t Median(std::vector<std::int64_t> values) {
 }  // namespace
 
 std::string StepTimesPath(const std::string& files_dir, const std::string& level) {
-  return VersionFolder(files_dir) + platform::kPathDelim + level + platform::kPathDelim + level +
-         ".times";
+  return LevelRecordPath(files_dir, level, ".times");
 }
 
 std::int64_t BatchKey(const std::vector<BatchStep>& plan) {

@@ -32,6 +32,15 @@ std::string VersionFolder(const std::string& files_dir) {
   return files_dir + platform::kPathDelim + "vc";
 }
 
+std::string LevelFolder(const std::string& files_dir, const std::string& level) {
+  return VersionFolder(files_dir) + platform::kPathDelim + level;
+}
+
+std::string LevelRecordPath(const std::string& files_dir, const std::string& level,
+                            std::string_view ending) {
+  return LevelFolder(files_dir, level) + platform::kPathDelim + level + std::string(ending);
+}
+
 void EnterFilesFolder(const std::string& files_dir) {
   const std::string versions = VersionFolder(files_dir);
   if (!platform::DirectoryExists(versions)) platform::CreateDir(versions);

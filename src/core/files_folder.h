@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace varnel {
 
@@ -28,6 +29,12 @@ std::string FilesFolder(const std::string& program_dir, const FolderProbe& takes
 
 // The folder of every level's versions: "vc" in the files folder.
 std::string VersionFolder(const std::string& files_dir);
+// One level's folder there, "vc/LEVEL", which also holds what VARNEL keeps of
+// the level's compiles, and such a file: "vc/LEVEL/LEVEL" + ending (".figures",
+// ".times", ".digest").
+std::string LevelFolder(const std::string& files_dir, const std::string& level);
+std::string LevelRecordPath(const std::string& files_dir, const std::string& level,
+                            std::string_view ending);
 
 // Readies the files folder for a session: its version folder is made when
 // missing, and it becomes the current folder, so relative paths count from it.

@@ -5,6 +5,7 @@
 
 #include "app/fake_env.h"
 #include "compile/batch_script.h"
+#include "compile/compile_queue.h"
 #include "compile/console_args.h"
 #include "compile/entity_compile.h"
 #include "compile/stage_lines.h"
@@ -107,7 +108,11 @@ TEST_F(CompileOnSaveTest, OfTwoCompilesAtOnceOnlyTheLastToEndKeepsARecord) {
   env.doc.Compile();
   EXPECT_EQ(Console().why, "Full compile: no earlier compile of the level on record");
   const std::string first = Console().compiling;
+  // The first compile's console is compiling; the second gets a console of its own.
+  varnel::QueueFolder console(varnel::QueueFolder::In(dir.path() + "files"));
+  console.Mark(true);
   dir.Write("maps/room.map", RoomLevel("32 0 16"));
+  env.prompts.answers = {false};  // "Compile now"
   env.doc.Compile();
   const std::string second = Console().compiling;
   ASSERT_NE(first, second);
@@ -121,9 +126,21 @@ TEST_F(CompileOnSaveTest, OfTwoCompilesAtOnceOnlyTheLastToEndKeepsARecord) {
   EXPECT_FALSE(platform::FileExists(first) || platform::FileExists(second));
   ASSERT_TRUE(platform::FileExists(record));
   // The record is the second's: the level as it is now needs no full compile.
+  console.Unmark();
   env.prompts.answers = {true};
   env.doc.Compile();
   EXPECT_EQ(Console().why, "Entity-only compile: nothing changed since the last compile");
+}
+
+// A console that was killed leaves its compile's file behind. While no console
+// compiles, the next compile clears it, so it holds back no record for good.
+TEST_F(CompileOnSaveTest, AKilledConsolesFileHoldsNoRecordBack) {
+  dir.Write("maps/room.bsp", "compiled");
+  const std::string left = dir.Write("files/vc/room/room.7.compiling", "");
+  env.doc.Compile();
+  EXPECT_FALSE(platform::FileExists(left));
+  EXPECT_EQ(varnel::FinishCompiledFrom(Console().compiling, true), "");
+  EXPECT_TRUE(platform::FileExists(varnel::CompiledFromPath(dir.path() + "files", "room")));
 }
 
 TEST_F(CompileOnSaveTest, ALevelRemovedAndWrittenAgainCompilesWhenItIsBack) {
