@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <thread>
 
@@ -141,6 +144,29 @@ class RunPrinter : public BatchEvents {
 };
 
 #ifndef _WIN32
+// While it stands, Ctrl+C, termination and a closed terminal go to `handler`;
+// the actions they had come back after.
+class EndingSignals {
+ public:
+  explicit EndingSignals(void (*handler)(int)) {
+    struct sigaction action = {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    for (std::size_t i = 0; i < std::size(kSignals); ++i)
+      ::sigaction(kSignals[i], &action, &old_[i]);
+  }
+  ~EndingSignals() {
+    for (std::size_t i = 0; i < std::size(kSignals); ++i)
+      ::sigaction(kSignals[i], &old_[i], nullptr);
+  }
+  EndingSignals(const EndingSignals&) = delete;
+  EndingSignals& operator=(const EndingSignals&) = delete;
+
+ private:
+  static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+  struct sigaction old_[std::size(kSignals)] = {};
+};
+
 // While a batch runs, Ctrl+C, termination and a closed terminal stop it, so the tools end with the
 // program instead of running on unseen. The signal only writes to a pipe; a
 // thread reads it and calls Stop outside the signal handler.
@@ -149,15 +175,10 @@ class InterruptStop {
   InterruptStop(BatchRunner& runner, bool active) {
     if (!active || ::pipe2(pipe_, O_CLOEXEC) != 0) return;
     write_end_ = pipe_[1];
-    struct sigaction action = {};
-    action.sa_handler = [](int) {
+    signals_.emplace([](int) {
       const char byte = 's';
       [[maybe_unused]] const auto written = ::write(write_end_, &byte, 1);
-    };
-    sigemptyset(&action.sa_mask);
-    ::sigaction(SIGINT, &action, &old_int_);
-    ::sigaction(SIGTERM, &action, &old_term_);
-    ::sigaction(SIGHUP, &action, &old_hup_);
+    });
     thread_ = std::thread([this, &runner] {
       char byte = 0;
       while (::read(pipe_[0], &byte, 1) == 1 && byte == 's') {
@@ -168,9 +189,7 @@ class InterruptStop {
   }
   ~InterruptStop() {
     if (!thread_.joinable()) return;
-    ::sigaction(SIGINT, &old_int_, nullptr);
-    ::sigaction(SIGTERM, &old_term_, nullptr);
-    ::sigaction(SIGHUP, &old_hup_, nullptr);
+    signals_.reset();
     const char byte = 'q';
     [[maybe_unused]] const auto written = ::write(pipe_[1], &byte, 1);
     thread_.join();
@@ -186,7 +205,7 @@ class InterruptStop {
   static inline std::atomic<int> write_end_{-1};
   static inline std::atomic<bool> interrupted_{false};
   int pipe_[2] = {-1, -1};
-  struct sigaction old_int_ = {}, old_term_ = {}, old_hup_ = {};
+  std::optional<EndingSignals> signals_;
   std::thread thread_;
 };
 #else
@@ -355,30 +374,16 @@ int CompileGenerated(const LevelSettings& settings, const std::string& files_dir
 // A running compile's own handler stands in for this one while it runs.
 class WatchInterrupt {
  public:
-  explicit WatchInterrupt(bool active) : active_(active) {
-    if (!active_) return;
+  explicit WatchInterrupt(bool active) {
+    if (!active) return;
     interrupted_ = false;
-    struct sigaction action = {};
-    action.sa_handler = [](int) { interrupted_ = true; };
-    sigemptyset(&action.sa_mask);
-    ::sigaction(SIGINT, &action, &old_int_);
-    ::sigaction(SIGTERM, &action, &old_term_);
-    ::sigaction(SIGHUP, &action, &old_hup_);
+    signals_.emplace([](int) { interrupted_ = true; });
   }
-  ~WatchInterrupt() {
-    if (!active_) return;
-    ::sigaction(SIGINT, &old_int_, nullptr);
-    ::sigaction(SIGTERM, &old_term_, nullptr);
-    ::sigaction(SIGHUP, &old_hup_, nullptr);
-  }
-  WatchInterrupt(const WatchInterrupt&) = delete;
-  WatchInterrupt& operator=(const WatchInterrupt&) = delete;
   bool interrupted() const { return interrupted_; }
 
  private:
   static inline volatile std::sig_atomic_t interrupted_ = false;
-  bool active_;
-  struct sigaction old_int_ = {}, old_term_ = {}, old_hup_ = {};
+  std::optional<EndingSignals> signals_;
 };
 #else
 class WatchInterrupt {
