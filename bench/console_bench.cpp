@@ -31,6 +31,8 @@
 #include <string>
 #include <vector>
 
+#include "median.h"
+
 namespace {
 
 struct Measured {
@@ -75,11 +77,7 @@ Measured Run(const std::vector<std::string>& argv, const std::string& folder,
   return m;
 }
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
+using varnel::bench::Median;
 
 struct Shape {
   const char* name;

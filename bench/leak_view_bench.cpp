@@ -14,14 +14,12 @@
 
 #include "app/console/leak_view.h"
 #include "level_text.h"
+#include "median.h"
 #include "platform/platform.h"
 
 namespace {
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
+using varnel::bench::Median;
 
 // Opens the view `runs` times on the level and pointfile and prints the medians.
 void Measure(const std::string& level, const std::string& points, int count, int runs) {

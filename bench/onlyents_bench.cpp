@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "median.h"
 #include "platform/file_watch.h"
 #include "platform/platform.h"
 #include "real_level.h"
@@ -104,10 +105,7 @@ struct Bench {
   }
 };
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
+using varnel::bench::Median;
 
 }  // namespace
 
