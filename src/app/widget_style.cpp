@@ -2,11 +2,13 @@
 
 #include <QColor>
 #include <QFont>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
 #include <QTextDocument>
 #include <QToolButton>
+#include <QTreeWidget>
 
 QString HintText(const QString& hint) {
   return Qt::convertFromPlainText(hint, Qt::WhiteSpaceNormal);
@@ -61,4 +63,16 @@ QLineEdit* MakeEdit(QWidget* parent, std::string_view name) {
   auto* edit = new QLineEdit(parent);
   edit->setObjectName(Latin(name));
   return edit;
+}
+
+QTreeWidget* MakeTable(QWidget* parent, const QString& name, const QStringList& headings,
+                       int stretch) {
+  auto* table = new QTreeWidget(parent);
+  table->setObjectName(name);
+  table->setRootIsDecorated(false);
+  table->setHeaderLabels(headings);
+  table->header()->setStretchLastSection(false);
+  table->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  table->header()->setSectionResizeMode(stretch, QHeaderView::Stretch);
+  return table;
 }

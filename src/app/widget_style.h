@@ -4,11 +4,13 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <string_view>
 
 class QLabel;
 class QLineEdit;
 class QToolButton;
+class QTreeWidget;
 class QWidget;
 
 // A hint as rich text, so that a long tooltip wraps and no character of it is
@@ -26,6 +28,10 @@ QToolButton* MakeButton(QWidget* parent, const QString& name, const QString& cap
 // A label, blue for an option that needs the ZHLT tools.
 QLabel* MakeLabel(QWidget* parent, std::string_view name, std::string_view text, bool blue);
 QLineEdit* MakeEdit(QWidget* parent, std::string_view name);
+// A list of rows with a column heading each: every column as wide as its
+// contents but `stretch`, which takes the rest.
+QTreeWidget* MakeTable(QWidget* parent, const QString& name, const QStringList& headings,
+                       int stretch);
 
 // A Latin-1 name or caption of the layout tables as a QString.
 QString Latin(std::string_view text);

@@ -205,6 +205,9 @@ TEST(ConsoleWindowProblems, ListsEachFaultOnceAndShowsItsBrushOnTheLevel) {
   EXPECT_TRUE(run.Label("lblCounts").contains(QStringLiteral("1 error")))
       << run.Label("lblCounts").toStdString();
 
+  // Listed, not yet chosen: the panel below asks for a choice, not "no problems".
+  EXPECT_EQ(run.Label("lblProblem"),
+            QStringLiteral("Select a problem to read what it means and what to do."));
   problems->setCurrentItem(problems->topLevelItem(0));
   const QString text = run.Label("lblProblem");
   EXPECT_TRUE(text.contains(QStringLiteral("To do:"))) << text.toStdString();

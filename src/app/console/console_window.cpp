@@ -23,6 +23,7 @@
 #include "app/console/queue_panel.h"
 #include "app/console/report_panel.h"
 #include "app/qt_text.h"
+#include "app/widget_style.h"
 #include "compile/compile_report.h"
 #include "compile/console_args.h"
 #include "compile/entity_compile.h"
@@ -128,15 +129,9 @@ ConsoleWindow::ConsoleWindow(const std::string& batch_path, QWidget* parent)
   right->addWidget(report_);
   right->setStretchFactor(0, 1);
 
-  problems_ = new QTreeWidget(this);
-  problems_->setObjectName(QStringLiteral("listProblems"));
-  problems_->setHeaderLabels(
-      {QStringLiteral("Problem"), QStringLiteral("Step"), QStringLiteral("#")});
-  problems_->setRootIsDecorated(false);
-  problems_->header()->setStretchLastSection(false);
-  problems_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-  problems_->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
-  problems_->header()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+  problems_ =
+      MakeTable(this, QStringLiteral("listProblems"),
+                {QStringLiteral("Problem"), QStringLiteral("Step"), QStringLiteral("#")}, 0);
   problem_text_ = new QLabel(QStringLiteral("No problems so far."), this);
   problem_text_->setObjectName(QStringLiteral("lblProblem"));
   problem_text_->setWordWrap(true);
@@ -594,6 +589,9 @@ void ConsoleWindow::ShowProblems() {
   }
   if (problems_->currentItem())
     SelectProblem(problems_->indexOfTopLevelItem(problems_->currentItem()));
+  else if (!shown_problems_.empty())
+    problem_text_->setText(
+        QStringLiteral("Select a problem to read what it means and what to do."));
 }
 
 void ConsoleWindow::SelectProblem(int index) {

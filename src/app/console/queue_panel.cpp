@@ -1,23 +1,17 @@
 #include "app/console/queue_panel.h"
 
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "app/widget_style.h"
+
 QueuePanel::QueuePanel(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("panelQueue"));
-  list_ = new QTreeWidget(this);
-  list_->setObjectName(QStringLiteral("listQueue"));
-  list_->setHeaderLabels(
-      {QStringLiteral("Level"), QStringLiteral("State"), QStringLiteral("Time")});
-  list_->setRootIsDecorated(false);
-  list_->header()->setStretchLastSection(false);
-  list_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
-  list_->header()->setSectionResizeMode(1, QHeaderView::Stretch);
-  list_->header()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+  list_ = MakeTable(this, QStringLiteral("listQueue"),
+                    {QStringLiteral("Level"), QStringLiteral("State"), QStringLiteral("Time")}, 1);
   note_ = new QLabel(this);
   note_->setObjectName(QStringLiteral("lblQueueNote"));
   note_->setWordWrap(true);

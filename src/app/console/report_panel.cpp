@@ -1,7 +1,6 @@
 #include "app/console/report_panel.h"
 
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
 #include <QSignalBlocker>
@@ -12,6 +11,7 @@
 
 #include "app/console/output_view.h"
 #include "app/qt_text.h"
+#include "app/widget_style.h"
 
 namespace {
 
@@ -49,16 +49,11 @@ ReportPanel::ReportPanel(QWidget* parent) : QWidget(parent) {
       QStringLiteral("Rows at least this full of their limit are marked as a warning"));
   auto* warn_label = new QLabel(QStringLiteral("Warn from"), this);
   warn_label->setBuddy(warn_);
-  rows_ = new QTreeWidget(this);
-  rows_->setObjectName(QStringLiteral("listReport"));
-  rows_->setRootIsDecorated(false);
-  rows_->setColumnCount(kColumns);
-  rows_->setHeaderLabels({QStringLiteral("Limit"), QStringLiteral("Full"), QStringLiteral("Figure"),
-                          QStringLiteral("of"), QStringLiteral("Since last"),
-                          QStringLiteral("Since best")});
-  rows_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-  rows_->header()->setSectionResizeMode(kBar, QHeaderView::Stretch);
-  rows_->header()->setStretchLastSection(false);
+  rows_ =
+      MakeTable(this, QStringLiteral("listReport"),
+                {QStringLiteral("Limit"), QStringLiteral("Full"), QStringLiteral("Figure"),
+                 QStringLiteral("of"), QStringLiteral("Since last"), QStringLiteral("Since best")},
+                kBar);
   textures_ = new QLabel(this);
   textures_->setObjectName(QStringLiteral("lblReportTextures"));
   textures_->setWordWrap(true);
