@@ -1,7 +1,10 @@
 #include "app/files_page.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHelpEvent>
@@ -367,14 +370,29 @@ void FilesPage::BuildFirstRunLine(QWidget* banner) {
   ShowFirstRunOffer();
 }
 
+namespace {
+
+// The offer's words whole and its folder cut at the start where the line is
+// short: the folder's end names the game ("…\steamapps\common\Half-Life").
+QString FitOffer(const varnel::LevelDocument::FirstRunOffer& offer, const QFontMetrics& metrics,
+                 int width) {
+  const QString text = ToQ(offer.text);
+  const std::size_t at = offer.place.empty() ? std::string::npos : offer.text.find(offer.place);
+  if (metrics.horizontalAdvance(text) <= width || at == std::string::npos)
+    return metrics.elidedText(text, Qt::ElideMiddle, width);
+  const QString before = ToQ(offer.text.substr(0, at));
+  const QString after = ToQ(offer.text.substr(at + offer.place.size()));
+  const int room = width - metrics.horizontalAdvance(before) - metrics.horizontalAdvance(after);
+  return before + metrics.elidedText(ToQ(offer.place), Qt::ElideLeft, std::max(room, 0)) + after;
+}
+
+}  // namespace
+
 void FilesPage::ShowFirstRunOffer() {
   const auto& offer = document_.first_run_offer();
   if (offer) {
-    const QString text = ToQ(offer->text);
-    // A long folder is shortened in its middle; the whole offer is the hint.
-    offer_take_->setText(
-        offer_take_->fontMetrics().elidedText(text, Qt::ElideMiddle, offer_take_->width() - 12));
-    offer_take_->setToolTip(text);
+    offer_take_->setText(FitOffer(*offer, offer_take_->fontMetrics(), offer_take_->width() - 12));
+    offer_take_->setToolTip(ToQ(offer->text));
   }
   offer_line_->setVisible(offer.has_value());
   banner_->setVisible(!offer.has_value());

@@ -194,12 +194,14 @@ class LevelDocument : public QObject {
   // settings file's [games] section).
   void AddGameFolder();
 
-  // The first run's offer: a found game, or then a tools folder holding known
-  // tools, to fill in with one click. Nothing is written until it is taken.
+  // The start's offer: a found game while the game field is empty, or on a
+  // first run a tools folder holding known tools, to fill in with one click.
+  // Nothing is written until it is taken.
   struct FirstRunOffer {
     std::string text;                      // "Half-Life found in ... — use it"
     std::optional<games::FoundGame> game;  // a game to use
     std::string tools_folder;              // or a tools folder
+    std::string place;                     // the folder the text names
   };
   const std::optional<FirstRunOffer>& first_run_offer() const { return offer_; }
   void TakeFirstRunOffer();

@@ -74,25 +74,26 @@ void LevelDocument::AddGameFolder() {
                          "folder with liblist.gam for each mod.");
 }
 
-// A new settings file: the first found game is offered for the empty game
-// field, then a folder of known tools for the empty Tools dir field.
+// The first found game is offered whenever the game field is empty at a start
+// (once a start: "Not now" holds until the next); with a new settings file a
+// folder of known tools for the empty Tools dir field follows.
 void LevelDocument::MakeFirstRunOffer() {
   offer_.reset();
-  if (first_run_ && !game_offered_ && settings_.game.empty()) {
+  if (!game_offered_ && settings_.game.empty()) {
     game_offered_ = true;
     const games::FoundGames& found = FindGames();
     if (!found.games.empty()) {
       const games::FoundGame& game = found.games.front();
-      offer_ =
-          FirstRunOffer{game.Label() + " found in " + game.game_folder + " — use it", game, ""};
+      offer_ = FirstRunOffer{game.Label() + " found in " + game.game_folder + " — use it", game,
+                             "", game.game_folder};
     }
   }
   if (!offer_ && first_run_ && settings_.tools_folder.empty()) {
     const std::string tools = FolderWithKnownTools(ToolsFolderCandidates(
         settings_, editor_programs_ ? *editor_programs_ : platform::LevelEditorPrograms()));
     if (!tools.empty())
-      offer_ =
-          FirstRunOffer{"Compile tools found in " + tools + " — use them", std::nullopt, tools};
+      offer_ = FirstRunOffer{"Compile tools found in " + tools + " — use them", std::nullopt,
+                             tools, tools};
   }
   emit firstRunOfferChanged();
 }

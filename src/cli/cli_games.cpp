@@ -24,7 +24,8 @@ A library list or folder that cannot be read is told on standard error.
 compile --set files.game=NAME uses one of them: NAME is its name as listed,
 its name in liblist.gam or its mod folder.
 
-  --json                   the games as a JSON array
+  --json                   the games as a JSON array; "found_in" is the Steam
+                           library or the added folder each was found in
   --set SECTION.KEY=VALUE  as for compile
   SETTINGS                 the settings file; default: varnel.ini in VARNEL's folder
 
@@ -46,7 +47,8 @@ int RunGames(const CliCommand& command, const std::string& program_file, CliIo& 
              << ", \"folder\": " << map::JsonText(g.game_folder)
              << ", \"program\": " << map::JsonText(g.program)
              << ", \"maps\": " << map::JsonText(g.maps)
-             << ", \"steam\": " << (g.steam ? "true" : "false") << '}';
+             << ", \"steam\": " << (g.steam ? "true" : "false")
+             << ", \"found_in\": " << map::JsonText(g.found_in) << '}';
     }
     io.out << (found.games.empty() ? "]\n" : "\n]\n");
   } else {

@@ -2,13 +2,11 @@
 // starting programs cares: this one, or one named for a test.
 #pragma once
 
+#include "platform/platform.h"
+
 namespace varnel {
 
-enum class ProgramSystem { Posix, Windows };
-#ifdef _WIN32
-inline constexpr ProgramSystem kThisSystem = ProgramSystem::Windows;
-#else
-inline constexpr ProgramSystem kThisSystem = ProgramSystem::Posix;
-#endif
+using ProgramSystem = platform::System;
+inline constexpr ProgramSystem kThisSystem = platform::kThisSystem;
 
 }  // namespace varnel

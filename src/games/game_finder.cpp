@@ -27,12 +27,43 @@ std::string Native(std::string path) {
   return path;
 }
 
+// A folder given by Steam or the user as the disk spells it: Steam's own value
+// on Windows is all lower case.
+std::string OnDisk(const std::string& path) {
+  return platform::DiskCase(Native(path));
+}
+
 std::string Join(const std::string& folder, const std::string& name) {
   return platform::IncludeTrailingDelimiter(Native(folder)) + name;
 }
 
+// What stands at a path: nothing, what was wanted, or something that cannot be
+// read as it (a loop of links, a pipe, a device, a folder for a file); the last
+// is told as `problem`. Nothing is opened, so a pipe never blocks the search.
+enum class Entry { kNone, kWanted, kUnreadable };
+
+Entry LookAt(const std::string& path, fs::file_type wanted, std::string& problem) {
+  std::error_code error;
+  const fs::file_status link = fs::symlink_status(path, error);
+  if (link.type() == fs::file_type::not_found) return Entry::kNone;
+  if (error) {
+    problem = "cannot read " + path + ": " + error.message();
+    return Entry::kUnreadable;
+  }
+  const fs::file_status target = fs::status(path, error);
+  if (target.type() == wanted) return Entry::kWanted;
+  if (error) {
+    problem = "cannot read " + path + ": " + error.message();
+  } else {
+    problem = "cannot read " + path + ": " +
+              (wanted == fs::file_type::directory ? "not a folder" : "not a file");
+  }
+  return Entry::kUnreadable;
+}
+
 // A small file's bytes, or why it cannot be read.
 bool ReadSmallFile(const std::string& path, std::string& bytes, std::string& problem) {
+  if (LookAt(path, fs::file_type::regular, problem) == Entry::kUnreadable) return false;
   std::error_code error;
   const std::uintmax_t size = fs::file_size(path, error);
   if (error) {
@@ -70,7 +101,7 @@ std::vector<std::string> Subfolders(const std::string& folder, std::vector<std::
 std::string SameFolderKey(const std::string& folder) {
   std::error_code error;
   const fs::path canonical = fs::canonical(folder, error);
-  return error ? Upper(folder) : canonical.string();
+  return platform::PathKey(error ? folder : canonical.string());
 }
 
 class Finder {
@@ -78,13 +109,13 @@ class Finder {
   explicit Finder(GameSystem system) : system_(system) {}
 
   void SteamRoot(const std::string& given) {
-    const std::string root = Native(given);
-    if (!platform::DirectoryExists(root) || !Visit(root, steam_roots_seen_)) return;
+    const std::string root = OnDisk(given);
+    if (!Folder(root) || !Visit(root, steam_roots_seen_)) return;
     // The Steam folder is a library itself, also when its list names it not.
     SteamLibrary(root);
     const std::string list_file = Join(Join(root, "steamapps"), "libraryfolders.vdf");
-    if (!platform::FileExists(list_file)) return;
     std::string bytes, problem;
+    if (LookAt(list_file, fs::file_type::regular, problem) == Entry::kNone) return;
     if (!ReadSmallFile(list_file, bytes, problem)) {
       found_.problems.push_back(problem);
       return;
@@ -96,18 +127,21 @@ class Finder {
 
   // A folder the user added: a game folder, or a folder holding some.
   void UserFolder(const std::string& given) {
-    const std::string folder = Native(given);
-    if (!platform::DirectoryExists(folder)) {
-      found_.problems.push_back("the game folder " + folder + " does not exist");
+    const std::string folder = OnDisk(given);
+    std::string problem;
+    const Entry entry = LookAt(folder, fs::file_type::directory, problem);
+    if (entry != Entry::kWanted) {
+      found_.problems.push_back(
+          entry == Entry::kNone ? "the game folder " + folder + " does not exist" : problem);
       return;
     }
     if (!EngineProgram(folder, system_).empty()) {
-      GameFolder(folder, false);
+      GameFolder(folder, folder, false);
       return;
     }
     for (const std::string& name : Subfolders(folder, found_.problems)) {
       const std::string sub = Join(folder, name);
-      if (!EngineProgram(sub, system_).empty()) GameFolder(sub, false);
+      if (!EngineProgram(sub, system_).empty()) GameFolder(sub, folder, false);
     }
   }
 
@@ -121,12 +155,24 @@ class Finder {
     return true;
   }
 
-  void SteamLibrary(const std::string& library) {
-    const std::string game = Join(Join(Join(library, "steamapps"), "common"), "Half-Life");
-    if (platform::DirectoryExists(game)) GameFolder(game, true);
+  // Whether a folder is there to look in; one that is named but cannot be
+  // reached (a loop of links, a file) is told. Steam keeps libraries of drives
+  // that are gone in its list: a folder that is not there at all is passed over.
+  bool Folder(const std::string& folder) {
+    std::string problem;
+    const Entry entry = LookAt(folder, fs::file_type::directory, problem);
+    if (entry == Entry::kUnreadable) found_.problems.push_back(problem);
+    return entry == Entry::kWanted;
   }
 
-  void GameFolder(const std::string& folder, bool steam) {
+  void SteamLibrary(const std::string& given) {
+    const std::string library = OnDisk(given);
+    if (!Folder(library)) return;
+    const std::string game = Join(Join(Join(library, "steamapps"), "common"), "Half-Life");
+    if (Folder(game)) GameFolder(OnDisk(game), library, true);
+  }
+
+  void GameFolder(const std::string& folder, const std::string& found_in, bool steam) {
     const std::string program = EngineProgram(folder, system_);
     if (program.empty() || !Visit(folder, game_folders_seen_)) return;
     std::vector<FoundGame> mods;
@@ -142,6 +188,7 @@ class Finder {
       game.program = program;
       game.maps = Join(mod_folder, "maps");
       game.steam = steam;
+      game.found_in = found_in;
       std::string bytes, problem;
       if (platform::FileExists(liblist) && !ReadSmallFile(liblist, bytes, problem))
         found_.problems.push_back(problem);

@@ -28,6 +28,7 @@ struct FoundGame {
   std::string program;      // the engine program to start
   std::string maps;         // the mod's maps folder, there or not
   bool steam = false;       // found in a Steam library
+  std::string found_in;     // the Steam library or the added folder it was found in
 
   // "Half-Life" for valve, else "Opposing Force (gearbox)".
   std::string Label() const;

@@ -187,6 +187,10 @@ std::string ExpandFileName(const std::string& path) {
   return result;
 }
 
+std::string DiskCase(const std::string& path) {
+  return path;
+}
+
 bool FileExists(const std::string& path) {
   struct stat st {};
   return StatPath(path, st) && S_ISREG(st.st_mode);

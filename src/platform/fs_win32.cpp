@@ -155,6 +155,43 @@ std::string ExpandFileName(const std::string& path) {
   return n > 0 && n < sizeof buffer ? std::string(buffer, n) : path;
 }
 
+std::string DiskCase(const std::string& path) {
+  std::string given = path;
+  std::replace(given.begin(), given.end(), '/', '\\');
+  // The root stays as it is but for the drive's letter: "C:\", "\\server\share\".
+  std::size_t start = 0;
+  std::string found;
+  if (given.size() >= 2 && given[1] == ':') {
+    start = given.size() > 2 && given[2] == '\\' ? 3 : 2;
+    found = given.substr(0, start);
+    if (found[0] >= 'a' && found[0] <= 'z') found[0] = static_cast<char>(found[0] - 'a' + 'A');
+  } else if (given.rfind("\\\\", 0) == 0) {
+    const std::size_t server = given.find('\\', 2);
+    const std::size_t share = server == std::string::npos ? server : given.find('\\', server + 1);
+    start = share == std::string::npos ? given.size() : share + 1;
+    found = given.substr(0, start);
+  }
+  while (start < given.size()) {
+    std::size_t end = given.find('\\', start);
+    if (end == std::string::npos) end = given.size();
+    const std::string part = given.substr(start, end - start);
+    std::string name = part;
+    if (!part.empty() && part != "." && part != ".." &&
+        part.find_first_of("*?") == std::string::npos) {
+      WIN32_FIND_DATAA data;
+      const HANDLE h = ::FindFirstFileA((found + part).c_str(), &data);
+      if (h == INVALID_HANDLE_VALUE) return found + given.substr(start);
+      ::FindClose(h);
+      // The system also matches a short 8.3 name: that one keeps the text given.
+      if (PathKey(data.cFileName) == PathKey(part)) name = data.cFileName;
+    }
+    found += name;
+    if (end < given.size()) found += '\\';
+    start = end + 1;
+  }
+  return found;
+}
+
 bool FileExists(const std::string& path) {
   DWORD a = Attributes(path);
   return a != INVALID_FILE_ATTRIBUTES && !(a & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE));

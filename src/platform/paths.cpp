@@ -129,6 +129,30 @@ void SaveLines(const std::string& path, const std::vector<std::string>& lines) {
   WriteFileBytes(path, JoinLines(lines));
 }
 
+std::string PathKey(const std::string& path, System system) {
+  if (system == System::Posix) {
+    std::string key = path;
+    while (key.size() > 1 && key.back() == '/') key.pop_back();
+    return key;
+  }
+  std::string key;
+  key.reserve(path.size());
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    const char c = path[i] == '/' ? '\\' : FoldCase(path[i]);
+    // A doubled separator is one, but for the two that start a UNC path.
+    if (c == '\\' && !key.empty() && key.back() == '\\' && i > 1) continue;
+    key += c;
+  }
+  // "C:\" and "\\" are roots whose separator is part of them.
+  const bool drive_root = key.size() == 3 && key[1] == ':';
+  while (key.size() > 1 && key.back() == '\\' && !drive_root && key != "\\\\") key.pop_back();
+  return key;
+}
+
+bool SamePath(const std::string& a, const std::string& b, System system) {
+  return PathKey(a, system) == PathKey(b, system);
+}
+
 std::string UpperCase(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), FoldCase);
   return text;

@@ -35,6 +35,26 @@ std::string ExpandFileName(const std::string& path);
 // The text with a separator added unless it already ends in one (or is empty).
 std::string IncludeTrailingDelimiter(const std::string& path);
 
+// The two kinds of system: this one, or one named for a test.
+enum class System { Posix, Windows };
+#ifdef _WIN32
+inline constexpr System kThisSystem = System::Windows;
+#else
+inline constexpr System kThisSystem = System::Posix;
+#endif
+// One text for every spelling of a path the system takes for the same one. On
+// Windows: the case of a to z ignored, "/" and "\" alike, separators doubled
+// after the start (a UNC path's "\\" kept) or at the end ignored, a drive
+// root kept whole ("C:\"). On POSIX: the path less separators at its end.
+std::string PathKey(const std::string& path, System system = kThisSystem);
+bool SamePath(const std::string& a, const std::string& b, System system = kThisSystem);
+// The path in the case its folders and file have on the disk, as far as they
+// are there (the rest as given), with the system's separators. Windows finds
+// a file whatever case it is named in, and Steam writes its own folder in
+// lower case; shown, a path should look as the disk has it. Elsewhere the
+// path itself.
+std::string DiskCase(const std::string& path);
+
 // True for an existing regular file (a link counts as the file it names); false
 // for folders, pipes, devices and for empty text.
 bool FileExists(const std::string& path);

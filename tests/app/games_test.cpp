@@ -133,12 +133,26 @@ TEST(FirstRun, OffersTheToolsBesideTheLevelEditor) {
   EXPECT_EQ(env.doc.settings().tools_folder, dir / "J.A.C.K/tools");
 }
 
-TEST(FirstRun, NoOfferForASettingsFileThatIsThere) {
+// A later start offers the game while the game field is empty, never the
+// tools again, and nothing once a game is set.
+TEST(FirstRun, ALaterStartOffersTheGameOnlyWhileNoneIsSet) {
   FakeSteam steam;
   TempDir dir;
+  for (const char* tool : {"hlcsg", "hlbsp", "hlvis", "hlrad"})
+    dir.Write(std::string("varnel/") + tool + ".exe", "MZ");
+  {
+    FakeEnv env;
+    env.doc.SetGamePlaces(steam.Places());
+    env.doc.Open({dir / "varnel/varnel", dir.Write("varnel.ini", "[files]\r\n")});
+    ASSERT_TRUE(env.doc.first_run_offer());
+    EXPECT_TRUE(env.doc.first_run_offer()->game);
+    env.doc.DismissFirstRunOffer();
+    EXPECT_FALSE(env.doc.first_run_offer());
+  }
   FakeEnv env;
   env.doc.SetGamePlaces(steam.Places());
-  env.doc.Open({dir / "varnel", dir.Write("varnel.ini", "[files]\r\n")});
+  env.doc.Open({dir / "varnel/varnel",
+                dir.Write("set.ini", "[files]\r\nhalflife=" + steam.Program() + "\r\n")});
   EXPECT_FALSE(env.doc.first_run_offer());
 }
 
@@ -157,6 +171,9 @@ TEST(GamePicker, MenuChoiceFillsTheFieldsAndTheFirstRunLineTakesTheGame) {
   EXPECT_TRUE(take->toolTip().startsWith(QStringLiteral("Half-Life found in ")));
   EXPECT_TRUE(take->toolTip().endsWith(QStringLiteral(" — use it")));
   EXPECT_LE(take->fontMetrics().horizontalAdvance(take->text()), take->width());
+  // However long the folder, the words stay whole and the folder's end shows.
+  EXPECT_TRUE(take->text().startsWith(QStringLiteral("Half-Life found in ")));
+  EXPECT_TRUE(take->text().endsWith(QStringLiteral("Half-Life — use it")));
 
   auto* menu = window.W<QMenu>("menuGames");
   window.Click("btnHalfLifeExe");

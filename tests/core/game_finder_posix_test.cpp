@@ -6,6 +6,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "games/game_finder.h"
 #include "support/child_process.h"
@@ -48,6 +51,58 @@ TEST(GameFinderPosix, UnreadableFilesAndFoldersAreToldAndTheRestFound) {
                        (dir / (hl + "secret/liblist.gam")) + "\n! Cannot open file " +
                        (dir / "Steam/steamapps/libraryfolders.vdf") +
                        "\n! cannot read the folder " + (dir / "Locked") + ": Permission denied\n");
+}
+
+// A library list that is no file (a pipe, which would block a reader, a device,
+// a folder) and folders that are loops of links are told, never waited on, and
+// the games that can be seen are still found.
+TEST(GameFinderPosix, ListsThatAreNoFileAndLoopsOfLinksAreTold) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& list)> make;
+    std::string why;
+  };
+  const std::vector<Case> cases = {
+      {"pipe", [](const std::string& list) { ASSERT_EQ(::mkfifo(list.c_str(), 0644), 0); },
+       "not a file"},
+      {"device", [](const std::string& list) { fs::create_symlink("/dev/zero", list); },
+       "not a file"},
+      {"folder", [](const std::string& list) { fs::create_directory(list); }, "not a file"},
+      {"loop", [](const std::string& list) { fs::create_symlink(list, list); },
+       "Too many levels of symbolic links"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    dir.Write("Steam/steamapps/common/Half-Life/hl_linux", "");
+    dir.Write("Steam/steamapps/common/Half-Life/valve/liblist.gam", "game \"Half-Life\"");
+    const std::string list = dir / "Steam/steamapps/libraryfolders.vdf";
+    c.make(list);
+    const games::FoundGames found =
+        games::FindGames({{dir / "Steam"}, {}}, games::GameSystem::Posix);
+    ASSERT_EQ(found.games.size(), 1u);
+    ASSERT_EQ(found.problems.size(), 1u);
+    EXPECT_EQ(found.problems[0], "cannot read " + list + ": " + c.why);
+  }
+
+  // A library the list names that is a loop of links, and one whose drive is
+  // gone (Steam keeps those in its list): the first is told, the second not.
+  TempDir dir;
+  const std::string loop = dir / "Loop", gone = dir / "Gone";
+  fs::create_directory_symlink(loop, loop);
+  dir.Write("Steam/steamapps/libraryfolders.vdf", "\"libraryfolders\" { \"1\" { \"path\" \"" +
+                                                      loop + "\" } \"2\" { \"path\" \"" + gone +
+                                                      "\" } }");
+  // A user's game folder that is a loop says why, not that it is missing.
+  const std::string user = dir / "Games";
+  fs::create_directory_symlink(user, user);
+  const games::FoundGames found =
+      games::FindGames({{dir / "Steam"}, {user}}, games::GameSystem::Posix);
+  EXPECT_TRUE(found.games.empty());
+  EXPECT_EQ(found.problems, (std::vector<std::string>{
+                                "cannot read " + loop + ": Too many levels of symbolic links",
+                                "cannot read " + user + ": Too many levels of symbolic links"}));
 }
 
 }  // namespace

@@ -263,7 +263,10 @@ TEST_F(GamesCliTest, ListsGamesAsTextAndJson) {
   EXPECT_NE(json.out.find("{\"label\": \"Opposing \\\\Force (gearbox)\", \"name\": "),
             std::string::npos)
       << json.out;
-  EXPECT_NE(json.out.find("\"steam\": true}"), std::string::npos);
+  // Each game says where it was found: the Steam library, or the added folder.
+  EXPECT_NE(json.out.find("\"steam\": true, \"found_in\": \"" + KeyValueEscaped(steam) + "\"}"),
+            std::string::npos)
+      << json.out;
 }
 
 TEST_F(GamesCliTest, NothingFoundIsExitOne) {

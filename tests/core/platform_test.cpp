@@ -140,3 +140,40 @@ TEST(Text, UpperCaseTouchesOnlyAsciiLetters) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every spelling Windows takes for one path gives one key; POSIX paths differ
+// by case and keep everything but separators at the end.
+TEST(PathKeys, EachSystemsSpellingsOfOnePathGiveOneKey) {
+  using platform::System;
+  struct Case {
+    const char* a;
+    const char* b;
+    System system;
+    bool same;
+  };
+  const Case cases[] = {
+      {"c:/program files (x86)/steam", "C:\\Program Files (x86)\\Steam", System::Windows, true},
+      {"C:\\Steam\\", "C:\\Steam", System::Windows, true},
+      {"C:\\Steam\\\\steamapps", "C:/Steam/steamapps/", System::Windows, true},
+      {"C:\\", "c:/", System::Windows, true},
+      {"C:\\", "C:", System::Windows, false},
+      {"\\\\server\\share\\Games", "//SERVER/share/games/", System::Windows, true},
+      {"\\\\server\\share", "\\server\\share", System::Windows, false},
+      {"C:\\Steam", "D:\\Steam", System::Windows, false},
+      {"C:\\Steam", "C:\\Steam2", System::Windows, false},
+      {"/home/me/Steam", "/home/me/steam", System::Posix, false},
+      {"/home/me/Steam/", "/home/me/Steam", System::Posix, true},
+      {"/", "/", System::Posix, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(platform::SamePath(c.a, c.b, c.system), c.same) << c.a << " | " << c.b;
+  }
+  EXPECT_EQ(platform::PathKey("c:/program files/", System::Windows), "C:\\PROGRAM FILES");
+  EXPECT_EQ(platform::PathKey("c:/", System::Windows), "C:\\");
+  EXPECT_EQ(platform::PathKey("//server/share/", System::Windows), "\\\\SERVER\\SHARE");
+  EXPECT_EQ(platform::PathKey("/", System::Posix), "/");
+}
+
+}  // namespace
