@@ -29,7 +29,8 @@ std::string FilesFolder(const std::string& program_dir, const FolderProbe& takes
 namespace varnel {
 
 std::string VersionFolder(const std::string& files_dir) {
-  return files_dir + platform::kPathDelim + "vc";
+  // The files folder may be given with its separator (a program's folder is).
+  return platform::IncludeTrailingDelimiter(files_dir) + "vc";
 }
 
 std::string LevelFolder(const std::string& files_dir, const std::string& level) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "cli_fixture.h"
+#include "core/files_folder.h"
 #include "platform/platform.h"
 
 namespace {
@@ -87,6 +88,17 @@ TEST_F(CliFilesFolderTest, CompileAndVersionsUseThePerUserFolder) {
 
   EXPECT_FALSE(platform::DirectoryExists(dir / "vc"));
   EXPECT_EQ(platform::ListFiles(dir.path(), "*"), before) << "nothing beside the program";
+}
+
+// A program's folder comes with its separator at the end: the paths made in it
+// have one separator there all the same.
+TEST(FilesFolderPaths, OneSeparatorWhereverTheFolderEnds) {
+  const std::string folder = std::string("files") + platform::kPathDelim;
+  const std::string sep(1, platform::kPathDelim);
+  for (const std::string& given : {std::string("files"), folder}) {
+    EXPECT_EQ(varnel::LevelRecordPath(given, "arena", ".times"),
+              "files" + sep + "vc" + sep + "arena" + sep + "arena.times");
+  }
 }
 
 }  // namespace
