@@ -4,15 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include "support/room_level.h"
 #include "support/temp_dir.h"
+#include "support/test_data.h"
 
 namespace {
 
 using varnel::CompiledFrom;
 using varnel::LevelSettings;
-using varnel::testing::RoomLevel;
 using varnel::testing::TempDir;
+using varnel::testing::TestData;
 
 TEST(EntityBatch, CsgWithOnlyentsThenTheCopies) {
   LevelSettings s;
@@ -52,13 +52,17 @@ TEST(CompiledFrom, ReadsWhatItWritesAndRefusesTheRest) {
   for (const std::string& t : damaged) EXPECT_EQ(varnel::ParseCompiledFrom(t), std::nullopt) << t;
 }
 
-// A level with its .bsp, and VARNEL's files folder beside it.
+// A level with its .bsp, and VARNEL's files folder beside it: by default a
+// room and a sealed room beside it with a zombie in it, as the real tools
+// compiled it, and the WAD it names in the tools folder.
 struct CompiledRoom {
-  CompiledRoom() {
-    settings.map = dir.Write("maps/room.map", RoomLevel("0 0 16"));
+  explicit CompiledRoom(const std::string& name = "rooms1-sealed-held",
+                        const std::string& extra = "") {
+    settings.map = dir.Write("maps/room.map", TestData(name + ".map") + extra);
     settings.tools_folder = dir / "tools";
     settings.bsp_folder = dir / "game";
-    dir.Write("maps/room.bsp", "compiled");
+    dir.Write("maps/room.bsp", TestData(name + ".bsp"));
+    dir.Write("tools/varnel.wad", TestData("varnel.wad"));
   }
   varnel::CompileChoice Choose() { return varnel::ChooseCompile(settings, files, {}); }
   // A compile of the level as it is now succeeded.
@@ -77,7 +81,9 @@ TEST(ChooseCompile, OnlyEntitiesChangedSinceTheLastCompile) {
   EXPECT_EQ(t.Choose().why, "no earlier compile of the level on record");
   t.Compiled();
   EXPECT_TRUE(platform::FileExists(t.files + "/vc/room/room.digest"));
-  t.dir.Write("maps/room.map", RoomLevel("32 0 16"));
+  std::string level = TestData("rooms1-sealed-held.map");
+  level.replace(level.find("356 356 36"), 10, "300 356 36");
+  t.dir.Write("maps/room.map", level);
   const varnel::CompileChoice choice = t.Choose();
   EXPECT_TRUE(choice.entities_only);
   EXPECT_EQ(varnel::ChoiceText(choice),
@@ -98,8 +104,8 @@ TEST(ChooseCompile, AFullCompileWhenTheRestOfWhatItWasMadeFromChanged) {
        }},
       {"brushes or textures changed",
        [](CompiledRoom& t) {
-         std::string level = RoomLevel("0 0 16");
-         level.replace(level.find("FLOOR"), 5, "GRASS");
+         std::string level = TestData("rooms1-sealed-held.map");
+         level.replace(level.find("varnel_grey"), 11, "varnel_blue");
          t.dir.Write("maps/room.map", level);
        }},
       {"the level cannot be read: line 1: an entity must begin with \"{\", found \"x\"",
@@ -115,6 +121,152 @@ TEST(ChooseCompile, AFullCompileWhenTheRestOfWhatItWasMadeFromChanged) {
     EXPECT_FALSE(choice.entities_only) << c.why;
     EXPECT_TRUE(choice.why.starts_with(c.why)) << choice.why;
   }
+}
+
+// The level of CompiledRoom in pieces: a spotlight aiming at a target, a door,
+// a marker no tool reads, a scientist in the room and the zombie in the sealed
+// room. Each case of the choice changes one piece, or a file the tools read.
+struct Pieces {
+  std::string spot =
+      "\"classname\" \"light_spot\" \"origin\" \"256 256 200\" \"target\" \"aim\" "
+      "\"_light\" \"255 255 255 300\"";
+  std::string aim = "\"classname\" \"info_target\" \"targetname\" \"aim\" \"origin\" \"200 300 0\"";
+  std::string door_keys = "\"classname\" \"func_door\" \"speed\" \"100\"";
+  std::string marker =
+      "\"classname\" \"info_target\" \"targetname\" \"m\" \"origin\" \"100 100 16\"";
+  std::string scientist = "\"classname\" \"monster_scientist\" \"origin\" \"400 100 0\"";
+  std::string zombie = "\"classname\" \"monster_zombie\" \"origin\" \"832 128 0\"";
+
+  std::string Text() const {
+    std::string level = TestData("rooms1-sealed.map");
+    for (const std::string* piece : {&spot, &aim, &marker, &scientist, &zombie})
+      if (!piece->empty()) level += "{\n" + *piece + "\n}\n";
+    return level + "{\n" + door_keys +
+           "\n{\n"
+           "( 128 128 0 ) ( 128 129 0 ) ( 128 128 1 ) varnel_grey 0 0 0 1 1\n"
+           "( 128 128 0 ) ( 128 128 1 ) ( 129 128 0 ) varnel_grey 0 0 0 1 1\n"
+           "( 128 128 0 ) ( 129 128 0 ) ( 128 129 0 ) varnel_grey 0 0 0 1 1\n"
+           "( 192 192 128 ) ( 192 193 128 ) ( 193 192 128 ) varnel_grey 0 0 0 1 1\n"
+           "( 192 192 128 ) ( 193 192 128 ) ( 192 192 129 ) varnel_grey 0 0 0 1 1\n"
+           "( 192 192 128 ) ( 192 192 129 ) ( 192 193 128 ) varnel_grey 0 0 0 1 1\n}\n}\n";
+  }
+};
+
+TEST(ChooseCompile, EntityOnlyExactlyWhenAFullCompileGivesTheSameLevel) {
+  struct Case {
+    const char* what;
+    void (*change)(Pieces&, CompiledRoom&);
+    const char* why;  // the start of the reason; entity-only when it starts "only entities"
+  };
+  const Case cases[] = {
+      // What the game alone reads.
+      {"nothing", [](Pieces&, CompiledRoom&) {}, "nothing changed since the last compile"},
+      {"the scientist moved in the room",
+       [](Pieces& p, CompiledRoom&) { p.scientist.replace(p.scientist.find("400"), 3, "300"); },
+       "only entities changed: monster_scientist"},
+      {"the zombie moved in the sealed room",
+       [](Pieces& p, CompiledRoom&) { p.zombie.replace(p.zombie.find("832"), 3, "900"); },
+       "only entities changed: monster_zombie"},
+      {"a key the game reads", [](Pieces& p, CompiledRoom&) { p.scientist += " \"angle\" \"90\""; },
+       "only entities changed: monster_scientist"},
+      {"a door's key the game reads",
+       [](Pieces& p, CompiledRoom&) { p.door_keys += " \"wait\" \"4\""; },
+       "only entities changed: func_door"},
+      {"a target no light aims at, moved",
+       [](Pieces& p, CompiledRoom&) { p.marker.replace(p.marker.find("100 100"), 7, "140 100"); },
+       "only entities changed: info_target"},
+      {"the scientist gone, the room still held",
+       [](Pieces& p, CompiledRoom&) { p.scientist.clear(); },
+       "only entities changed: monster_scientist"},
+      {"a monster added in the room",
+       [](Pieces& p, CompiledRoom&) {
+         p.marker += "\n}\n{\n\"classname\" \"monster_headcrab\" \"origin\" \"300 300 0\"";
+       },
+       "only entities changed: monster_headcrab"},
+      // What the tools read.
+      {"the spotlight's target moved",
+       [](Pieces& p, CompiledRoom&) { p.aim.replace(p.aim.find("200 300"), 7, "260 300"); },
+       "entities the compile tools read changed"},
+      {"the spotlight's target renamed",
+       [](Pieces& p, CompiledRoom&) { p.aim.replace(p.aim.find("\"aim\""), 5, "\"aim2\""); },
+       "entities the compile tools read changed"},
+      {"the spotlight's target removed", [](Pieces& p, CompiledRoom&) { p.aim.clear(); },
+       "entities the compile tools read changed"},
+      {"a door given light_origin",
+       [](Pieces& p, CompiledRoom&) { p.door_keys += " \"light_origin\" \"m\""; },
+       "brushes or textures changed"},
+      {"the zombie put outside the level",
+       [](Pieces& p, CompiledRoom&) { p.zombie.replace(p.zombie.find("832 128"), 7, "3000 128"); },
+       "an entity stands outside the level's open space: monster_zombie at (3000 128 0)"},
+      {"the zombie gone: its sealed room holds no one",
+       [](Pieces& p, CompiledRoom&) { p.zombie.clear(); },
+       "a sealed room that held an entity has none now"},
+      {"the WAD's colours changed",
+       [](Pieces&, CompiledRoom& t) {
+         std::string wad = TestData("varnel.wad");
+         wad[wad.size() / 2] ^= 0x55;
+         t.dir.Write("tools/varnel.wad", wad);
+       },
+       "a file the compile reads changed: "},
+      {"the tools' lights.rad written",
+       [](Pieces&, CompiledRoom& t) {
+         t.dir.Write("tools/lights.rad", "varnel_grey 255 0 0 100\n");
+       },
+       "a file the compile reads is new: "},
+      {"the level's own lights file written",
+       [](Pieces&, CompiledRoom& t) { t.dir.Write("maps/room.rad", "varnel_grey 255 0 0 100\n"); },
+       "a file the compile reads is new: "},
+      {"RAD's -lights file edited",
+       [](Pieces&, CompiledRoom& t) { t.dir.Write("tools/extra.rad", "varnel_grey 0 0 255 10\n"); },
+       "a file the compile reads changed: "},
+  };
+  for (const Case& c : cases) {
+    Pieces pieces;
+    CompiledRoom t;
+    t.dir.Write("maps/room.map", pieces.Text());
+    auto& lights = t.settings.Option(*varnel::FindOptionBySetting("qrad", "lights"));
+    lights = {true, "extra.rad"};
+    t.dir.Write("tools/extra.rad", "varnel_grey 0 255 0 10\n");
+    t.Compiled();
+    c.change(pieces, t);
+    t.dir.Write("maps/room.map", pieces.Text());
+    const varnel::CompileChoice choice = t.Choose();
+    const std::string why = c.why;
+    EXPECT_TRUE(choice.why.starts_with(why)) << c.what << ": " << choice.why;
+    EXPECT_EQ(choice.entities_only, why.starts_with("only") || why.starts_with("nothing"))
+        << c.what;
+  }
+}
+
+// A monster put into a room no entity reached at the last compile: BSP filled
+// that room, and a full compile opens it.
+TEST(ChooseCompile, AnEntityInARoomTheLastCompileFilled) {
+  CompiledRoom t("rooms1-sealed");
+  t.Compiled();
+  t.dir.Write("maps/room.map",
+              TestData("rooms1-sealed.map") +
+                  "{\n\"classname\" \"monster_zombie\" \"origin\" \"832 128 0\"\n}\n");
+  const varnel::CompileChoice choice = t.Choose();
+  EXPECT_FALSE(choice.entities_only);
+  EXPECT_EQ(choice.why,
+            "an entity stands outside the level's open space: monster_zombie at (832 128 0)");
+}
+
+// A record kept before the files a compile reads were: what they were is not
+// known, so the next compile is a full one, and keeps them.
+TEST(ChooseCompile, ARecordWithoutTheFilesReadGivesAFullCompile) {
+  CompiledRoom t;
+  t.Compiled();
+  const std::string record = t.files + "/vc/room/room.digest";
+  // The record as it was written before: without its "files" and "file" lines.
+  std::string old;
+  for (const std::string& line : platform::SplitLines(platform::ReadFileBytes(record)))
+    if (!line.starts_with("file")) old += line + "\n";
+  ASSERT_NE(old, platform::ReadFileBytes(record));
+  t.dir.Write("files/vc/room/room.digest", old);
+  const varnel::CompileChoice choice = t.Choose();
+  EXPECT_FALSE(choice.entities_only);
+  EXPECT_EQ(choice.why, "the record of the last compile does not name the files it read");
 }
 
 TEST(ChooseCompile, NoRecordOfACompileWithoutCsg) {
