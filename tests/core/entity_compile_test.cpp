@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "support/temp_dir.h"
 #include "support/test_data.h"
 
@@ -267,6 +270,76 @@ TEST(ChooseCompile, ARecordWithoutTheFilesReadGivesAFullCompile) {
   const varnel::CompileChoice choice = t.Choose();
   EXPECT_FALSE(choice.entities_only);
   EXPECT_EQ(choice.why, "the record of the last compile does not name the files it read");
+}
+
+// A compiled level's fifteen lumps: what two compiles must agree on (the
+// bytes the tools leave between lumps are whatever their memory held).
+std::vector<std::string> Lumps(const std::string& bsp) {
+  const auto number = [&](std::size_t at) {
+    std::uint32_t n = 0;
+    for (int i = 3; i >= 0; --i) n = n << 8 | static_cast<unsigned char>(bsp.at(at + i));
+    return static_cast<std::size_t>(n);
+  };
+  std::vector<std::string> lumps;
+  for (std::size_t i = 0; i < 15; ++i)
+    lumps.push_back(bsp.substr(number(4 + 8 * i), number(8 + 8 * i)));
+  return lumps;
+}
+
+// With the real tools (the folder in $VARNEL_TOOLS, one thread, where two full
+// compiles of one level are byte-equal): a room and an empty sealed room. A
+// zombie put into the sealed room gets a full compile, which opens the room;
+// an entity-only compile would have left it solid. Moved within the room
+// once it is open, the zombie gets an entity-only compile, which gives the
+// full compile's level byte for byte.
+TEST(ChooseCompile, WithTheRealToolsTheChoiceGivesTheFullCompilesLevel) {
+  const char* real = std::getenv("VARNEL_TOOLS");
+  const std::string tools_dir = real ? real : "";
+  for (const char* tool : {"hlcsg", "hlbsp", "hlvis", "hlrad"})
+    if (tools_dir.empty() || !platform::FileExists(tools_dir + "/" + tool))
+      GTEST_SKIP() << "no folder with hlcsg, hlbsp, hlvis and hlrad in VARNEL_TOOLS";
+  CompiledRoom t("rooms1-sealed");
+  for (const char* tool : {"hlcsg", "hlbsp", "hlvis", "hlrad"})
+    std::filesystem::create_symlink(tools_dir + "/" + tool, t.dir / (std::string("tools/") + tool));
+  const std::string level = t.dir / "maps/room";
+  const auto run = [&](const std::string& stages) {
+    const std::string command = "cd '" + t.settings.tools_folder + "' && " + stages + " >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  };
+  const std::string one = " -threads 1 '" + level + "'";
+  // Each compile from the .map as it is; what it leaves is the .bsp it gives.
+  const auto full = [&] {
+    run("./hlcsg" + one + " && ./hlbsp" + one + " && ./hlvis" + one + " && ./hlrad" + one);
+    return platform::ReadFileBytes(level + ".bsp");
+  };
+  const auto entities_only = [&](const std::string& compiled) {
+    t.dir.Write("maps/room.bsp", compiled);
+    run("./hlcsg -onlyents" + one);
+    return platform::ReadFileBytes(level + ".bsp");
+  };
+  const auto keep = [&] {
+    ASSERT_EQ(varnel::KeepCompiledFrom(t.settings, t.files, {}, t.Choose()), "");
+  };
+  const std::string zombie = "{\n\"classname\" \"monster_zombie\" \"origin\" \"";
+
+  const std::string empty = full();
+  keep();
+  t.dir.Write("maps/room.map", TestData("rooms1-sealed.map") + zombie + "832 128 0\"\n}\n");
+  varnel::CompileChoice choice = t.Choose();
+  EXPECT_FALSE(choice.entities_only);
+  EXPECT_EQ(choice.why,
+            "an entity stands outside the level's open space: monster_zombie at (832 128 0)");
+  const std::string kept_solid = entities_only(empty);
+  const std::string opened = full();
+  EXPECT_TRUE(Lumps(kept_solid) != Lumps(opened)) << "the sealed room left solid";
+  EXPECT_GT(opened.size(), kept_solid.size());  // the sealed room's faces and leaves
+
+  keep();
+  t.dir.Write("maps/room.map", TestData("rooms1-sealed.map") + zombie + "900 64 0\"\n}\n");
+  choice = t.Choose();
+  EXPECT_TRUE(choice.entities_only) << choice.why;
+  const std::string moved = entities_only(opened);
+  EXPECT_TRUE(Lumps(moved) == Lumps(full())) << "a lump differs";
 }
 
 TEST(ChooseCompile, NoRecordOfACompileWithoutCsg) {
