@@ -256,8 +256,13 @@ CompileChoice ChooseCompile(const LevelSettings& settings, const std::string& fi
     // Entities moved, came or went: BSP must fill the same space again.
     std::string why;
     try {
-      why = map::SpaceChange(
-          level, map::ReadBspSpace(platform::ReadFileBytes(LevelFile(settings.map, ".bsp"))));
+      map::BspSpace space =
+          map::ReadBspSpace(platform::ReadFileBytes(LevelFile(settings.map, ".bsp")));
+      // Without visibility data (VIS off) the portal file BSP left tells the rooms apart.
+      const std::string portals = LevelFile(settings.map, ".prt");
+      if (space.Parts().empty() && platform::FileExists(portals))
+        space.JoinByPortals(platform::ReadFileBytes(portals));
+      why = map::SpaceChange(level, space);
     } catch (const std::exception& e) {
       why = std::string("the last compile's .bsp cannot be read: ") + e.what();
     }

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
+
+#include "map/text_numbers.h"
 
 namespace varnel::map {
 
@@ -503,7 +506,9 @@ BspSpace ReadBspSpace(std::string_view bytes) {
   // the count of zero bytes it stands for.
   const Records& vis = header.Of(Lump::kVisibility);
   const std::int64_t seen = I32(world.data + 52);
-  if (vis.bytes == 0 || seen <= 0 || seen >= leaves.count) return space;
+  if (seen <= 0 || seen >= leaves.count) return space;
+  space.seen_ = static_cast<std::int32_t>(seen);
+  if (vis.bytes == 0) return space;
   const std::int64_t row = (seen + 7) / 8;
   Joins joins(static_cast<std::size_t>(leaves.count));
   for (std::int64_t l = 1; l <= seen; ++l) {
@@ -524,16 +529,70 @@ BspSpace ReadBspSpace(std::string_view bytes) {
           joins.Join(static_cast<std::size_t>(l), static_cast<std::size_t>(bit + 1));
     }
   }
-  space.parts_.assign(static_cast<std::size_t>(leaves.count), -1);
+  space.NumberParts(joins);
+  return space;
+}
+
+template <typename Joins>
+void BspSpace::NumberParts(Joins& joins) {
+  parts_.assign(contents_.size(), -1);
   std::map<std::size_t, std::int32_t> numbers;
-  for (std::int64_t l = 1; l <= seen; ++l) {
-    if (!space.Open(static_cast<std::int32_t>(l))) continue;
+  for (std::int32_t l = 1; l <= seen_; ++l) {
+    if (!Open(l)) continue;
     const auto [it, added] = numbers.emplace(joins.Top(static_cast<std::size_t>(l)),
                                              static_cast<std::int32_t>(numbers.size()));
-    space.parts_[static_cast<std::size_t>(l)] = it->second;
+    parts_[static_cast<std::size_t>(l)] = it->second;
   }
-  space.part_count_ = static_cast<std::int32_t>(numbers.size());
-  return space;
+  part_count_ = static_cast<std::int32_t>(numbers.size());
+}
+
+bool BspSpace::JoinByPortals(std::string_view text) {
+  // The file's lines, each as its words; brackets round a corner are blanks.
+  std::vector<std::vector<double>> lines;
+  while (!text.empty()) {
+    const std::size_t end = std::min(text.find('\n'), text.size());
+    std::string line(text.substr(0, end));
+    text.remove_prefix(std::min(end + 1, text.size()));
+    std::replace(line.begin(), line.end(), '(', ' ');
+    std::replace(line.begin(), line.end(), ')', ' ');
+    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+    if (lines.empty() && line.starts_with("PRT1")) continue;
+    const std::vector<double> numbers = ParseNumbers(line);
+    if (numbers.empty()) return false;
+    lines.push_back(numbers);
+  }
+  if (lines.size() < 2 || lines[0].size() != 1 || lines[1].size() != 1) return false;
+  const double leaves = lines[0][0], portals = lines[1][0];
+  if (leaves != seen_ || !(portals >= 0 && portals <= 1e8 && portals == std::floor(portals)))
+    return false;
+  std::size_t at = 2;
+  // BSP may list how many of the tree's leaves each portal leaf holds: one
+  // each, or they are not the leaves of the file.
+  if (lines.size() == 2 + static_cast<std::size_t>(leaves) + static_cast<std::size_t>(portals)) {
+    for (; at < 2 + static_cast<std::size_t>(leaves); ++at)
+      if (lines[at].size() != 1 || lines[at][0] != 1) return false;
+  }
+  if (lines.size() - at != static_cast<std::size_t>(portals)) return false;
+  const auto leaf = [&](double n) { return n >= 0 && n < leaves && n == std::floor(n); };
+  Joins joins(contents_.size());
+  for (; at < lines.size(); ++at) {
+    const std::vector<double>& portal = lines[at];
+    // The count of corners, the two leaves, then three numbers a corner.
+    if (portal.size() < 3 || !(portal[0] >= 3) || portal.size() != 3 + 3 * portal[0] ||
+        !leaf(portal[1]) || !leaf(portal[2]))
+      return false;
+    const auto a = static_cast<std::int32_t>(portal[1]) + 1;
+    const auto b = static_cast<std::int32_t>(portal[2]) + 1;
+    if (!Open(a) || !Open(b)) return false;
+    for (std::size_t c = 3; c < portal.size(); c += 3) {
+      const Vec3 corner{portal[c], portal[c + 1], portal[c + 2]};
+      // A portal lies on the faces of both its leaves.
+      if (!LeafBox(a).Contains(corner, 2) || !LeafBox(b).Contains(corner, 2)) return false;
+    }
+    joins.Join(static_cast<std::size_t>(a), static_cast<std::size_t>(b));
+  }
+  NumberParts(joins);
+  return true;
 }
 
 std::int32_t BspSpace::LeafAt(Vec3 point) const {

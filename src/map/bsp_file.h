@@ -118,8 +118,19 @@ class BspSpace {
   const std::vector<std::int32_t>& Parts() const { return parts_; }
   std::int32_t PartCount() const { return part_count_; }
 
+  // Tells the parts apart from the portal file BSP writes beside the level
+  // (LEVEL.prt: the count of leaves and of portals, then each portal's corners
+  // and the two leaves it joins), for a level without visibility data. False,
+  // the parts left as they were, when the text is not the portal file of this
+  // level: another count of leaves, a portal of a leaf that is not open, or
+  // corners outside its leaves.
+  bool JoinByPortals(std::string_view text);
+
  private:
   friend BspSpace ReadBspSpace(std::string_view bytes);
+  // Numbers the parts from the leaves' joins.
+  template <typename Joins>
+  void NumberParts(Joins& joins);
   struct Node {
     Vec3 normal;
     double dist = 0;
@@ -131,6 +142,7 @@ class BspSpace {
   std::vector<Box3> boxes_;
   std::vector<std::int32_t> parts_;
   std::int32_t part_count_ = 0;
+  std::int32_t seen_ = 0;  // the world's leaves that visibility counts, from leaf 1
 };
 
 // Reads the world's space of a compiled level; throws BspError as ReadBsp does,

@@ -87,4 +87,43 @@ TEST(LevelSpace, TheSameSpaceOrWhyNot) {
   }
 }
 
+// Compiled without VIS, the level has no visibility data: the portal file BSP
+// left beside it tells its rooms apart, when it is the file of this level.
+TEST(LevelSpace, RoomsFromThePortalFileWithoutVisibility) {
+  const std::string prt = TestData("rooms1-sealed-held-novis.prt");
+  map::BspSpace space = map::ReadBspSpace(TestData("rooms1-sealed-held-novis.bsp"));
+  EXPECT_TRUE(space.Parts().empty());
+  EXPECT_EQ(map::SpaceChange(map::ReadMap(TestData("rooms1-sealed-held.map"), map::Polygons::kSkip),
+                             space),
+            "the last compile's .bsp holds no visibility data to tell the level's rooms apart");
+
+  std::string far = prt;
+  far.replace(far.find("(192.000000 160.000000 160.000000)"), 34,
+              "(192.000000 160.000000 960.000000)");
+  const std::string not_this_level[] = {
+      "",
+      "7\n" + prt.substr(prt.find('\n') + 1),  // another count of leaves
+      far,                                     // a corner outside its leaves
+      prt + "4 1 9 (0 0 0) (0 0 0) (0 0 0) (0 0 0)\n",
+      std::string(prt).replace(prt.find("4 1 3"), 5, "4 1 x"),
+      std::string(prt).replace(prt.find("4 1 3"), 5, "4 1 3.5"),
+      std::string(prt).replace(prt.find("4 1 3"), 5, "9 1 3"),
+  };
+  for (const std::string& text : not_this_level) {
+    EXPECT_FALSE(space.JoinByPortals(text)) << text.substr(0, 200);
+    EXPECT_TRUE(space.Parts().empty());
+  }
+  ASSERT_TRUE(space.JoinByPortals(prt));
+  EXPECT_EQ(space.PartCount(), 2);
+  EXPECT_NE(space.Parts()[space.LeafAt({256, 256, 36})],
+            space.Parts()[space.LeafAt({832, 128, 64})]);
+  // The form without the counts of tree leaves reads the same.
+  map::BspSpace again = map::ReadBspSpace(TestData("rooms1-sealed-held-novis.bsp"));
+  std::string counts_left_out = prt.substr(0, prt.find('\n', prt.find('\n') + 1) + 1);
+  std::string rest = prt.substr(counts_left_out.size());
+  while (rest.starts_with("1\n")) rest.erase(0, 2);
+  ASSERT_TRUE(again.JoinByPortals(counts_left_out + rest));
+  EXPECT_EQ(again.Parts(), space.Parts());
+}
+
 }  // namespace
