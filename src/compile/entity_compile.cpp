@@ -73,38 +73,51 @@ std::string FilesWhy(const std::vector<InputFile>& before, const std::vector<Inp
   return {};
 }
 
-// Adds the file when it is there, once.
-void AddRead(std::vector<InputFile>& files, const std::string& path) {
+// Adds the file when it is there, once: its digest, taken from `known` when
+// that saw the file with the same size and time.
+void AddRead(std::vector<InputFile>& files, const std::string& path,
+             const std::vector<InputFile>* known) {
   if (path.empty() || !platform::FileExists(path)) return;
   if (std::any_of(files.begin(), files.end(), [&](const InputFile& f) { return f.path == path; }))
     return;
+  const platform::FileLook look = platform::LookAt(path);
+  if (known) {
+    const auto seen = std::find_if(known->begin(), known->end(), [&](const InputFile& f) {
+      return f.path == path && f.look == look && f.digest != kUnread;
+    });
+    if (seen != known->end()) {
+      files.push_back(*seen);
+      return;
+    }
+  }
   std::uint64_t digest = kUnread;
   try {
     digest = map::HashBytes(platform::ReadFileBytes(path));
   } catch (const platform::FileError&) {
   }
-  files.push_back({path, digest});
+  files.push_back({path, digest, look});
 }
 
 }  // namespace
 
-std::vector<InputFile> FilesCompileReads(const LevelSettings& settings, std::string_view wad_key) {
+std::vector<InputFile> FilesCompileReads(const LevelSettings& settings, std::string_view wad_key,
+                                         const std::vector<InputFile>* known) {
   std::vector<InputFile> files;
   for (const std::string& entry : WadEntries(wad_key))
-    AddRead(files, WadPlace(entry, settings.tools_folder));
+    AddRead(files, WadPlace(entry, settings.tools_folder), known);
   const std::string tools = settings.tools_folder.empty()
                                 ? std::string()
                                 : platform::IncludeTrailingDelimiter(settings.tools_folder);
-  AddRead(files, tools + "lights.rad");
-  if (!settings.map.empty()) AddRead(files, LevelFile(settings.map, ".rad"));
+  AddRead(files, tools + "lights.rad", known);
+  if (!settings.map.empty()) AddRead(files, LevelFile(settings.map, ".rad"), known);
   const OptionValue& lights = settings.Option(*FindOptionBySetting("qrad", "lights"));
   if (lights.on && !lights.text.empty()) {
     // RAD tries the name as given (from the tools folder, where the batch
     // runs), with .rad added, then in the level's folder.
     const std::string level_folder = platform::ExtractFilePath(settings.map);
     for (const std::string& name : {lights.text, lights.text + ".rad"}) {
-      AddRead(files, WadPlace(name, settings.tools_folder));
-      if (!level_folder.empty()) AddRead(files, WadPlace(name, level_folder));
+      AddRead(files, WadPlace(name, settings.tools_folder), known);
+      if (!level_folder.empty()) AddRead(files, WadPlace(name, level_folder), known);
     }
   }
   return files;
@@ -124,7 +137,8 @@ std::string CompiledFromText(const CompiledFrom& from) {
   if (from.files) {
     text += "\nfiles " + std::to_string(from.files->size());
     for (const InputFile& file : *from.files)
-      text += "\nfile " + Hex(file.digest) + " " + file.path;
+      text += "\nfile " + Hex(file.digest) + " " + std::to_string(file.look.size) + " " +
+              std::to_string(file.look.written) + " " + file.path;
   }
   for (const auto& [digest, name] : from.level.entities)
     text += "\nentity " + Hex(digest) + " " + name;
@@ -174,12 +188,22 @@ std::optional<CompiledFrom> ParseCompiledFrom(std::string_view text) {
       from.files.emplace();
       files_left = count;
     } else if (word == "file") {
-      const std::size_t gap = rest.find(' ');
-      std::uint64_t digest = 0;
-      ok = from.files && files_left > 0 && gap != std::string_view::npos &&
-           ReadNumber(rest.substr(0, gap), digest, 16);
+      // "file DIGEST SIZE TIME PATH"
+      InputFile file;
+      file.look.exists = true;
+      std::string_view fields = rest;
+      const auto field = [&](auto& out, int base) {
+        const std::size_t gap = fields.find(' ');
+        if (gap == std::string_view::npos || !ReadNumber(fields.substr(0, gap), out, base))
+          return false;
+        fields.remove_prefix(gap + 1);
+        return true;
+      };
+      ok = from.files && files_left > 0 && field(file.digest, 16) && field(file.look.size, 10) &&
+           field(file.look.written, 10);
       if (ok) {
-        from.files->push_back({std::string(rest.substr(gap + 1)), digest});
+        file.path = std::string(fields);
+        from.files->push_back(std::move(file));
         --files_left;
       }
     } else if (word == "entity") {
@@ -219,16 +243,19 @@ CompileChoice ChooseCompile(const LevelSettings& settings, const std::string& fi
       wad_key = entity.Value("wad");
       break;
     }
-  choice.files = FilesCompileReads(settings, wad_key);
   const std::string record = CompiledFromPath(files_dir, LevelName(settings.map));
-  if (!platform::FileExists(record)) {
-    choice.why = "no earlier compile of the level on record";
-    return choice;
-  }
+  const bool recorded = platform::FileExists(record);
   std::optional<CompiledFrom> from;
   try {
-    from = ParseCompiledFrom(platform::ReadFileBytes(record));
+    if (recorded) from = ParseCompiledFrom(platform::ReadFileBytes(record));
   } catch (const platform::FileError&) {
+  }
+  // A file the record saw with the same size and time is not read again.
+  choice.files =
+      FilesCompileReads(settings, wad_key, from && from->files ? &*from->files : nullptr);
+  if (!recorded) {
+    choice.why = "no earlier compile of the level on record";
+    return choice;
   }
   if (!from) {
     choice.why = "the record of the last compile cannot be read: " + record;

@@ -19,10 +19,12 @@
 
 namespace varnel {
 
-// A file outside the level that a stage reads, and its bytes as a number.
+// A file outside the level that a stage reads, its bytes as a number, and its
+// size and time when they were read.
 struct InputFile {
   std::string path;
   std::uint64_t digest = 0;
+  platform::FileLook look;
   bool operator==(const InputFile&) const = default;
 };
 
@@ -30,7 +32,10 @@ struct InputFile {
 // WADs its "wad" key names, found from the tools folder as CSG finds them,
 // the tools folder's lights.rad, LEVEL.rad beside the level and the file of
 // RAD's -lights option wherever RAD looks for it.
-std::vector<InputFile> FilesCompileReads(const LevelSettings& settings, std::string_view wad_key);
+// A file `known` holds with the same size and time keeps its digest there,
+// unread.
+std::vector<InputFile> FilesCompileReads(const LevelSettings& settings, std::string_view wad_key,
+                                         const std::vector<InputFile>* known = nullptr);
 
 struct CompiledFrom {
   map::LevelDigest level;

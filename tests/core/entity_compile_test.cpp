@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
@@ -39,6 +40,8 @@ TEST(CompiledFrom, ReadsWhatItWritesAndRefusesTheRest) {
   from.level.entities = {{7, "info_player_start"}, {9, "name with spaces"}};
   from.batch = 42;
   from.bsp = {true, 1000, -5};
+  from.files = {{{"/tools/my level.wad", 0x99, {true, 10, -20}}, {"/maps/castle.rad", 1, {}}}};
+  from.files->back().look.exists = true;
   const std::string text = varnel::CompiledFromText(from);
   EXPECT_EQ(varnel::ParseCompiledFrom(text), from);
 
@@ -51,6 +54,11 @@ TEST(CompiledFrom, ReadsWhatItWritesAndRefusesTheRest) {
       text + "entity 7\n",
       std::string(text).replace(text.find("bsp 1000"), 8, "bsp x"),
       text + "batch 1ffffffffffffffff\n",
+      text + "file 1 2 3 /more/than/promised.wad\n",
+      std::string(text).replace(text.find("files 2"), 7, "files 3"),
+      std::string(text).replace(text.find("\nfiles 2"), 8, ""),
+      std::string(text).replace(text.find(" 10 -20 "), 8, " 10 x "),
+      text + "files 0\n",
   };
   for (const std::string& t : damaged) EXPECT_EQ(varnel::ParseCompiledFrom(t), std::nullopt) << t;
 }
@@ -219,6 +227,13 @@ TEST(ChooseCompile, EntityOnlyExactlyWhenAFullCompileGivesTheSameLevel) {
       {"the level's own lights file written",
        [](Pieces&, CompiledRoom& t) { t.dir.Write("maps/room.rad", "varnel_grey 255 0 0 100\n"); },
        "a file the compile reads is new: "},
+      {"the WAD written again as it was",
+       [](Pieces&, CompiledRoom& t) {
+         std::filesystem::last_write_time(
+             t.dir / "tools/varnel.wad",
+             std::filesystem::file_time_type::clock::now() + std::chrono::seconds(5));
+       },
+       "nothing changed since the last compile"},
       {"RAD's -lights file edited",
        [](Pieces&, CompiledRoom& t) { t.dir.Write("tools/extra.rad", "varnel_grey 0 0 255 10\n"); },
        "a file the compile reads changed: "},
