@@ -78,8 +78,9 @@ class Check {
   Check(const MapFile& level, const BspSpace& space)
       : space_(space), solid_(SolidBrushes(level)), reached_(space.PartCount(), false) {}
 
-  // What a point of an entity reaches: "" when it reaches an open part the last
-  // compile kept, or nothing; else why the space would differ.
+  // Where a point stands in the last compile's space: in a part it left open,
+  // in sky, inside a solid brush (where BSP's fill reaches nothing), or in
+  // solid that may be a part BSP filled because no entity reached it.
   enum class Stand { kOpen, kSky, kInBrush, kUnknown };
   Stand At(Vec3 p) const {
     const std::int32_t leaf = space_.LeafAt(p);
@@ -89,6 +90,8 @@ class Check {
     return InsideAny(solid_, p) ? Stand::kInBrush : Stand::kUnknown;
   }
 
+  // Marks the part the point reaches; false when it may reach space the last
+  // compile did not leave open.
   bool Reach(Vec3 p) {
     const Stand stand = At(p);
     if (stand == Stand::kUnknown) return false;
