@@ -1,6 +1,7 @@
 // The compiled level's reader, the WAD directory reader and the history reader
 // on any bytes: each reads them or refuses them with a message, never crashing,
-// and what is read makes a report and a history line that reads back.
+// and what is read makes a report and a history line that reads back; the
+// world's space is read or refused, and a point's walk ends in a leaf it holds.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -33,6 +34,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (after.compiles.empty() ||
         map::HistoryLine(after.compiles.back()) != map::HistoryLine(compile))
       std::abort();
+  } catch (const map::BspError& e) {
+    if (std::string(e.what()).empty()) std::abort();
+  }
+  // The world's space: read or refused, and a point walked to a leaf it holds.
+  try {
+    const map::BspSpace space = map::ReadBspSpace(bytes);
+    for (const map::Vec3 p : {map::Vec3{0, 0, 0}, map::Vec3{1e9, -1e9, 3}, map::Vec3{}}) {
+      const std::int32_t leaf = space.LeafAt(p);
+      space.Contents(leaf);
+      if (!space.Parts().empty() &&
+          space.Parts()[static_cast<std::size_t>(leaf)] >= space.PartCount())
+        std::abort();
+    }
   } catch (const map::BspError& e) {
     if (std::string(e.what()).empty()) std::abort();
   }

@@ -4,7 +4,9 @@
 #include <charconv>
 
 #include "compile/compile_report.h"
+#include "compile/wad_check.h"
 #include "core/files_folder.h"
+#include "map/level_space.h"
 #include "platform/platform.h"
 
 namespace varnel {
@@ -12,6 +14,8 @@ namespace varnel {
 namespace {
 
 constexpr std::string_view kFirstLine = "VARNEL compiled from 1";
+// The number of a file that is there but could not be read.
+constexpr std::uint64_t kUnread = 0;
 
 std::string Hex(std::uint64_t value) {
   char text[16];
@@ -52,7 +56,72 @@ std::string ChangeWhy(const map::LevelChange& change) {
   return {};
 }
 
+// The first of the files that differ between two lists, and how.
+std::string FilesWhy(const std::vector<InputFile>& before, const std::vector<InputFile>& now) {
+  for (const InputFile& file : now) {
+    if (file.digest == kUnread) return "a file the compile reads cannot be read: " + file.path;
+    const auto was = std::find_if(before.begin(), before.end(),
+                                  [&](const InputFile& b) { return b.path == file.path; });
+    if (was == before.end()) return "a file the compile reads is new: " + file.path;
+    if (was->digest != file.digest) return "a file the compile reads changed: " + file.path;
+  }
+  for (const InputFile& file : before) {
+    const auto is = std::find_if(now.begin(), now.end(),
+                                 [&](const InputFile& n) { return n.path == file.path; });
+    if (is == now.end()) return "a file the compile read is gone: " + file.path;
+  }
+  return {};
+}
+
+// Adds the file when it is there, once: its digest, taken from `known` when
+// that saw the file with the same size and time.
+void AddRead(std::vector<InputFile>& files, const std::string& path,
+             const std::vector<InputFile>* known) {
+  if (path.empty() || !platform::FileExists(path)) return;
+  if (std::any_of(files.begin(), files.end(), [&](const InputFile& f) { return f.path == path; }))
+    return;
+  const platform::FileLook look = platform::LookAt(path);
+  if (known) {
+    const auto seen = std::find_if(known->begin(), known->end(), [&](const InputFile& f) {
+      return f.path == path && f.look == look && f.digest != kUnread;
+    });
+    if (seen != known->end()) {
+      files.push_back(*seen);
+      return;
+    }
+  }
+  std::uint64_t digest = kUnread;
+  try {
+    digest = map::HashBytes(platform::ReadFileBytes(path));
+  } catch (const platform::FileError&) {
+  }
+  files.push_back({path, digest, look});
+}
+
 }  // namespace
+
+std::vector<InputFile> FilesCompileReads(const LevelSettings& settings, std::string_view wad_key,
+                                         const std::vector<InputFile>* known) {
+  std::vector<InputFile> files;
+  for (const std::string& entry : WadEntries(wad_key))
+    AddRead(files, WadPlace(entry, settings.tools_folder), known);
+  const std::string tools = settings.tools_folder.empty()
+                                ? std::string()
+                                : platform::IncludeTrailingDelimiter(settings.tools_folder);
+  AddRead(files, tools + "lights.rad", known);
+  if (!settings.map.empty()) AddRead(files, LevelFile(settings.map, ".rad"), known);
+  const OptionValue& lights = settings.Option(*FindOptionBySetting("qrad", "lights"));
+  if (lights.on && !lights.text.empty()) {
+    // RAD tries the name as given (from the tools folder, where the batch
+    // runs), with .rad added, then in the level's folder.
+    const std::string level_folder = platform::ExtractFilePath(settings.map);
+    for (const std::string& name : {lights.text, lights.text + ".rad"}) {
+      AddRead(files, WadPlace(name, settings.tools_folder), known);
+      if (!level_folder.empty()) AddRead(files, WadPlace(name, level_folder), known);
+    }
+  }
+  return files;
+}
 
 std::string CompiledFromPath(const std::string& files_dir, const std::string& level) {
   return LevelRecordPath(files_dir, level, ".digest");
@@ -65,6 +134,12 @@ std::string CompiledFromText(const CompiledFrom& from) {
   text += "\nbrushes " + Hex(from.level.brushes);
   text += "\nlights " + Hex(from.level.lights);
   text += "\ntools " + Hex(from.level.tools);
+  if (from.files) {
+    text += "\nfiles " + std::to_string(from.files->size());
+    for (const InputFile& file : *from.files)
+      text += "\nfile " + Hex(file.digest) + " " + std::to_string(file.look.size) + " " +
+              std::to_string(file.look.written) + " " + file.path;
+  }
   for (const auto& [digest, name] : from.level.entities)
     text += "\nentity " + Hex(digest) + " " + name;
   return text + "\n";
@@ -74,7 +149,8 @@ std::optional<CompiledFrom> ParseCompiledFrom(std::string_view text) {
   CompiledFrom from;
   from.bsp.exists = true;
   bool first = true;
-  int seen = 0;  // the lines every record has, as bits
+  int seen = 0;                // the lines every record has, as bits
+  std::size_t files_left = 0;  // the "file" lines the "files" line promised and are still to come
   while (!text.empty()) {
     const std::size_t end = text.find('\n');
     const std::string_view line = text.substr(0, end);
@@ -106,6 +182,30 @@ std::optional<CompiledFrom> ParseCompiledFrom(std::string_view text) {
       const std::size_t gap = rest.find(' ');
       ok = gap != std::string_view::npos && ReadNumber(rest.substr(0, gap), from.bsp.size) &&
            ReadNumber(rest.substr(gap + 1), from.bsp.written);
+    } else if (word == "files") {
+      std::size_t count = 0;
+      ok = !from.files && ReadNumber(rest, count);
+      from.files.emplace();
+      files_left = count;
+    } else if (word == "file") {
+      // "file DIGEST SIZE TIME PATH"
+      InputFile file;
+      file.look.exists = true;
+      std::string_view fields = rest;
+      const auto field = [&](auto& out, int base) {
+        const std::size_t gap = fields.find(' ');
+        if (gap == std::string_view::npos || !ReadNumber(fields.substr(0, gap), out, base))
+          return false;
+        fields.remove_prefix(gap + 1);
+        return true;
+      };
+      ok = from.files && files_left > 0 && field(file.digest, 16) && field(file.look.size, 10) &&
+           field(file.look.written, 10);
+      if (ok) {
+        file.path = std::string(fields);
+        from.files->push_back(std::move(file));
+        --files_left;
+      }
     } else if (word == "entity") {
       const std::size_t gap = rest.find(' ');
       std::uint64_t digest = 0;
@@ -114,7 +214,7 @@ std::optional<CompiledFrom> ParseCompiledFrom(std::string_view text) {
     }
     if (!ok) return std::nullopt;
   }
-  if (first || seen != 31) return std::nullopt;
+  if (first || seen != 31 || files_left != 0) return std::nullopt;
   // Sorted as DigestLevel sorts them, so a record edited by hand compares alike.
   std::sort(from.level.entities.begin(), from.level.entities.end());
   return from;
@@ -127,21 +227,35 @@ CompileChoice ChooseCompile(const LevelSettings& settings, const std::string& fi
     choice.why = "\"Generate BAT File\" is off: the batch runs as it is";
     return choice;
   }
+  // The choice needs the faces' points and planes, not their polygons: the
+  // level reads in time linear in its size.
+  map::MapFile level;
   try {
-    choice.level = map::DigestLevel(map::ReadMap(platform::ReadFileBytes(settings.map)));
+    level = map::ReadMap(platform::ReadFileBytes(settings.map), map::Polygons::kSkip);
+    choice.level = map::DigestLevel(level);
   } catch (const std::exception& e) {
     choice.why = std::string("the level cannot be read: ") + e.what();
     return choice;
   }
+  std::string wad_key;
+  for (const map::Entity& entity : level.entities)
+    if (entity.ClassName() == "worldspawn") {
+      wad_key = entity.Value("wad");
+      break;
+    }
   const std::string record = CompiledFromPath(files_dir, LevelName(settings.map));
-  if (!platform::FileExists(record)) {
-    choice.why = "no earlier compile of the level on record";
-    return choice;
-  }
+  const bool recorded = platform::FileExists(record);
   std::optional<CompiledFrom> from;
   try {
-    from = ParseCompiledFrom(platform::ReadFileBytes(record));
+    if (recorded) from = ParseCompiledFrom(platform::ReadFileBytes(record));
   } catch (const platform::FileError&) {
+  }
+  // A file the record saw with the same size and time is not read again.
+  choice.files =
+      FilesCompileReads(settings, wad_key, from && from->files ? &*from->files : nullptr);
+  if (!recorded) {
+    choice.why = "no earlier compile of the level on record";
+    return choice;
   }
   if (!from) {
     choice.why = "the record of the last compile cannot be read: " + record;
@@ -155,8 +269,35 @@ CompileChoice ChooseCompile(const LevelSettings& settings, const std::string& fi
     choice.why = "the compile options changed";
     return choice;
   }
+  if (!from->files) {
+    choice.why = "the record of the last compile does not name the files it read";
+    return choice;
+  }
+  if (std::string why = FilesWhy(*from->files, choice.files); !why.empty()) {
+    choice.why = std::move(why);
+    return choice;
+  }
   const map::LevelChange change = map::CompareDigests(from->level, *choice.level);
   choice.why = ChangeWhy(change);
+  if (change.kind == map::LevelChange::Kind::kEntities) {
+    // Entities moved, came or went: BSP must fill the same space again.
+    std::string why;
+    try {
+      map::BspSpace space =
+          map::ReadBspSpace(platform::ReadFileBytes(LevelFile(settings.map, ".bsp")));
+      // Without visibility data (VIS off) the portal file BSP left tells the rooms apart.
+      const std::string portals = LevelFile(settings.map, ".prt");
+      if (space.Parts().empty() && platform::FileExists(portals))
+        space.JoinByPortals(platform::ReadFileBytes(portals));
+      why = map::SpaceChange(level, space);
+    } catch (const std::exception& e) {
+      why = std::string("the last compile's .bsp cannot be read: ") + e.what();
+    }
+    if (!why.empty()) {
+      choice.why = std::move(why);
+      return choice;
+    }
+  }
   choice.entities_only = change.kind == map::LevelChange::Kind::kNone ||
                          change.kind == map::LevelChange::Kind::kEntities;
   return choice;
@@ -180,7 +321,7 @@ std::optional<CompiledFrom> MadeFrom(const LevelSettings& settings, const ToolRu
   if (!choice.level || !settings.generate_batch ||
       (!choice.entities_only && !settings.StageOn(Stage::Csg)))
     return std::nullopt;
-  return CompiledFrom{*choice.level, BatchDigest(settings, run), {}};
+  return CompiledFrom{*choice.level, BatchDigest(settings, run), {}, choice.files};
 }
 
 std::string WriteRecord(const std::string& path, const std::string& text) {

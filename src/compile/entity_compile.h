@@ -19,10 +19,30 @@
 
 namespace varnel {
 
+// A file outside the level that a stage reads, its bytes as a number, and its
+// size and time when they were read.
+struct InputFile {
+  std::string path;
+  std::uint64_t digest = 0;
+  platform::FileLook look;
+  bool operator==(const InputFile&) const = default;
+};
+
+// The files outside the level a compile of it reads, those that are there: the
+// WADs its "wad" key names, found from the tools folder as CSG finds them,
+// the tools folder's lights.rad, LEVEL.rad beside the level and the file of
+// RAD's -lights option wherever RAD looks for it.
+// A file `known` holds with the same size and time keeps its digest there,
+// unread.
+std::vector<InputFile> FilesCompileReads(const LevelSettings& settings, std::string_view wad_key,
+                                         const std::vector<InputFile>* known = nullptr);
+
 struct CompiledFrom {
   map::LevelDigest level;
   std::uint64_t batch = 0;  // the full batch's lines
   platform::FileLook bsp;   // the .bsp beside the level, as the compile left it
+  // FilesCompileReads; nothing in a record written before they were kept.
+  std::optional<std::vector<InputFile>> files;
   bool operator==(const CompiledFrom&) const = default;
 };
 
@@ -39,10 +59,15 @@ struct CompileChoice {
   std::string why;
   // The level as read for this compile; nothing when it could not be read.
   std::optional<map::LevelDigest> level;
+  // The files outside it that the compile reads, as they were then.
+  std::vector<InputFile> files;
 };
 
 // Whether the level the settings name can be compiled entity-only, from its
-// .map now, its .bsp and the record of its last successful compile.
+// .map now, its .bsp and the record of its last successful compile: only when
+// the files outside the level it reads are unchanged, only entities the game
+// reads changed, and BSP would fill the level's space as the last compile did
+// (map::SpaceChange on the .bsp it left).
 CompileChoice ChooseCompile(const LevelSettings& settings, const std::string& files_dir,
                             const ToolRun& run);
 

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
+
+#include "map/text_numbers.h"
 
 namespace varnel::map {
 
@@ -36,6 +39,12 @@ float F32(const unsigned char* p) {
   float value;
   std::memcpy(&value, &bits, sizeof value);
   return value;
+}
+
+// Three 16-bit numbers: a corner of a node's or leaf's box.
+Vec3 ShortPoint(const unsigned char* p) {
+  return {static_cast<double>(I16(p)), static_cast<double>(I16(p + 2)),
+          static_cast<double>(I16(p + 4))};
 }
 
 [[noreturn]] void Fail(const std::string& message) {
@@ -160,6 +169,77 @@ float TextureCoordinate(const unsigned char* vertex, const unsigned char* axis) 
   return static_cast<float>(value);
 }
 
+// The header's fifteen lumps, each checked to lie in the file, in the order
+// of Lump whatever the variant.
+struct Header {
+  BspVariant variant = BspVariant::kHalfLife;
+  std::array<Records, kLumpCount> lumps{};
+  const Records& Of(Lump lump) const { return lumps[static_cast<std::size_t>(lump)]; }
+};
+
+// Whether a lump's bytes begin as entity text does: "{" after any blanks.
+bool LooksLikeText(const unsigned char* data, std::int64_t offset, std::int64_t length,
+                   std::int64_t size) {
+  if (offset < 0 || length <= 0 || offset > size || length > size - offset) return false;
+  for (std::int64_t i = 0; i < length; ++i) {
+    const unsigned char c = data[offset + i];
+    if (c == '{') return true;
+    if (c > ' ') return false;
+  }
+  return false;
+}
+
+Header ReadHeader(const unsigned char* data, std::int64_t size) {
+  if (size < kHeaderBytes)
+    Fail("the file is cut short: " + std::to_string(size) + " bytes, less than the " +
+         std::to_string(kHeaderBytes) + "-byte header of a level");
+  const std::int32_t version = I32(data);
+  if (version != kBspVersion) {
+    std::string text = "not a Half-Life level: version " + std::to_string(version) + ", not " +
+                       std::to_string(kBspVersion);
+    if (std::memcmp(data, "IBSP", 4) == 0 || std::memcmp(data, "VBSP", 4) == 0)
+      text += " (a level of another game)";
+    Fail(text);
+  }
+  Header header;
+  // Blue Shift lists the planes (20-byte records) before the entity text: the
+  // first entry is taken for the planes when it holds whole records and the
+  // second does not, or when only the second reads as text.
+  const std::int64_t first = I32(data + 8), second = I32(data + 16);
+  const bool first_planes = first >= 0 && first % 20 == 0;
+  const bool second_planes = second >= 0 && second % 20 == 0;
+  const bool first_text = LooksLikeText(data, I32(data + 4), first, size);
+  const bool second_text = LooksLikeText(data, I32(data + 12), second, size);
+  if (first_planes && (!second_planes || (second_text && !first_text)))
+    header.variant = BspVariant::kBlueShift;
+  for (std::size_t i = 0; i < kLumpCount; ++i) {
+    std::size_t entry = i;
+    if (header.variant == BspVariant::kBlueShift && i < 2) entry = 1 - i;
+    const Lump lump = static_cast<Lump>(i);
+    const std::int64_t offset = I32(data + 4 + 8 * entry);
+    const std::int64_t length = I32(data + 8 + 8 * entry);
+    const std::int64_t record = LumpOf(lump).record;
+    if (offset < 0)
+      Fail("the " + Name(lump) + " lump has a negative offset: " + std::to_string(offset));
+    if (length < 0)
+      Fail("the " + Name(lump) + " lump has a negative size: " + std::to_string(length));
+    if (offset + length > size)
+      Fail("the " + Name(lump) + " lump runs past the end of the file (offset " +
+           std::to_string(offset) + ", " + std::to_string(length) + " bytes, file " +
+           std::to_string(size) + " bytes): the file is cut short or damaged");
+    if (length % record != 0)
+      Fail("the " + Name(lump) + " lump's " + std::to_string(length) +
+           " bytes are not a whole number of " + std::to_string(record) + "-byte records");
+    header.lumps[i] = {data + offset, length / record, length};
+  }
+  // Every level has planes and the world's model; without them it is no level.
+  for (const Lump lump : {Lump::kPlanes, Lump::kModels})
+    if (header.Of(lump).count == 0)
+      Fail("the level has no " + std::string(lump == Lump::kPlanes ? "planes" : "models") +
+           ": the " + Name(lump) + " lump is empty, which no compile leaves");
+  return header;
+}
+
 class Reader {
  public:
   explicit Reader(std::string_view bytes)
@@ -168,18 +248,13 @@ class Reader {
 
   BspLevel Read() {
     level_.file_bytes = size_;
-    if (size_ < kHeaderBytes)
-      Fail("the file is cut short: " + std::to_string(size_) + " bytes, less than the " +
-           std::to_string(kHeaderBytes) + "-byte header of a level");
-    const std::int32_t version = I32(data_);
-    if (version != kBspVersion) {
-      std::string text = "not a Half-Life level: version " + std::to_string(version) + ", not " +
-                         std::to_string(kBspVersion);
-      if (std::memcmp(data_, "IBSP", 4) == 0 || std::memcmp(data_, "VBSP", 4) == 0)
-        text += " (a level of another game)";
-      Fail(text);
+    const Header header = ReadHeader(data_, size_);
+    level_.variant = header.variant;
+    lumps_ = header.lumps;
+    for (std::size_t i = 0; i < kLumpCount; ++i) {
+      level_.count[i] = lumps_[i].count;
+      level_.bytes[i] = lumps_[i].bytes;
     }
-    for (std::size_t i = 0; i < kLumpCount; ++i) ReadLump(static_cast<Lump>(i));
     ReadModels();
     ReadTextures();
     ReadFaces();
@@ -188,27 +263,6 @@ class Reader {
   }
 
  private:
-  void ReadLump(Lump lump) {
-    const std::size_t i = static_cast<std::size_t>(lump);
-    const std::int64_t offset = I32(data_ + 4 + 8 * i);
-    const std::int64_t length = I32(data_ + 8 + 8 * i);
-    const std::int64_t record = LumpOf(lump).record;
-    if (offset < 0)
-      Fail("the " + Name(lump) + " lump has a negative offset: " + std::to_string(offset));
-    if (length < 0)
-      Fail("the " + Name(lump) + " lump has a negative size: " + std::to_string(length));
-    if (offset + length > size_)
-      Fail("the " + Name(lump) + " lump runs past the end of the file (offset " +
-           std::to_string(offset) + ", " + std::to_string(length) + " bytes, file " +
-           std::to_string(size_) + " bytes): the file is cut short or damaged");
-    if (length % record != 0)
-      Fail("the " + Name(lump) + " lump's " + std::to_string(length) +
-           " bytes are not a whole number of " + std::to_string(record) + "-byte records");
-    lumps_[i] = {data_ + offset, length / record, length};
-    level_.count[i] = length / record;
-    level_.bytes[i] = length;
-  }
-
   const Records& Of(Lump lump) const { return lumps_[static_cast<std::size_t>(lump)]; }
 
   void ReadModels() {
@@ -375,6 +429,188 @@ const LumpInfo& LumpOf(Lump lump) {
 
 BspLevel ReadBsp(std::string_view bytes) {
   return Reader(bytes).Read();
+}
+
+std::string_view VariantName(BspVariant variant) {
+  return variant == BspVariant::kBlueShift ? "Blue Shift" : "Half-Life";
+}
+
+namespace {
+
+// Sets of leaves joined one pair at a time.
+class Joins {
+ public:
+  explicit Joins(std::size_t count) : up_(count) {
+    for (std::size_t i = 0; i < count; ++i) up_[i] = i;
+  }
+  std::size_t Top(std::size_t i) {
+    while (up_[i] != i) i = up_[i] = up_[up_[i]];
+    return i;
+  }
+  void Join(std::size_t a, std::size_t b) { up_[Top(a)] = Top(b); }
+
+ private:
+  std::vector<std::size_t> up_;
+};
+
+}  // namespace
+
+BspSpace ReadBspSpace(std::string_view bytes) {
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  const Header header = ReadHeader(data, static_cast<std::int64_t>(bytes.size()));
+  const Records& planes = header.Of(Lump::kPlanes);
+  const Records& nodes = header.Of(Lump::kNodes);
+  const Records& leaves = header.Of(Lump::kLeaves);
+  const Records& world = header.Of(Lump::kModels);
+  BspSpace space;
+  if (leaves.count == 0) Fail("the level has no leaves: the leaves lump is empty");
+  space.contents_.reserve(static_cast<std::size_t>(leaves.count));
+  space.boxes_.resize(static_cast<std::size_t>(leaves.count));
+  for (std::int64_t l = 0; l < leaves.count; ++l) {
+    const unsigned char* leaf = leaves.At(l, 28);
+    space.contents_.push_back(I32(leaf));
+    Box3& box = space.boxes_[static_cast<std::size_t>(l)];
+    box.Add(ShortPoint(leaf + 8));
+    box.Add(ShortPoint(leaf + 14));
+  }
+  const auto child = [&](std::int64_t value, const std::string& which) {
+    if (value >= nodes.count || -1 - value >= leaves.count)
+      Fail(which + " names " +
+           (value >= 0
+                ? "node " + std::to_string(value) + " of " + std::to_string(nodes.count)
+                : "leaf " + std::to_string(-1 - value) + " of " + std::to_string(leaves.count)));
+    return static_cast<std::int32_t>(value);
+  };
+  space.nodes_.reserve(static_cast<std::size_t>(nodes.count));
+  for (std::int64_t n = 0; n < nodes.count; ++n) {
+    const unsigned char* node = nodes.At(n, 24);
+    const std::int64_t plane = I32(node);
+    const std::string which = "node " + std::to_string(n);
+    if (plane < 0 || plane >= planes.count)
+      Fail(which + " names plane " + std::to_string(plane) + " of " + std::to_string(planes.count));
+    const unsigned char* p = planes.At(plane, 20);
+    BspSpace::Node out;
+    out.normal = {F32(p), F32(p + 4), F32(p + 8)};
+    out.dist = F32(p + 12);
+    // A node's children lie deeper in the file: none points back, so no walk loops.
+    for (int side = 0; side < 2; ++side) {
+      out.children[side] = child(I16(node + 4 + 2 * side), which);
+      if (out.children[side] >= 0 && out.children[side] <= n)
+        Fail(which + " names node " + std::to_string(out.children[side]) + " as its child");
+    }
+    space.nodes_.push_back(out);
+  }
+  space.head_ = child(I32(world.data + 36), "the world model");
+
+  // The leaves each open leaf sees, kept compressed: a zero byte is followed by
+  // the count of zero bytes it stands for.
+  const Records& vis = header.Of(Lump::kVisibility);
+  const std::int64_t seen = I32(world.data + 52);
+  if (seen <= 0 || seen >= leaves.count) return space;
+  space.seen_ = static_cast<std::int32_t>(seen);
+  if (vis.bytes == 0) return space;
+  const std::int64_t row = (seen + 7) / 8;
+  Joins joins(static_cast<std::size_t>(leaves.count));
+  for (std::int64_t l = 1; l <= seen; ++l) {
+    if (!space.Open(static_cast<std::int32_t>(l))) continue;
+    std::int64_t at = I32(leaves.At(l, 28) + 4);
+    if (at < 0) return space;  // a leaf VIS left without what it sees
+    std::int64_t bit = 0;
+    while (bit < row * 8) {
+      if (at >= vis.bytes) Fail("leaf " + std::to_string(l) + "'s visibility runs past its lump");
+      const unsigned char byte = vis.data[at++];
+      if (byte == 0) {
+        if (at >= vis.bytes) Fail("leaf " + std::to_string(l) + "'s visibility runs past its lump");
+        bit += 8 * std::int64_t{vis.data[at++]};
+        continue;
+      }
+      for (int b = 0; b < 8; ++b, ++bit)
+        if ((byte >> b & 1) != 0 && bit < seen && space.Open(static_cast<std::int32_t>(bit + 1)))
+          joins.Join(static_cast<std::size_t>(l), static_cast<std::size_t>(bit + 1));
+    }
+  }
+  space.NumberParts(joins);
+  return space;
+}
+
+template <typename Joins>
+void BspSpace::NumberParts(Joins& joins) {
+  parts_.assign(contents_.size(), -1);
+  std::map<std::size_t, std::int32_t> numbers;
+  for (std::int32_t l = 1; l <= seen_; ++l) {
+    if (!Open(l)) continue;
+    const auto [it, added] = numbers.emplace(joins.Top(static_cast<std::size_t>(l)),
+                                             static_cast<std::int32_t>(numbers.size()));
+    parts_[static_cast<std::size_t>(l)] = it->second;
+  }
+  part_count_ = static_cast<std::int32_t>(numbers.size());
+}
+
+bool BspSpace::JoinByPortals(std::string_view text) {
+  // The file's lines, each as its words; brackets round a corner are blanks.
+  std::vector<std::vector<double>> lines;
+  while (!text.empty()) {
+    const std::size_t end = std::min(text.find('\n'), text.size());
+    std::string line(text.substr(0, end));
+    text.remove_prefix(std::min(end + 1, text.size()));
+    std::replace(line.begin(), line.end(), '(', ' ');
+    std::replace(line.begin(), line.end(), ')', ' ');
+    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+    if (lines.empty() && line.starts_with("PRT1")) continue;
+    const std::vector<double> numbers = ParseNumbers(line);
+    if (numbers.empty()) return false;
+    lines.push_back(numbers);
+  }
+  if (lines.size() < 2 || lines[0].size() != 1 || lines[1].size() != 1) return false;
+  const double leaves = lines[0][0], portals = lines[1][0];
+  if (leaves != seen_ || !(portals >= 0 && portals <= 1e8 && portals == std::floor(portals)))
+    return false;
+  std::size_t at = 2;
+  // BSP may list how many of the tree's leaves each portal leaf holds: one
+  // each, or they are not the leaves of the file.
+  if (lines.size() == 2 + static_cast<std::size_t>(leaves) + static_cast<std::size_t>(portals)) {
+    for (; at < 2 + static_cast<std::size_t>(leaves); ++at)
+      if (lines[at].size() != 1 || lines[at][0] != 1) return false;
+  }
+  if (lines.size() - at != static_cast<std::size_t>(portals)) return false;
+  const auto leaf = [&](double n) { return n >= 0 && n < leaves && n == std::floor(n); };
+  Joins joins(contents_.size());
+  for (; at < lines.size(); ++at) {
+    const std::vector<double>& portal = lines[at];
+    // The count of corners, the two leaves, then three numbers a corner.
+    if (portal.size() < 3 || !(portal[0] >= 3) || portal.size() != 3 + 3 * portal[0] ||
+        !leaf(portal[1]) || !leaf(portal[2]))
+      return false;
+    const auto a = static_cast<std::int32_t>(portal[1]) + 1;
+    const auto b = static_cast<std::int32_t>(portal[2]) + 1;
+    if (!Open(a) || !Open(b)) return false;
+    for (std::size_t c = 3; c < portal.size(); c += 3) {
+      const Vec3 corner{portal[c], portal[c + 1], portal[c + 2]};
+      // A portal lies on the faces of both its leaves.
+      if (!LeafBox(a).Contains(corner, 2) || !LeafBox(b).Contains(corner, 2)) return false;
+    }
+    joins.Join(static_cast<std::size_t>(a), static_cast<std::size_t>(b));
+  }
+  NumberParts(joins);
+  return true;
+}
+
+std::int32_t BspSpace::LeafAt(Vec3 point) const {
+  std::int32_t at = head_;
+  while (at >= 0) {
+    const Node& node = nodes_[static_cast<std::size_t>(at)];
+    at = node.children[Dot(node.normal, point) - node.dist > 0 ? 0 : 1];
+  }
+  return -1 - at;
+}
+
+std::int32_t BspSpace::Contents(std::int32_t leaf) const {
+  return contents_[static_cast<std::size_t>(leaf)];
+}
+
+bool BspSpace::Open(std::int32_t leaf) const {
+  const std::int32_t contents = Contents(leaf);
+  return contents != kSolid && contents != kSky;
 }
 
 std::vector<EntityKeys> ReadEntityText(std::string_view text) {

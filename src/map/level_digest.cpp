@@ -20,15 +20,32 @@ bool IsLight(std::string_view name) {
   return name.starts_with("light");
 }
 
-bool IsToolEntity(std::string_view name) {
-  return std::find(std::begin(kToolEntities), std::end(kToolEntities), name) !=
-         std::end(kToolEntities);
+// A key the tools read on any entity: their own ("zhlt_usemodel", "_minlight"),
+// the point RAD lights a brush entity from ("light_origin", and the
+// "model_center" the tools write for it), and the origin that places a brush
+// entity's model.
+bool IsToolKey(std::string_view key, bool brush_entity) {
+  return key.starts_with("zhlt_") || key.starts_with('_') || key == "light_origin" ||
+         key == "model_center" || (brush_entity && key == "origin");
 }
 
-// A key the tools read on any entity: their own ("zhlt_usemodel", "_minlight"),
-// and the origin that places a brush entity's model.
-bool IsToolKey(std::string_view key, bool brush_entity) {
-  return key.starts_with("zhlt_") || key.starts_with('_') || (brush_entity && key == "origin");
+// Whether the tools find another entity by this key's value: a light's
+// "target" (where a spotlight or the sun points), a brush entity's
+// "light_origin", and their own keys naming an entity ("zhlt_usemodel",
+// "zhlt_copylight").
+bool NamesAnEntity(std::string_view key, bool light) {
+  return (light && key == "target") || key == "light_origin" || key.starts_with("zhlt_");
+}
+
+// The names the tools look entities up by ("targetname" values).
+std::set<std::string, std::less<>> NamesToolsRead(const MapFile& level) {
+  std::set<std::string, std::less<>> names;
+  for (const Entity& entity : level.entities) {
+    const bool light = IsLight(entity.ClassName());
+    for (const auto& [k, v] : entity.keys)
+      if (!v.empty() && NamesAnEntity(k, light)) names.insert(v);
+  }
+  return names;
 }
 
 class Hash {
@@ -83,6 +100,11 @@ std::vector<std::pair<std::string, std::string>> SortedKeys(const Entity& entity
 
 }  // namespace
 
+bool IsToolEntity(std::string_view name) {
+  return std::find(std::begin(kToolEntities), std::end(kToolEntities), name) !=
+         std::end(kToolEntities);
+}
+
 std::uint64_t HashBytes(std::string_view bytes, std::uint64_t hash) {
   for (unsigned char c : bytes) {
     hash ^= c;
@@ -96,9 +118,14 @@ LevelDigest DigestLevel(const MapFile& level) {
   // The tool entities and lights as sets: moving one in the file changes nothing.
   std::vector<std::uint64_t> tool_entities, light_entities;
   LevelDigest digest;
+  // An entity a light aims at or a tool key names is read by the tools: moving,
+  // renaming or removing it changes the compiled level.
+  const auto named = NamesToolsRead(level);
   for (const Entity& entity : level.entities) {
     const std::string name = entity.ClassName();
     const auto keys = SortedKeys(entity);
+    const std::string target_name = entity.Value("targetname");
+    const bool read_by_tools = !target_name.empty() && named.contains(target_name);
     Hash whole;
     for (const auto& [k, v] : keys) whole.Key(k, v);
     if (entity.IsWorld() || !entity.brushes.empty()) {
@@ -107,7 +134,7 @@ LevelDigest DigestLevel(const MapFile& level) {
       brushes.Text("{");
       Hash game;
       for (const auto& [k, v] : keys) {
-        if (entity.IsWorld() || k == "classname" || IsToolKey(k, true))
+        if (entity.IsWorld() || read_by_tools || k == "classname" || IsToolKey(k, true))
           brushes.Key(k, v);
         else
           game.Key(k, v);
@@ -116,9 +143,9 @@ LevelDigest DigestLevel(const MapFile& level) {
       if (!entity.IsWorld()) digest.entities.emplace_back(game.value(), name);
     } else if (IsLight(name)) {
       light_entities.push_back(whole.value());
-    } else if (IsToolEntity(name) || std::any_of(keys.begin(), keys.end(), [](const auto& kv) {
-                 return IsToolKey(kv.first, false);
-               })) {
+    } else if (read_by_tools || IsToolEntity(name) ||
+               std::any_of(keys.begin(), keys.end(),
+                           [](const auto& kv) { return IsToolKey(kv.first, false); })) {
       tool_entities.push_back(whole.value());
     } else {
       digest.entities.emplace_back(whole.value(), name);

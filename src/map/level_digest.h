@@ -23,7 +23,9 @@ struct LevelDigest {
   // The light entities (classes beginning with "light").
   std::uint64_t lights = 0;
   // The entities only the tools read (info_compile_parameters, info_sunlight,
-  // ...) and entities carrying a key for the tools ("zhlt_..." or "_...").
+  // ...), entities carrying a key for the tools ("zhlt_...", "_...",
+  // "light_origin"), and the entities the tools find by name: a light's
+  // "target", a "light_origin" or a "zhlt_" key's value.
   std::uint64_t tools = 0;
   // Every other entity, and the keys of brush entities the tools do not read:
   // a number for its keys and its class, sorted.
@@ -44,6 +46,9 @@ struct LevelChange {
 };
 
 LevelChange CompareDigests(const LevelDigest& before, const LevelDigest& now);
+
+// A point entity only the tools read (info_sunlight, info_texlights, ...).
+bool IsToolEntity(std::string_view name);
 
 // FNV-1a over bytes, continued from `hash`.
 std::uint64_t HashBytes(std::string_view bytes, std::uint64_t hash = 14695981039346656037ull);

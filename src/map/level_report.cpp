@@ -101,6 +101,7 @@ LevelReport MakeReport(const std::string& name, const BspLevel& level, const His
                        std::vector<ReportWad> wads, int warn_percent) {
   LevelReport report;
   report.level = name;
+  report.variant = level.variant;
   report.history_problems = history.problems;
   for (const Limit& limit : Limits()) {
     ReportRow row;
@@ -137,7 +138,11 @@ LevelReport MakeReport(const std::string& name, const BspLevel& level, const His
 }
 
 std::string ReportText(const LevelReport& report) {
-  std::string out = "Level " + report.level + "\n";
+  std::string out = "Level " + report.level +
+                    (report.variant == BspVariant::kHalfLife
+                         ? std::string()
+                         : " (a " + std::string(VariantName(report.variant)) + " level)") +
+                    "\n";
   out += "limit         figure        of  full    last  best   note\n";
   for (const ReportRow& row : report.rows) {
     const char* mark = row.state == RowState::kPassed    ? "PASSED"

@@ -36,7 +36,8 @@ struct ReportWad {
 };
 
 struct LevelReport {
-  std::string level;            // the level's name
+  std::string level;  // the level's name
+  BspVariant variant = BspVariant::kHalfLife;
   std::vector<ReportRow> rows;  // fullest first
   std::vector<ReportWad> wads;
   std::vector<std::string> stored_textures;   // in the .bsp itself

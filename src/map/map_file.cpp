@@ -96,7 +96,7 @@ std::string Shown(const Token& t) {
 
 class Reader {
  public:
-  explicit Reader(std::string_view text) : tokens_(text) {}
+  Reader(std::string_view text, Polygons polygons) : tokens_(text), polygons_(polygons) {}
 
   MapFile Read() {
     MapFile map;
@@ -124,7 +124,7 @@ class Reader {
         e.keys.emplace_back(std::string(t.text), std::string(value.text));
       } else if (t.text == "{") {
         e.brushes.push_back(ReadBrush(t.line));
-        BuildPolygons(e.brushes.back(), problems);
+        if (polygons_ == Polygons::kBuild) BuildPolygons(e.brushes.back(), problems);
       } else if (t.text == "}") {
         return e;
       } else if (t.text.empty()) {
@@ -204,6 +204,7 @@ class Reader {
   }
 
   Tokens tokens_;
+  Polygons polygons_;
 };
 
 // A polygon cut by a plane: the part behind it (and on it) is kept.
@@ -276,8 +277,8 @@ Box3 MapFile::WorldBounds() const {
   return box;
 }
 
-MapFile ReadMap(std::string_view text) {
-  return Reader(text).Read();
+MapFile ReadMap(std::string_view text, Polygons polygons) {
+  return Reader(text, polygons).Read();
 }
 
 void BuildPolygons(Brush& brush, std::vector<MapProblem>& problems) {
@@ -339,7 +340,7 @@ std::size_t Triangulate(const MapFile& map, std::vector<Vec3>& out) {
 }
 
 std::string WorldspawnValue(std::string_view text, std::string_view key) {
-  for (const Entity& e : ReadMap(text).entities)
+  for (const Entity& e : ReadMap(text, Polygons::kSkip).entities)
     if (e.ClassName() == "worldspawn") return e.Value(key);
   return {};
 }

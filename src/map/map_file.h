@@ -77,9 +77,14 @@ class MapError : public std::runtime_error {
   int line_;
 };
 
+// Whether ReadMap builds each brush's polygons (and its bounds). Without them
+// a face keeps its points and plane, and the level reads in time linear in its
+// size; `problems` stays empty.
+enum class Polygons { kBuild, kSkip };
+
 // Reads a level. Throws MapError on text that is not one; brushes that do not
 // close are read and listed in `problems`.
-MapFile ReadMap(std::string_view text);
+MapFile ReadMap(std::string_view text, Polygons polygons = Polygons::kBuild);
 
 // The value of a key of the level's worldspawn entity; "" when the entity or
 // the key is missing. Throws MapError as ReadMap does.

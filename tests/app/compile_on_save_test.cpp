@@ -104,7 +104,7 @@ TEST_F(CompileOnSaveTest, TwoSavesDuringACompileGiveOneMoreCompile) {
 // say): the first to end keeps no record, as the .bsp the level is left with
 // is the second's; the second keeps its own.
 TEST_F(CompileOnSaveTest, OfTwoCompilesAtOnceOnlyTheLastToEndKeepsARecord) {
-  dir.Write("maps/room.bsp", "compiled");
+  dir.Write("maps/room.bsp", varnel::testing::RoomBsp());
   env.doc.Compile();
   EXPECT_EQ(Console().why, "Full compile: no earlier compile of the level on record");
   const std::string first = Console().compiling;
@@ -135,7 +135,7 @@ TEST_F(CompileOnSaveTest, OfTwoCompilesAtOnceOnlyTheLastToEndKeepsARecord) {
 // A console that was killed leaves its compile's file behind. While no console
 // compiles, the next compile clears it, so it holds back no record for good.
 TEST_F(CompileOnSaveTest, AKilledConsolesFileHoldsNoRecordBack) {
-  dir.Write("maps/room.bsp", "compiled");
+  dir.Write("maps/room.bsp", varnel::testing::RoomBsp());
   const std::string left = dir.Write("files/vc/room/room.7.compiling", "");
   env.doc.Compile();
   EXPECT_FALSE(platform::FileExists(left));
@@ -157,7 +157,7 @@ TEST_F(CompileOnSaveTest, ALevelRemovedAndWrittenAgainCompilesWhenItIsBack) {
 
 TEST_F(CompileOnSaveTest, CompileOffersEntitiesAloneAndASaveCompilesThemWithoutAsking) {
   const varnel::ToolRun run = varnel::ToolRunFor(env.doc.settings());
-  dir.Write("maps/room.bsp", "compiled");
+  dir.Write("maps/room.bsp", varnel::testing::RoomBsp());
   const std::string files = dir.path() + "files";
   ASSERT_EQ(varnel::KeepCompiledFrom(env.doc.settings(), files, run,
                                      varnel::ChooseCompile(env.doc.settings(), files, run)),

@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <sstream>
 
 #include "map/level_limits.h"
+#include "map/level_report.h"
 #include "map/wad_file.h"
 #include "support/test_data.h"
 
@@ -157,6 +159,92 @@ TEST(BspFile, DamagedFilesAreRefusedWithWhatIsWrong) {
   for (const Case& c : kCases) {
     try {
       map::ReadBsp(c.bytes);
+      ADD_FAILURE() << c.what << ": read";
+    } catch (const map::BspError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos)
+          << c.what << ": " << e.what();
+    }
+  }
+}
+
+// rooms3.bsp as Blue Shift writes it: the header's first two entries, the
+// entities' and the planes', swapped.
+std::string BlueShift(std::string bytes) {
+  std::swap_ranges(bytes.begin() + 4, bytes.begin() + 12, bytes.begin() + 12);
+  return bytes;
+}
+
+TEST(BspFile, ABlueShiftLevelReadsAsItsHalfLifeTwin) {
+  const std::string bytes = TestData("rooms3.bsp");
+  const map::BspLevel plain = map::ReadBsp(bytes);
+  const map::BspLevel blue = map::ReadBsp(BlueShift(bytes));
+  EXPECT_EQ(plain.variant, map::BspVariant::kHalfLife);
+  EXPECT_EQ(blue.variant, map::BspVariant::kBlueShift);
+  EXPECT_EQ(blue.count, plain.count);
+  EXPECT_EQ(blue.bytes, plain.bytes);
+  EXPECT_EQ(blue.entities, 11);
+  EXPECT_EQ(blue.classes, plain.classes);
+  EXPECT_EQ(blue.alloc_blocks, plain.alloc_blocks);
+  EXPECT_TRUE(map::ReportText(map::MakeReport("bs", blue, {}, {}))
+                  .starts_with("Level bs (a Blue Shift level)\n"));
+  // Its space reads the same too.
+  const map::BspSpace space = map::ReadBspSpace(BlueShift(bytes));
+  EXPECT_EQ(space.PartCount(), map::ReadBspSpace(bytes).PartCount());
+}
+
+TEST(BspFile, ALevelWithoutPlanesOrModelsIsRefused) {
+  const std::string good = TestData("rooms3.bsp");
+  // Every lump empty, as in the file of fifteen empty lumps.
+  std::string empty(4 + 8 * map::kLumpCount, '\0');
+  empty = With(empty, 0, map::kBspVersion);
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* message;
+  } const cases[] = {
+      {"no lumps", empty, "the level has no planes: the planes lump is empty"},
+      {"no planes", With(good, LumpOffset(map::Lump::kPlanes) + 4, 0), "the level has no planes"},
+      {"no models", With(good, LumpOffset(map::Lump::kModels) + 4, 0), "the level has no models"},
+      {"Blue Shift without planes", BlueShift(With(good, LumpOffset(map::Lump::kPlanes) + 4, 0)),
+       "the level has no planes"},
+  };
+  for (const Case& c : cases) {
+    for (const bool space : {false, true}) {
+      try {
+        if (space)
+          map::ReadBspSpace(c.bytes);
+        else
+          map::ReadBsp(c.bytes);
+        ADD_FAILURE() << c.what << ": read";
+      } catch (const map::BspError& e) {
+        EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos)
+            << c.what << ": " << e.what();
+      }
+    }
+  }
+}
+
+// The world's tree of a damaged file: refused, never walked out of bounds or
+// round a loop.
+TEST(BspFile, ADamagedTreeIsRefused) {
+  const std::string good = TestData("rooms3.bsp");
+  const std::size_t nodes = static_cast<std::size_t>(At(good, LumpOffset(map::Lump::kNodes)));
+  const std::size_t world = static_cast<std::size_t>(At(good, LumpOffset(map::Lump::kModels)));
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* message;
+  } const cases[] = {
+      {"a plane past the planes", With(good, nodes, 1 << 20), "node 0 names plane 1048576"},
+      {"a child past the nodes", With16(good, nodes + 4, 30000), "node 0 names node 30000"},
+      {"a child past the leaves", With16(good, nodes + 4, -30000), "node 0 names leaf 29999"},
+      {"a loop", With16(good, nodes + 4, 0), "node 0 names node 0 as its child"},
+      {"the world's head past the nodes", With(good, world + 36, 1 << 20),
+       "the world model names node 1048576"},
+  };
+  for (const Case& c : cases) {
+    try {
+      map::ReadBspSpace(c.bytes);
       ADD_FAILURE() << c.what << ": read";
     } catch (const map::BspError& e) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos)

@@ -32,12 +32,17 @@ class CliWatchTest : public CliTest {
   CliWatchTest() {
     dir.Write("varnel.ini", "[files]\r\nmap=" + level.map + "\r\nbsp=" + level.bsp +
                                 "\r\ntools=" + level.tools + "\r\n");
-    // CSG keeps the level it read, so each compile's level can be told.
+    // CSG keeps the level it read, so each compile's level can be told; its
+    // .bsp begins as the room the real tools compiled (the entity-only choice
+    // reads its space).
     const std::string csg = level.tools + "/qcsg.exe";
     std::ofstream(csg, std::ios::binary)
-        << "#!/bin/sh\nfor last; do :; done\necho \"qcsg.exe $*\" >> \"$last.bsp\"\n"
-           "cat \"$last.map\" >> \"$last.read\"\nsleep \"$(cat \"$last.wait\" 2>/dev/null || echo "
-           "0)\"\n";
+        << "#!/bin/sh\nfor last; do :; done\n[ -f \"$last.bsp\" ] || cp '" +
+               varnel::testing::TestDataPath("room.bsp") +
+               "' \"$last.bsp\"\necho \"qcsg.exe $*\" >> \"$last.bsp\"\n"
+               "cat \"$last.map\" >> \"$last.read\"\nsleep \"$(cat \"$last.wait\" 2>/dev/null || "
+               "echo "
+               "0)\"\n";
     ::chmod(csg.c_str(), 0755);
   }
 
