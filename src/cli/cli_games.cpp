@@ -6,7 +6,7 @@
 #include "cli/cli_commands.h"
 #include "cli/cli_level.h"
 #include "games/game_finder.h"
-#include "map/level_report.h"
+#include "platform/json_text.h"
 
 namespace varnel::cli {
 
@@ -24,7 +24,7 @@ A library list or folder that cannot be read is told on standard error.
 compile --set files.game=NAME uses one of them: NAME is its name as listed,
 its name in liblist.gam or its mod folder.
 
-  --json                   the games as a JSON array
+  --json                   the games as a JSON array (UTF-8, see varnel-cli -h)
   --set SECTION.KEY=VALUE  as for compile
   SETTINGS                 the settings file; default: varnel.ini in VARNEL's folder
 
@@ -41,11 +41,12 @@ int RunGames(const CliCommand& command, const std::string& program_file, CliIo& 
     io.out << '[';
     for (std::size_t i = 0; i < found.games.size(); ++i) {
       const games::FoundGame& g = found.games[i];
-      io.out << (i ? ",\n " : "\n ") << "{\"label\": " << map::JsonText(g.Label())
-             << ", \"name\": " << map::JsonText(g.name) << ", \"mod\": " << map::JsonText(g.mod)
-             << ", \"folder\": " << map::JsonText(g.game_folder)
-             << ", \"program\": " << map::JsonText(g.program)
-             << ", \"maps\": " << map::JsonText(g.maps)
+      io.out << (i ? ",\n " : "\n ") << "{\"label\": " << platform::JsonText(g.Label())
+             << ", \"name\": " << platform::JsonText(g.name) << ", "
+             << platform::JsonPathField("mod", g.mod) << ", "
+             << platform::JsonPathField("folder", g.game_folder) << ", "
+             << platform::JsonPathField("program", g.program) << ", "
+             << platform::JsonPathField("maps", g.maps)
              << ", \"steam\": " << (g.steam ? "true" : "false") << '}';
     }
     io.out << (found.games.empty() ? "]\n" : "\n]\n");
