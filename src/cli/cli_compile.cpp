@@ -617,7 +617,8 @@ std::unique_ptr<platform::ProcessLock> HoldLevel(const CommandLevel& level, CliI
   const std::string name = LevelName(level.settings.map);
   const std::string folder = LevelFolder(level.files_dir, name);
   if (!platform::DirectoryExists(folder)) platform::CreateDir(folder);
-  const std::string path = LevelRecordPath(level.files_dir, name, ".watch");
+  const std::string path =
+      platform::ExpandFileName(LevelRecordPath(level.files_dir, name, ".watch"));
   platform::LockTry taken = platform::TakeLock(path);
   if (taken.lock) return std::move(taken.lock);
   if (taken.problem.empty())
