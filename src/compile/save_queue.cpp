@@ -44,7 +44,8 @@ bool LevelTextWhole(std::string_view text) {
     } else {
       const std::size_t end = std::min(text.find_first_of(" \t\r\n\f\v", at), text.size());
       const std::string_view token = text.substr(at, end - at);
-      if (token == "{") ++depth;
+      // Inside a brush a "{" can only be a texture's name.
+      if (token == "{" && depth < 2) ++depth;
       if (token == "}" && --depth < 0) return false;
       closed = token == "}" && depth == 0;
       at = end;

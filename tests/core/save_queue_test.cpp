@@ -76,6 +76,7 @@ TEST(SaveQueue, ALevelIsWholeWhenItsEntitiesAreClosed) {
       {"a comment without a line end", world + "// the end", true},
       {"a comment before, with a brace in it", "// { not a brace\n" + world, true},
       {"a brace in a key's value", "{\n\"message\" \"{ \"\n}\n", true},
+      {"a face's texture named {", "{\n{\n( 0 0 0 ) ( 1 0 0 ) ( 0 1 0 ) { 0 0 0 1 1\n}\n}\n", true},
       {"cut after a brush", world.substr(0, world.rfind('}')), false},
       {"cut in a quoted value", world + "{\n\"classname\" \"info_pla", false},
       {"cut, a comment naming a brace last", "{\n\"classname\" \"worldspawn\"\n// }\n", false},
