@@ -15,6 +15,7 @@
 
 #include "cli_fixture.h"
 #include "platform/platform.h"
+#include "support/json_value.h"
 #include "support/room_level.h"
 #include "support/stand_in_tools.h"
 
@@ -23,6 +24,8 @@ namespace {
 using namespace std::chrono_literals;
 using varnel::testing::CliRun;
 using varnel::testing::CliTest;
+using varnel::testing::JsonValue;
+using varnel::testing::ParseJson;
 using varnel::testing::RoomLevel;
 using varnel::testing::StandInLevel;
 using varnel::testing::WaitFor;
@@ -65,7 +68,8 @@ class CliWatchTest : public CliTest {
 
   // varnel-cli watch while `edits` runs beside it, then until `compiles` have
   // run and no other starts for a while.
-  CliRun Watch(std::size_t compiles, const std::function<void()>& edits) {
+  CliRun Watch(std::size_t compiles, const std::function<void()>& edits,
+               const std::vector<std::string>& more = {}) {
     std::thread editor;
     bool started = false;
     const auto end = std::chrono::steady_clock::now() + 20s;
@@ -80,7 +84,9 @@ class CliWatchTest : public CliTest {
       if (settled == std::chrono::steady_clock::time_point::max()) settled = now;
       return now < settled + 1500ms;
     };
-    CliRun run = RunWatching({"watch", "--quiet", "300"}, io_keep);
+    std::vector<std::string> args{"watch", "--quiet", "300"};
+    args.insert(args.end(), more.begin(), more.end());
+    CliRun run = RunWatching(args, io_keep);
     if (editor.joinable()) editor.join();
     return run;
   }
@@ -168,6 +174,31 @@ TEST_F(CliWatchTest, ASaveEndingInACommentCompiles) {
   EXPECT_EQ(run.exit, 0) << run.err << run.out;
   EXPECT_EQ(Compiles(), 1u) << run.out;
   EXPECT_EQ(Read(".read"), text);
+}
+
+// With --json each compile's document is a line of standard error.
+TEST_F(CliWatchTest, WithJsonEachCompileIsADocumentOnALine) {
+  const std::string vis = level.tools + "/vis.exe";
+  std::ofstream(vis, std::ios::binary | std::ios::trunc)
+      << "#!/bin/sh\necho 'Error: Entity 0, Brush 6, Side 6: plane with no normal'\n";
+  const CliRun run = Watch(2,
+                           [&] {
+                             Save(RoomLevel("0 0 16"));
+                             std::this_thread::sleep_for(1500ms);
+                             Save(RoomLevel("0 0 16") + "\n");
+                           },
+                           {"--json", "--full"});
+  const std::vector<std::string> lines = platform::SplitLines(run.err);
+  ASSERT_EQ(lines.size(), 2u) << run.err;
+  for (const std::string& line : lines) {
+    try {
+      const JsonValue document = ParseJson(line);
+      ASSERT_EQ(document["levels"].items.size(), 1u);
+      EXPECT_EQ(document["levels"][0]["problems"][0]["step"].text, "VIS");
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << e.what() << '\n' << line;
+    }
+  }
 }
 
 // The next compile takes what the settings file says then; once the file is
