@@ -643,6 +643,67 @@ CommandLevel LoadWatchedLevel(const std::string& program_file, const CliCommand&
   return level;
 }
 
+constexpr auto kLookEvery = std::chrono::milliseconds(1000);
+
+// The level a watch compiles: its settings, the hold on its watch and the
+// watch of its .map.
+struct WatchedLevel {
+  CommandLevel level;
+  std::unique_ptr<platform::ProcessLock> hold;
+  std::unique_ptr<platform::FileWatch> file;
+
+  const std::string& map() const { return level.settings.map; }
+  // The settings as they are now; a level of another .map is held and
+  // watched in place of this one.
+  void Change(CommandLevel changed, CliIo& io) {
+    if (changed.settings.map != map()) {
+      hold.reset();
+      hold = HoldLevel(changed, io);
+      file = platform::WatchFile(changed.settings.map, kLookEvery);
+    }
+    level = std::move(changed);
+  }
+};
+
+// One save's compile. With --json its words become a document on a line of
+// standard error, and an error that keeps it from running ends the watch
+// there; without, the error goes up.
+int CompileSave(const WatchedLevel& watched, const CliCommand& command, CliIo& io,
+                const WatchInterrupt& interrupt, bool& ends) {
+  const LevelSettings& settings = watched.level.settings;
+  std::ostringstream told;
+  CliIo captured = ErrInto(io, told);
+  CliIo& compile_io = command.json ? captured : io;
+  LevelOutcome outcome;
+  const auto run = [&](const std::string& path) {
+    // A signal that ended the watch while the batch was written: nothing runs.
+    if (interrupt.interrupted()) return kExitFailed;
+    return RunBatch(path, settings, watched.level.files_dir, command, compile_io, outcome);
+  };
+  QueueRow row;
+  row.level = LevelName(settings.map);
+  row.settings = watched.level.settings_path;
+  try {
+    WarnMissingWads(settings, compile_io);
+    row.status = CompileGenerated(settings, watched.level.files_dir, command, compile_io, run);
+    row.result = row.status == kExitOk ? "done" : "failed";
+  } catch (const CliError& e) {
+    if (!command.json) throw;
+    row.status = e.exit_code();
+    row.result = "not run";
+    row.error = e.what();
+    ends = true;
+  }
+  if (command.json) {
+    row.problems_json = outcome.problems_json;
+    row.warnings = ToldLines(told.str());
+    std::string json = CompileJson({row}, {});
+    std::erase(json, '\n');
+    io.err << json << '\n' << std::flush;
+  }
+  return row.status;
+}
+
 }  // namespace
 
 int RunWatch(const CliCommand& command_given, const std::string& program_file, CliIo& io) {
@@ -650,23 +711,23 @@ int RunWatch(const CliCommand& command_given, const std::string& program_file, C
   // files folder the current one: their file is named from where the command started.
   CliCommand command = command_given;
   if (command.settings) command.settings = platform::ExpandFileName(*command.settings);
-  CommandLevel level = LoadWatchedLevel(program_file, command, io);
-  TellToolSwaps(level.settings, io);
-  std::unique_ptr<platform::ProcessLock> hold = HoldLevel(level, io);
-
-  const auto look_every = std::chrono::milliseconds(1000);
-  std::unique_ptr<platform::FileWatch> watch = platform::WatchFile(level.settings.map, look_every);
+  WatchedLevel watched{LoadWatchedLevel(program_file, command, io), nullptr, nullptr};
+  TellToolSwaps(watched.level.settings, io);
+  watched.hold = HoldLevel(watched.level, io);
+  watched.file = platform::WatchFile(watched.map(), kLookEvery);
+  const std::string settings_path = watched.level.settings_path;
   const std::unique_ptr<platform::FileWatch> settings_watch =
-      platform::WatchFile(level.settings_path, look_every);
-  bool settings_there = platform::FileExists(level.settings_path);
+      platform::WatchFile(settings_path, kLookEvery);
+  bool settings_there = platform::FileExists(settings_path);
   SaveQueue saves{std::chrono::milliseconds(command.quiet_ms)};
   SaveQueue settings_saves{std::chrono::milliseconds(command.quiet_ms)};
   WatchInterrupt interrupt(io.handle_signals);
-  io.out << "==> Watching " << level.settings.map << " (" << watch->How() << "); Ctrl+C ends\n"
+  io.out << "==> Watching " << watched.map() << " (" << watched.file->How() << "); Ctrl+C ends\n"
          << std::flush;
 
   int status = kExitOk;
-  while (!interrupt.interrupted() && (!io.keep_watching || io.keep_watching())) {
+  bool ends = false;
+  while (!ends && !interrupt.interrupted() && (!io.keep_watching || io.keep_watching())) {
     // Short waits, so an interrupt or the caller's end is seen soon.
     auto wait = std::chrono::milliseconds(100);
     for (const SaveQueue* queue : {&saves, &settings_saves})
@@ -674,75 +735,37 @@ int RunWatch(const CliCommand& command_given, const std::string& program_file, C
         wait = std::clamp(
             std::chrono::duration_cast<std::chrono::milliseconds>(*due - SaveQueue::Clock::now()),
             std::chrono::milliseconds(0), wait);
-    if (watch->Wait(wait)) saves.Changed(SaveQueue::Clock::now());
+    if (watched.file->Wait(wait)) saves.Changed(SaveQueue::Clock::now());
     if (settings_watch->Wait(std::chrono::milliseconds(0)))
       settings_saves.Changed(SaveQueue::Clock::now());
 
     // The settings file changed: the next compile uses what it says now.
     if (settings_saves.Start(SaveQueue::Clock::now(), [] { return true; })) {
       settings_saves.Finished();
-      const bool there = platform::FileExists(level.settings_path);
+      const bool there = platform::FileExists(settings_path);
       if (!there && settings_there) {
-        io.err << "varnel-cli: the settings file is gone: " << level.settings_path
+        io.err << "varnel-cli: the settings file is gone: " << settings_path
                << "; the watch ends\n";
         status = kExitUsage;
         break;
       }
       settings_there = there;
-      CommandLevel changed;
       try {
-        changed = LoadWatchedLevel(program_file, command, io);
+        watched.Change(LoadWatchedLevel(program_file, command, io), io);
       } catch (const CliError& e) {
         throw CliError(
             std::string("the changed settings cannot be used: ") + e.what() + "; the watch ends",
             e.exit_code());
       }
-      if (changed.settings.map != level.settings.map) {
-        hold.reset();
-        hold = HoldLevel(changed, io);
-        watch = platform::WatchFile(changed.settings.map, look_every);
-      }
-      level = std::move(changed);
-      io.out << "==> Settings read again: " << level.settings_path << '\n' << std::flush;
-      TellToolSwaps(level.settings, io);
+      io.out << "==> Settings read again: " << settings_path << '\n' << std::flush;
+      TellToolSwaps(watched.level.settings, io);
       continue;
     }
 
-    const std::string& map = level.settings.map;
+    const std::string& map = watched.map();
     if (!saves.Start(SaveQueue::Clock::now(), [&] { return LevelReadsWhole(map); })) continue;
     io.out << "==> Saved: " << map << '\n' << std::flush;
-    std::ostringstream told;
-    CliIo captured = ErrInto(io, told);
-    CliIo& compile_io = command.json ? captured : io;
-    LevelOutcome outcome;
-    const auto run = [&](const std::string& path) {
-      // A signal that ended the watch while the batch was written: nothing runs.
-      if (interrupt.interrupted()) return kExitFailed;
-      return RunBatch(path, level.settings, level.files_dir, command, compile_io, outcome);
-    };
-    QueueRow row;
-    row.level = LevelName(map);
-    row.settings = level.settings_path;
-    try {
-      WarnMissingWads(level.settings, compile_io);
-      status = CompileGenerated(level.settings, level.files_dir, command, compile_io, run);
-      row.result = status == kExitOk ? "done" : "failed";
-    } catch (const CliError& e) {
-      if (!command.json) throw;
-      status = e.exit_code();
-      row.result = "not run";
-      row.error = e.what();
-    }
-    if (command.json) {
-      row.status = status;
-      row.problems_json = outcome.problems_json;
-      row.warnings = ToldLines(told.str());
-      // A document a line, one per compile.
-      std::string json = CompileJson({row}, {});
-      std::erase(json, '\n');
-      io.err << json << '\n' << std::flush;
-      if (!row.error.empty()) return status;
-    }
+    status = CompileSave(watched, command, io, interrupt, ends);
     // Saves made while it ran were seen by the watch and wait as one.
     saves.Finished();
   }
