@@ -1,7 +1,8 @@
 // The compiled level's reader, the WAD directory reader and the history reader
 // on any bytes: each reads them or refuses them with a message, never crashing,
-// and what is read makes a report and a history line that reads back; the
-// world's space is read or refused, and a point's walk ends in a leaf it holds.
+// and what is read makes a report, whose JSON is UTF-8, and a history line that
+// reads back; the world's space is read or refused, and a point's walk ends in a
+// leaf it holds.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -10,6 +11,7 @@
 #include "map/level_history.h"
 #include "map/level_report.h"
 #include "map/wad_file.h"
+#include "platform/json_text.h"
 
 namespace map = varnel::map;
 
@@ -27,7 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     const map::BspLevel level = map::ReadBsp(bytes);
     const map::LevelReport report = map::MakeReport("fuzz", level, history, wads);
-    if (map::ReportText(report).empty() || map::ReportJson(report).empty()) std::abort();
+    // The JSON is UTF-8 whatever bytes the level's names hold.
+    const std::string json = map::ReportJson(report);
+    if (map::ReportText(report).empty() || json.empty() || !platform::IsUtf8(json)) std::abort();
     // The compile added reads back as the newest; older lines may make room.
     const map::Compile compile = report.Figures("2026-01-02 03:04:05");
     const map::History after = map::ReadHistory(map::AddToHistory(bytes, compile));

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "compile/save_queue.h"
 #include "map/leak.h"
 #include "map/leak_picture.h"
 #include "map/map_file.h"
@@ -13,6 +14,8 @@ namespace map = varnel::map;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
+  // Whether a save is whole looks at any text without reading past it.
+  const bool whole = varnel::LevelTextWhole(text);
   std::vector<map::Vec3> path;
   try {
     path = map::ReadPointfile(text);
@@ -21,6 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   try {
     const map::MapFile level = map::ReadMap(text);
+    // A level that reads is a save that compiles: whole.
+    if (!level.entities.empty() && !whole) std::abort();
     for (const map::MapProblem& p : level.problems)
       if (p.line < 1 || p.message.empty()) std::abort();
     if (path.empty()) {

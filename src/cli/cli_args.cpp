@@ -269,10 +269,22 @@ std::string HelpText(std::string_view topic) {
 
 Compiles the level each time its .map is saved, as compile does, until Ctrl+C.
 A save starts a compile once the file has not been written for MS milliseconds
-(default 100) and reads whole; an editor that writes in several steps starts
-one compile. One compile runs at a time: saves made while it runs start one
-more compile after it, of the newest save. Ctrl+C stops a running compile; when
-none runs, it ends the watch.
+(default 100) and reads whole (every entity closed; blanks and // comments may
+follow the last); an editor that writes in several steps starts one compile.
+One compile runs at a time: saves made while it runs start one more compile
+after it, of the newest save. Ctrl+C stops a running compile; when none runs,
+it ends the watch. Termination (SIGTERM, a service stopped) and a closed
+terminal (SIGHUP) end the watch at once: a running compile's tools are ended
+first, and the game folder keeps the level it had.
+
+One watch per level: the watch holds vc/LEVEL/LEVEL.watch in VARNEL's folder,
+with its process number, and a second watch of the same level says which
+process holds it and exits 2. A watch that was killed leaves nothing that
+stops the next one.
+
+The settings file is read again when it changes: the next compile uses what
+it says then. When it is removed, or says what cannot be compiled, the watch
+ends with a line saying so.
 
 When only entities the game reads changed since the last compile in which every
 step succeeded (a monster moved, a trigger's target renamed), the compile is
@@ -287,12 +299,15 @@ folders whose changes the system does not tell.
 
   --full                   always a full compile
   --quiet MS               how long the file must stay unwritten; 0 to 60000
-  --keep-going, --json, --preset, --set   as for compile
+  --json                   after each compile, its document as compile --json
+                           writes it, on one line of standard error
+  --keep-going, --preset, --set   as for compile
   SETTINGS                 the settings file; default: varnel.ini in VARNEL's folder
 
 Exit status: 0 when the watch ended after a compile in which every step
-succeeded, or before any compile; 1 when the last compile failed; 2 for bad
-usage, a settings file that cannot be read, no level or a missing folder.
+succeeded, or before any compile; 1 when the last compile failed or was
+stopped; 2 for bad usage, a settings file that cannot be read or was removed,
+no level, a missing folder, or another watch of the level.
 )";
   if (topic == "compile")
     return R"(Usage: varnel-cli compile [--print] [--play] [--report] [--keep-going] [--json] [--auto-onlyents] [--preset NAME] [--set SECTION.KEY=VALUE]... [SETTINGS...]
@@ -329,10 +344,14 @@ the --set that names it. So is each WAD of the level that CSG will not find.
                            COPY lines) when only entities the game reads changed
                            since the last compile in which every step succeeded;
                            a line before the run says which compile and why
-  --json                   the problems as one JSON array on standard error in
-                           place of the blocks (id, title, severity, step, count,
-                           line, meaning, todo, the tool's description and fix,
-                           place)
+  --json                   in place of the blocks, one JSON document for the
+                           whole run on standard error, and nothing else
+                           there: {"levels": [...]}, each level with its name,
+                           settings file, result, exit status, the error that
+                           kept it from running (or null), its problems (id,
+                           title, severity, step, count, line, meaning, todo,
+                           the tool's description and fix, place, the WADs
+                           searched) and its warnings
   --preset NAME            load the stored settings NAME.stg in VARNEL's folder
                            over the settings first, as Load does in the window
   --set SECTION.KEY=VALUE  use VALUE for one key of the settings file in this run;
@@ -405,6 +424,12 @@ installed program), $XDG_DATA_HOME/varnel (by default ~/.local/share/varnel), or
 
   --help, -h         this help
   --version          the program's version
+
+JSON (--json) is UTF-8 whatever bytes a name or path holds: a byte that is no
+part of valid UTF-8 is read as Windows-1252, as the compile console shows it.
+A path that is not valid UTF-8 (a game's folder, a WAD, a settings file) comes
+also as NAME_bytes, one character per byte (U+0000 to U+00FF), which encoded as
+Latin-1 gives the path's bytes back.
 
 Exit status: 0 on success, 1 when a compile or a version action failed, 2 for
 bad usage or a settings file that cannot be read, 3 when report finds a figure

@@ -28,7 +28,8 @@ struct CliCommand {
   bool auto_onlyents = false;
   // watch: how long the level stays unwritten before it compiles
   int quiet_ms = kSaveQuietMilliseconds;
-  bool json = false;  // compile: the problems as JSON on standard error; report: as JSON
+  // compile, watch: the problems and warnings as JSON on standard error; report, games: as JSON
+  bool json = false;
   int warn_percent = map::kDefaultWarnPercent;  // report: rows at least this full are marked
   std::string level;                            // report: the compiled level's .bsp file
   bool yes = false;

@@ -9,6 +9,8 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <sstream>
+#include <string_view>
 #include <thread>
 
 #include "cli/cli_commands.h"
@@ -26,7 +28,9 @@
 #include "compile/wad_check.h"
 #include "map/map_file.h"
 #include "platform/file_watch.h"
+#include "platform/json_text.h"
 #include "platform/platform.h"
+#include "platform/process_lock.h"
 #include "settings/settings_keys.h"
 
 #ifndef _WIN32
@@ -175,14 +179,15 @@ class InterruptStop {
   InterruptStop(BatchRunner& runner, bool active) {
     if (!active || ::pipe2(pipe_, O_CLOEXEC) != 0) return;
     write_end_ = pipe_[1];
-    signals_.emplace([](int) {
-      const char byte = 's';
+    signals_.emplace([](int signal) {
+      const char byte = signal == SIGINT ? 'i' : 'e';
       [[maybe_unused]] const auto written = ::write(write_end_, &byte, 1);
     });
     thread_ = std::thread([this, &runner] {
       char byte = 0;
-      while (::read(pipe_[0], &byte, 1) == 1 && byte == 's') {
+      while (::read(pipe_[0], &byte, 1) == 1 && byte != 'q') {
         interrupted_ = true;
+        if (byte == 'e') ended_ = true;
         runner.Stop();
       }
     });
@@ -200,10 +205,14 @@ class InterruptStop {
   InterruptStop& operator=(const InterruptStop&) = delete;
   // A signal stopped a run since the program started: a queue ends there.
   static bool Interrupted() { return interrupted_; }
+  // Termination or a closed terminal stopped a run: the program ends with it,
+  // where Ctrl+C ends only the run (a watch goes on watching).
+  static bool Ended() { return ended_; }
 
  private:
   static inline std::atomic<int> write_end_{-1};
   static inline std::atomic<bool> interrupted_{false};
+  static inline std::atomic<bool> ended_{false};
   int pipe_[2] = {-1, -1};
   std::optional<EndingSignals> signals_;
   std::thread thread_;
@@ -213,14 +222,17 @@ class InterruptStop {
  public:
   InterruptStop(BatchRunner&, bool) {}
   static bool Interrupted() { return false; }
+  static bool Ended() { return false; }
 };
 #endif
 
-// The problems the tools reported, after the summary: a block each, or JSON.
-void TellProblems(const CompileWatch& watch, const LevelSettings& settings, bool json, CliIo& io) {
+// The problems the tools reported, after the summary: a block each on standard
+// error, or with --json the JSON array into `json`.
+void TellProblems(const CompileWatch& watch, const LevelSettings& settings, std::string* json,
+                  CliIo& io) {
   const std::vector<std::string> wads = WadsSearched(settings.map, settings.tools_folder);
   if (json) {
-    io.err << ProblemsJson(watch.problems(), wads) << std::flush;
+    *json = ProblemsJson(watch.problems(), wads);
   } else if (!watch.problems().empty()) {
     io.err << ProblemBlocks(watch.problems(), wads) << std::flush;
   }
@@ -236,8 +248,15 @@ void KeepTimes(const CompileWatch& watch, std::int64_t key, const std::string& f
   if (!problem.empty()) io.err << "varnel-cli: warning: " << problem << '\n';
 }
 
+// What one level's compile leaves for the end of the run.
+struct LevelOutcome {
+  std::string name;                  // the level's name, once its settings are read
+  std::string settings_path;         // the settings file read
+  std::string problems_json = "[]";  // --json: the problems the tools reported
+};
+
 int RunBatch(const std::string& path, const LevelSettings& settings, const std::string& files_dir,
-             const CliCommand& command, CliIo& io) {
+             const CliCommand& command, CliIo& io, LevelOutcome& outcome) {
   const std::string text = platform::ReadFileBytes(path);
   std::vector<BatchStep> plan = PlanBatch(text, EnvironmentVariable);
   const std::int64_t key = BatchKey(plan);
@@ -252,7 +271,7 @@ int RunBatch(const std::string& path, const LevelSettings& settings, const std::
     runner.Run(text, {settings.tools_folder, {}});
   }
   printer.Summary();
-  TellProblems(watch, settings, command.json, io);
+  TellProblems(watch, settings, command.json ? &outcome.problems_json : nullptr, io);
   KeepTimes(watch, key, files_dir, io);
   return watch.Succeeded() ? kExitOk : kExitFailed;
 }
@@ -371,7 +390,9 @@ int CompileGenerated(const LevelSettings& settings, const std::string& files_dir
 
 #ifndef _WIN32
 // While the watch waits, Ctrl+C, termination and a closed terminal end it.
-// A running compile's own handler stands in for this one while it runs.
+// A running compile's own handler stands in for this one while it runs: there
+// Ctrl+C stops the compile and the watch goes on, while termination and a
+// closed terminal end the watch as well.
 class WatchInterrupt {
  public:
   explicit WatchInterrupt(bool active) {
@@ -379,7 +400,7 @@ class WatchInterrupt {
     interrupted_ = false;
     signals_.emplace([](int) { interrupted_ = true; });
   }
-  bool interrupted() const { return interrupted_; }
+  bool interrupted() const { return interrupted_ || InterruptStop::Ended(); }
 
  private:
   static inline volatile std::sig_atomic_t interrupted_ = false;
@@ -393,12 +414,13 @@ class WatchInterrupt {
 };
 #endif
 
-// One level's compile; `name` becomes the level's name once its settings are read.
+// One level's compile; `outcome` takes the level's name once its settings are read.
 int CompileLevel(const CliCommand& command, const std::string& program_file, CliIo& io,
-                 std::string& name) {
+                 LevelOutcome& outcome) {
   const CommandLevel level = LoadCommandLevel(program_file, command, io);
   const LevelSettings& settings = level.settings;
-  if (!settings.map.empty()) name = LevelName(settings.map);
+  outcome.settings_path = level.settings_path;
+  if (!settings.map.empty()) outcome.name = LevelName(settings.map);
   const std::string& files_dir = level.files_dir;
   CheckFolders(settings, command, io);
 
@@ -408,7 +430,7 @@ int CompileLevel(const CliCommand& command, const std::string& program_file, Cli
   // Runs the batch; when every step succeeded, --report prints the level
   // report and --play starts the game.
   const auto run = [&](const std::string& path) {
-    int status = RunBatch(path, settings, files_dir, command, io);
+    int status = RunBatch(path, settings, files_dir, command, io, outcome);
     if (status == kExitOk && command.report) Report(settings, files_dir, io);
     return status == kExitOk && command.play ? Play(*game, io) : status;
   };
@@ -435,12 +457,17 @@ int CompileLevel(const CliCommand& command, const std::string& program_file, Cli
   return run(batch);
 }
 
-// One row of the table that ends a queue.
+// One level of a run: a row of the table that ends a queue, and of the --json
+// document.
 struct QueueRow {
   std::string level;
   int status = kExitOk;
   std::string result;
   BatchClock::duration time{};
+  std::string settings;               // the settings file
+  std::string problems_json = "[]";   // the problems the tools reported
+  std::vector<std::string> warnings;  // what else was told on standard error
+  std::string error;                  // what kept the level from compiling
 };
 
 void QueueTable(const std::vector<QueueRow>& rows, std::size_t levels, CliIo& io) {
@@ -456,14 +483,74 @@ void QueueTable(const std::vector<QueueRow>& rows, std::size_t levels, CliIo& io
   io.out << std::flush;
 }
 
+// The same streams, but standard error into `err`: --json keeps a level's words
+// for its document.
+CliIo ErrInto(const CliIo& io, std::ostream& err) {
+  return {io.out,
+          err,
+          io.in,
+          io.terminal,
+          io.handle_signals,
+          io.program_folder_probe,
+          io.launcher,
+          io.steam_folders,
+          io.keep_watching};
+}
+
+// The lines told on standard error, less the program's name and "warning: ".
+std::vector<std::string> ToldLines(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::string_view line : platform::SplitLines(text)) {
+    for (const std::string_view prefix : {"varnel-cli: ", "warning: "})
+      if (line.starts_with(prefix)) line.remove_prefix(prefix.size());
+    lines.emplace_back(line);
+  }
+  return lines;
+}
+
+// compile --json: one document for the whole run, each level with its result,
+// its exit status, its problems and the rest of what it told; the levels a
+// stop kept from running are listed with their settings files.
+std::string CompileJson(const std::vector<QueueRow>& rows,
+                        const std::vector<std::string>& stopped) {
+  using platform::JsonText;
+  std::string json = "{\"levels\": [";
+  const auto level = [&json](const QueueRow& row) {
+    json += std::string(json.ends_with('[') ? "\n " : ",\n ") +
+            "{\"level\": " + JsonText(row.level) + ", " +
+            platform::JsonPathField("settings", row.settings) +
+            ", \"result\": " + JsonText(row.result) + ", \"exit\": " + std::to_string(row.status) +
+            ", \"error\": " + (row.error.empty() ? "null" : JsonText(row.error)) +
+            ",\n  \"problems\": " + row.problems_json + ",\n  \"warnings\": [";
+    for (std::size_t i = 0; i < row.warnings.size(); ++i)
+      json += (i ? ", " : "") + JsonText(row.warnings[i]);
+    json += "]}";
+  };
+  for (const QueueRow& row : rows) level(row);
+  for (const std::string& settings : stopped) {
+    QueueRow row;
+    row.level = platform::ExtractFileName(settings);
+    row.settings = settings;
+    row.status = kExitFailed;
+    row.result = "not run";
+    row.error = "stopped";
+    level(row);
+  }
+  return json + (json.ends_with('[') ? "]}\n" : "\n]}\n");
+}
+
 }  // namespace
 
 int RunCompile(const CliCommand& command, const std::string& program_file, CliIo& io) {
-  std::string name;
-  if (command.more_settings.empty()) return CompileLevel(command, program_file, io, name);
+  if (command.more_settings.empty() && !command.json) {
+    LevelOutcome outcome;
+    return CompileLevel(command, program_file, io, outcome);
+  }
 
-  // A queue: each level as if it were alone. The files are named from the
-  // folder the command started in, which each level's loading changes.
+  // A queue, or a run whose words go into one JSON document: each level as if
+  // it were alone. The files are named from the folder the command started
+  // in, which each level's loading changes.
+  const bool queue = !command.more_settings.empty();
   std::vector<std::string> files{command.settings ? *command.settings : std::string()};
   files.insert(files.end(), command.more_settings.begin(), command.more_settings.end());
   for (std::string& file : files)
@@ -479,60 +566,206 @@ int RunCompile(const CliCommand& command, const std::string& program_file, CliIo
       one.settings = files[i];
     QueueRow row;
     row.level = files[i].empty() ? "varnel.ini" : platform::ExtractFileName(files[i]);
-    io.out << "==> Level " << i + 1 << " of " << files.size() << ": " << row.level << '\n'
-           << std::flush;
+    row.settings = files[i];
+    if (queue)
+      io.out << "==> Level " << i + 1 << " of " << files.size() << ": " << row.level << '\n'
+             << std::flush;
+    std::ostringstream told;
+    CliIo captured = ErrInto(io, told);
+    CliIo& level_io = command.json ? captured : io;
+    LevelOutcome outcome;
     const auto started = BatchClock::now();
     try {
-      name.clear();
-      row.status = CompileLevel(one, program_file, io, name);
+      row.status = CompileLevel(one, program_file, level_io, outcome);
       row.result = row.status == kExitOk ? "done" : "failed";
     } catch (const CliError& e) {
-      io.err << "varnel-cli: " << row.level << ": " << e.what() << '\n';
+      if (command.json)
+        row.error = e.what();
+      else
+        io.err << "varnel-cli: " << row.level << ": " << e.what() << '\n';
       row.status = e.exit_code();
+      row.result = "not run";
+    } catch (const std::exception& e) {
+      // Anything unforeseen ends a run as it ends one level alone, but the
+      // document is still written whole.
+      if (!command.json) throw;
+      row.error = e.what();
+      row.status = kExitFailed;
       row.result = "not run";
     }
     row.time = BatchClock::now() - started;
-    if (!name.empty()) row.level = name;
+    if (!outcome.name.empty()) row.level = outcome.name;
+    if (!outcome.settings_path.empty()) row.settings = outcome.settings_path;
+    row.problems_json = outcome.problems_json;
+    row.warnings = ToldLines(told.str());
     worst = std::max(worst, row.status);
     rows.push_back(std::move(row));
   }
-  QueueTable(rows, files.size(), io);
+  if (queue) QueueTable(rows, files.size(), io);
+  if (command.json)
+    io.err << CompileJson(rows, std::vector<std::string>(files.begin() + rows.size(), files.end()))
+           << std::flush;
   return InterruptStop::Interrupted() ? std::max(worst, kExitFailed) : worst;
 }
 
-int RunWatch(const CliCommand& command, const std::string& program_file, CliIo& io) {
-  const CommandLevel level = LoadCommandLevel(program_file, command, io);
-  const LevelSettings& settings = level.settings;
-  if (!settings.generate_batch)
+namespace {
+
+// The level's watch, held while it runs: a second watch of the same level
+// would run its tools over this one's files. The lock is a file in VARNEL's
+// files folder with the watching process's number.
+std::unique_ptr<platform::ProcessLock> HoldLevel(const CommandLevel& level, CliIo& io) {
+  const std::string name = LevelName(level.settings.map);
+  const std::string folder = LevelFolder(level.files_dir, name);
+  if (!platform::DirectoryExists(folder)) platform::CreateDir(folder);
+  const std::string path =
+      platform::ExpandFileName(LevelRecordPath(level.files_dir, name, ".watch"));
+  platform::LockTry taken = platform::TakeLock(path);
+  if (taken.lock) return std::move(taken.lock);
+  if (taken.problem.empty())
+    throw CliError("another watch of " + name + " runs" +
+                       (taken.holder ? ": process " + std::to_string(taken.holder) : "") + " (" +
+                       path + ")",
+                   kExitUsage);
+  io.err << "varnel-cli: warning: " << taken.problem
+         << ": a second watch of the level would not be stopped\n";
+  return nullptr;
+}
+
+// What the watch compiles with: the settings as loaded, checked as at its start.
+CommandLevel LoadWatchedLevel(const std::string& program_file, const CliCommand& command,
+                              CliIo& io) {
+  CommandLevel level = LoadCommandLevel(program_file, command, io);
+  if (!level.settings.generate_batch)
     throw CliError(
         "watch compiles the stages' batch: \"Generate BAT File\" is off (buttons.genbat=0)",
         kExitUsage);
-  CheckFolders(settings, command, io);
-  TellToolSwaps(settings, io);
+  CheckFolders(level.settings, command, io);
+  return level;
+}
 
-  const std::string& map = settings.map;
-  const std::unique_ptr<platform::FileWatch> watch =
-      platform::WatchFile(map, std::chrono::milliseconds(1000));
+constexpr auto kLookEvery = std::chrono::milliseconds(1000);
+
+// The level a watch compiles: its settings, the hold on its watch and the
+// watch of its .map.
+struct WatchedLevel {
+  CommandLevel level;
+  std::unique_ptr<platform::ProcessLock> hold;
+  std::unique_ptr<platform::FileWatch> file;
+
+  const std::string& map() const { return level.settings.map; }
+  // The settings as they are now; a level of another .map is held and
+  // watched in place of this one.
+  void Change(CommandLevel changed, CliIo& io) {
+    if (changed.settings.map != map()) {
+      hold.reset();
+      hold = HoldLevel(changed, io);
+      file = platform::WatchFile(changed.settings.map, kLookEvery);
+    }
+    level = std::move(changed);
+  }
+};
+
+// One save's compile. With --json its words become a document on a line of
+// standard error, and an error that keeps it from running ends the watch
+// there; without, the error goes up.
+int CompileSave(const WatchedLevel& watched, const CliCommand& command, CliIo& io,
+                const WatchInterrupt& interrupt, bool& ends) {
+  const LevelSettings& settings = watched.level.settings;
+  std::ostringstream told;
+  CliIo captured = ErrInto(io, told);
+  CliIo& compile_io = command.json ? captured : io;
+  LevelOutcome outcome;
+  const auto run = [&](const std::string& path) {
+    // A signal that ended the watch while the batch was written: nothing runs.
+    if (interrupt.interrupted()) return kExitFailed;
+    return RunBatch(path, settings, watched.level.files_dir, command, compile_io, outcome);
+  };
+  QueueRow row;
+  row.level = LevelName(settings.map);
+  row.settings = watched.level.settings_path;
+  try {
+    WarnMissingWads(settings, compile_io);
+    row.status = CompileGenerated(settings, watched.level.files_dir, command, compile_io, run);
+    row.result = row.status == kExitOk ? "done" : "failed";
+  } catch (const CliError& e) {
+    if (!command.json) throw;
+    row.status = e.exit_code();
+    row.result = "not run";
+    row.error = e.what();
+    ends = true;
+  }
+  if (command.json) {
+    row.problems_json = outcome.problems_json;
+    row.warnings = ToldLines(told.str());
+    std::string json = CompileJson({row}, {});
+    std::erase(json, '\n');
+    io.err << json << '\n' << std::flush;
+  }
+  return row.status;
+}
+
+}  // namespace
+
+int RunWatch(const CliCommand& command_given, const std::string& program_file, CliIo& io) {
+  // The settings are read again when they change, after the load has made the
+  // files folder the current one: their file is named from where the command started.
+  CliCommand command = command_given;
+  if (command.settings) command.settings = platform::ExpandFileName(*command.settings);
+  WatchedLevel watched{LoadWatchedLevel(program_file, command, io), nullptr, nullptr};
+  TellToolSwaps(watched.level.settings, io);
+  watched.hold = HoldLevel(watched.level, io);
+  watched.file = platform::WatchFile(watched.map(), kLookEvery);
+  const std::string settings_path = watched.level.settings_path;
+  const std::unique_ptr<platform::FileWatch> settings_watch =
+      platform::WatchFile(settings_path, kLookEvery);
+  bool settings_there = platform::FileExists(settings_path);
   SaveQueue saves{std::chrono::milliseconds(command.quiet_ms)};
+  SaveQueue settings_saves{std::chrono::milliseconds(command.quiet_ms)};
   WatchInterrupt interrupt(io.handle_signals);
-  io.out << "==> Watching " << map << " (" << watch->How() << "); Ctrl+C ends\n" << std::flush;
+  io.out << "==> Watching " << watched.map() << " (" << watched.file->How() << "); Ctrl+C ends\n"
+         << std::flush;
 
   int status = kExitOk;
-  const auto run = [&](const std::string& path) {
-    return RunBatch(path, settings, level.files_dir, command, io);
-  };
-  while (!interrupt.interrupted() && (!io.keep_watching || io.keep_watching())) {
+  bool ends = false;
+  while (!ends && !interrupt.interrupted() && (!io.keep_watching || io.keep_watching())) {
     // Short waits, so an interrupt or the caller's end is seen soon.
     auto wait = std::chrono::milliseconds(100);
-    if (const auto due = saves.Due())
-      wait = std::clamp(
-          std::chrono::duration_cast<std::chrono::milliseconds>(*due - SaveQueue::Clock::now()),
-          std::chrono::milliseconds(0), wait);
-    if (watch->Wait(wait)) saves.Changed(SaveQueue::Clock::now());
+    for (const SaveQueue* queue : {&saves, &settings_saves})
+      if (const auto due = queue->Due())
+        wait = std::clamp(
+            std::chrono::duration_cast<std::chrono::milliseconds>(*due - SaveQueue::Clock::now()),
+            std::chrono::milliseconds(0), wait);
+    if (watched.file->Wait(wait)) saves.Changed(SaveQueue::Clock::now());
+    if (settings_watch->Wait(std::chrono::milliseconds(0)))
+      settings_saves.Changed(SaveQueue::Clock::now());
+
+    // The settings file changed: the next compile uses what it says now.
+    if (settings_saves.Start(SaveQueue::Clock::now(), [] { return true; })) {
+      settings_saves.Finished();
+      const bool there = platform::FileExists(settings_path);
+      if (!there && settings_there) {
+        io.err << "varnel-cli: the settings file is gone: " << settings_path
+               << "; the watch ends\n";
+        status = kExitUsage;
+        break;
+      }
+      settings_there = there;
+      try {
+        watched.Change(LoadWatchedLevel(program_file, command, io), io);
+      } catch (const CliError& e) {
+        throw CliError(
+            std::string("the changed settings cannot be used: ") + e.what() + "; the watch ends",
+            e.exit_code());
+      }
+      io.out << "==> Settings read again: " << settings_path << '\n' << std::flush;
+      TellToolSwaps(watched.level.settings, io);
+      continue;
+    }
+
+    const std::string& map = watched.map();
     if (!saves.Start(SaveQueue::Clock::now(), [&] { return LevelReadsWhole(map); })) continue;
     io.out << "==> Saved: " << map << '\n' << std::flush;
-    WarnMissingWads(settings, io);
-    status = CompileGenerated(settings, level.files_dir, command, io, run);
+    status = CompileSave(watched, command, io, interrupt, ends);
     // Saves made while it ran were seen by the watch and wait as one.
     saves.Finished();
   }

@@ -6,7 +6,7 @@
 #include "cli/cli_commands.h"
 #include "cli/cli_level.h"
 #include "games/game_finder.h"
-#include "map/level_report.h"
+#include "platform/json_text.h"
 
 namespace varnel::cli {
 
@@ -24,8 +24,9 @@ A library list or folder that cannot be read is told on standard error.
 compile --set files.game=NAME uses one of them: NAME is its name as listed,
 its name in liblist.gam or its mod folder.
 
-  --json                   the games as a JSON array; "found_in" is the Steam
-                           library or the added folder each was found in
+  --json                   the games as a JSON array (UTF-8, see varnel-cli -h);
+                           "found_in" is the Steam library or the added folder
+                           each was found in
   --set SECTION.KEY=VALUE  as for compile
   SETTINGS                 the settings file; default: varnel.ini in VARNEL's folder
 
@@ -42,13 +43,14 @@ int RunGames(const CliCommand& command, const std::string& program_file, CliIo& 
     io.out << '[';
     for (std::size_t i = 0; i < found.games.size(); ++i) {
       const games::FoundGame& g = found.games[i];
-      io.out << (i ? ",\n " : "\n ") << "{\"label\": " << map::JsonText(g.Label())
-             << ", \"name\": " << map::JsonText(g.name) << ", \"mod\": " << map::JsonText(g.mod)
-             << ", \"folder\": " << map::JsonText(g.game_folder)
-             << ", \"program\": " << map::JsonText(g.program)
-             << ", \"maps\": " << map::JsonText(g.maps)
-             << ", \"steam\": " << (g.steam ? "true" : "false")
-             << ", \"found_in\": " << map::JsonText(g.found_in) << '}';
+      io.out << (i ? ",\n " : "\n ") << "{\"label\": " << platform::JsonText(g.Label())
+             << ", \"name\": " << platform::JsonText(g.name) << ", "
+             << platform::JsonPathField("mod", g.mod) << ", "
+             << platform::JsonPathField("folder", g.game_folder) << ", "
+             << platform::JsonPathField("program", g.program) << ", "
+             << platform::JsonPathField("maps", g.maps)
+             << ", \"steam\": " << (g.steam ? "true" : "false") << ", "
+             << platform::JsonPathField("found_in", g.found_in) << '}';
     }
     io.out << (found.games.empty() ? "]\n" : "\n]\n");
   } else {

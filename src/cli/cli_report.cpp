@@ -27,7 +27,7 @@ for it), and the textures in neither, which the game shows as missing.
 The figures of past compiles are those COMPILE and compile --report kept in
 VARNEL's folder (vc/LEVEL/LEVEL.figures); report only reads them.
 
-  --json                   the report as JSON
+  --json                   the report as JSON (UTF-8, see varnel-cli -h)
   --warn PERCENT           mark rows at least this full (default 80)
   --set SECTION.KEY=VALUE  as for compile
   SETTINGS                 the settings file; default: varnel.ini in VARNEL's folder

@@ -1,8 +1,8 @@
 #include "compile/problem_text.h"
 
 #include "compile/wad_check.h"
-#include "map/level_report.h"
 #include "map/map_file.h"
+#include "platform/json_text.h"
 #include "platform/platform.h"
 
 namespace varnel {
@@ -55,7 +55,7 @@ std::string ProblemBlocks(const std::vector<Problem>& problems,
 
 std::string ProblemsJson(const std::vector<Problem>& problems,
                          const std::vector<std::string>& wads_searched) {
-  using map::JsonText;
+  using platform::JsonText;
   std::string json = "[";
   for (std::size_t i = 0; i < problems.size(); ++i) {
     const Problem& p = problems[i];
@@ -70,8 +70,11 @@ std::string ProblemsJson(const std::vector<Problem>& problems,
             ", \"tool_description\": " + JsonText(p.tool_description) +
             ", \"tool_howto\": " + JsonText(p.tool_howto) + ", \"place\": {";
     std::string place;
-    const auto field = [&place](const std::string& name, const std::string& value) {
-      place += (place.empty() ? "\"" : ", \"") + name + "\": " + value;
+    const auto add = [&place](const std::string& text) {
+      place += (place.empty() ? "" : ", ") + text;
+    };
+    const auto field = [&add](const std::string& name, const std::string& value) {
+      add("\"" + name + "\": " + value);
     };
     if (p.place.entity >= 0) field("entity", std::to_string(p.place.entity));
     if (p.place.brush >= 0) field("brush", std::to_string(p.place.brush));
@@ -87,7 +90,7 @@ std::string ProblemsJson(const std::vector<Problem>& problems,
       field("position", "[" + at + "]");
     }
     if (!p.place.texture.empty()) field("texture", JsonText(p.place.texture));
-    if (!p.place.file.empty()) field("file", JsonText(p.place.file));
+    if (!p.place.file.empty()) add(platform::JsonPathField("file", p.place.file));
     json += place + "}";
     if (NamesTexture(p)) {
       json += ", \"wads_searched\": [";
@@ -97,7 +100,7 @@ std::string ProblemsJson(const std::vector<Problem>& problems,
     }
     json += "}";
   }
-  return json + "]\n";
+  return json + "]";
 }
 
 }  // namespace varnel

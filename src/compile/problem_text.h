@@ -19,7 +19,8 @@ std::vector<std::string> WadsSearched(const std::string& map, const std::string&
 std::string ProblemBlocks(const std::vector<Problem>& problems,
                           const std::vector<std::string>& wads_searched);
 
-// The same as a JSON array of objects, one line each.
+// The same as a JSON array of objects, one line each (no line end after the
+// array). A path that is not UTF-8 keeps its bytes beside it (json_text.h).
 std::string ProblemsJson(const std::vector<Problem>& problems,
                          const std::vector<std::string>& wads_searched);
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace varnel {
 
@@ -44,8 +45,12 @@ class SaveQueue {
   bool running_ = false;
 };
 
-// Whether the level's .map reads whole: there, unchanged while read, and
-// ending with the "}" of its last entity.
+// Whether a level's text is whole as the level reader splits it: braces that
+// pair up, the last of them closing an entity, every quoted text ended. What
+// follows the last entity may be blanks and "//" comments, which editors write
+// after it too.
+bool LevelTextWhole(std::string_view text);
+// Whether the level's .map reads whole: there, unchanged while read, and whole.
 bool LevelReadsWhole(const std::string& map);
 
 }  // namespace varnel

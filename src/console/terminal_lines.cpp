@@ -9,12 +9,6 @@ namespace varnel {
 
 namespace {
 
-// Windows-1252 at 0x80 to 0x9F; 0 where the code page leaves a byte unassigned.
-constexpr char32_t kWindows1252[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
 // The length of the UTF-8 sequence a lead byte starts; 0 for a byte that
 // cannot start one.
 std::size_t SequenceLength(unsigned char lead) {
@@ -229,10 +223,8 @@ void TerminalLines::Put(std::string_view character) {
 }
 
 void TerminalLines::PutInvalid(unsigned char byte) {
-  char32_t code = byte;
-  if (byte >= 0x80 && byte < 0xA0) code = kWindows1252[byte - 0x80];
   std::string character;
-  platform::AppendUtf8(character, code == 0 ? 0xFFFD : code);
+  platform::AppendUtf8(character, platform::Windows1252Character(byte));
   Put(character);
 }
 

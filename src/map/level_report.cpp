@@ -4,9 +4,13 @@
 #include <cstdio>
 #include <set>
 
+#include "platform/json_text.h"
+
 namespace varnel::map {
 
 namespace {
+
+using platform::JsonText;
 
 std::string Lower(std::string text) {
   for (char& c : text)
@@ -39,24 +43,6 @@ std::string JsonList(const std::vector<std::string>& items) {
 }
 
 }  // namespace
-
-std::string JsonText(std::string_view text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (byte < 0x20) {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\u%04x", byte);
-      out += escape;
-    } else {
-      out += c;
-    }
-  }
-  return out + '"';
-}
 
 bool LevelReport::Passed() const {
   return std::any_of(rows.begin(), rows.end(),
@@ -216,8 +202,8 @@ std::string ReportJson(const LevelReport& report) {
          ",\n  \"textures_missing\": " + JsonList(report.missing_textures) + ",\n  \"wads\": [";
   for (std::size_t i = 0; i < report.wads.size(); ++i) {
     const ReportWad& wad = report.wads[i];
-    out += std::string(i ? ", " : "") + "{\"entry\": " + JsonText(wad.entry) +
-           ", \"place\": " + JsonText(wad.place) +
+    out += std::string(i ? ", " : "") + "{" + platform::JsonPathField("entry", wad.entry) + ", " +
+           platform::JsonPathField("place", wad.place) +
            ", \"textures\": " + std::to_string(wad.textures.size()) +
            ", \"problem\": " + (wad.problem.empty() ? std::string("null") : JsonText(wad.problem)) +
            "}";

@@ -77,7 +77,4 @@ std::string FullText(double fullness);
 std::string ReportText(const LevelReport& report);
 std::string ReportJson(const LevelReport& report);
 
-// `text` as a JSON string, quotes included.
-std::string JsonText(std::string_view text);
-
 }  // namespace varnel::map

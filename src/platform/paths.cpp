@@ -212,6 +212,16 @@ void AppendUtf8(std::string& out, char32_t code) {
   }
 }
 
+char32_t Windows1252Character(unsigned char byte) {
+  // 0x80 to 0x9F; 0 where the code page leaves a byte unassigned.
+  static constexpr char32_t kFrom80[32] = {
+      0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+      0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+  if (byte < 0x80 || byte >= 0xA0) return byte;
+  return kFrom80[byte - 0x80] == 0 ? 0xFFFD : kFrom80[byte - 0x80];
+}
+
 int LogicalProcessors() {
   const unsigned n = std::thread::hardware_concurrency();
   return n == 0 ? 1 : static_cast<int>(n);

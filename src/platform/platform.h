@@ -176,5 +176,8 @@ int LogicalProcessors();
 
 // Appends a character of the Basic Multilingual Plane (below U+10000) as UTF-8.
 void AppendUtf8(std::string& out, char32_t code);
+// The character a byte stands for in Windows-1252, the code page the Windows
+// builds of the compile tools write in; U+FFFD for the five it leaves unassigned.
+char32_t Windows1252Character(unsigned char byte);
 
 }  // namespace platform

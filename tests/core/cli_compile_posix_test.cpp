@@ -18,12 +18,15 @@
 
 #include "cli_fixture.h"
 #include "platform/platform.h"
+#include "support/json_value.h"
 #include "support/stand_in_tools.h"
 #include "window_batch.h"
 
 namespace {
 
 using varnel::testing::CliTest;
+using varnel::testing::JsonValue;
+using varnel::testing::ParseJson;
 using varnel::testing::StandInLevel;
 
 bool Has(const std::string& text, const std::string& part) {
@@ -179,7 +182,7 @@ TEST_F(CliCompileTest, TheRunStopsAtAFailureOrALeakUnlessToldToKeepGoing) {
                                                                    "arena | /games/hl/"}
                                         : std::vector<std::string>{});
   }
-  // --json: the same problems as one array.
+  // --json: the same problems in the run's one document.
   WriteTool(level.tools + "/vis.exe",
             "echo 'Error: Entity 0, Brush 6, Side 6: plane with no normal'\n"
             "echo 'Error: plane with no normal'\n"
@@ -187,14 +190,14 @@ TEST_F(CliCompileTest, TheRunStopsAtAFailureOrALeakUnlessToldToKeepGoing) {
   auto run = Run({"compile", settings, "--json"});
   EXPECT_EQ(run.exit, 1);
   EXPECT_TRUE(Has(run.err,
-                  "[{\"id\": \"no-normal\", \"title\": \"A face has no direction\", "
+                  "\"problems\": [{\"id\": \"no-normal\", \"title\": \"A face has no direction\", "
                   "\"severity\": \"fatal\", \"step\": \"VIS\", \"count\": 1, \"line\": "
                   "\"Error: Entity 0, Brush 6, Side 6: plane with no normal\""))
       << run.err;
   EXPECT_TRUE(Has(run.err,
                   "\"tool_description\": \"The map has a problem which must be fixed\", "
                   "\"tool_howto\": \"\", \"place\": {\"entity\": 0, \"brush\": 6, "
-                  "\"side\": 6}}]\n"))
+                  "\"side\": 6}}],\n"))
       << run.err;
 
   // Without a game there is nothing to play: said before anything runs.
@@ -393,19 +396,22 @@ TEST_F(CliCompileTest, AQueueCompilesEachLevelAndEndsWithATable) {
     int exit;
     std::string table;
     std::vector<std::string> copied;  // levels that reached the game folder
+    std::string problem_of;           // --json: the level whose problem is in the document
   } const kCases[] = {
       {"the second fails",
        {arena, castle, docks},
        1,
        "==> Queue: 3 of 3 levels compiled\n  level   result   time\n  arena   done     m:ss\n"
        "  castle  failed   m:ss\n  docks   done     m:ss\n",
-       {"arena", "docks"}},
+       {"arena", "docks"},
+       "castle"},
       {"a settings file that is not there",
        {arena, dir / "gone.ini", docks},
        2,
        "==> Queue: 3 of 3 levels compiled\n  level     result   time\n  arena     done     m:ss\n"
        "  gone.ini  not run  m:ss\n  docks     done     m:ss\n",
-       {"arena", "docks"}},
+       {"arena", "docks"},
+       ""},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -415,6 +421,26 @@ TEST_F(CliCompileTest, AQueueCompilesEachLevelAndEndsWithATable) {
     args.insert(args.end(), c.files.begin(), c.files.end());
     auto run = Run(args);
     run.out = NoTimes(run.out);
+
+    // --json: the same run on standard output, and on standard error one
+    // document with each level's result, problems and words.
+    args.push_back("--json");
+    const auto json = Run(args);
+    EXPECT_EQ(json.exit, c.exit);
+    EXPECT_EQ(NoTimes(json.out), run.out);
+    try {
+      const JsonValue document = ParseJson(json.err);
+      ASSERT_EQ(document["levels"].items.size(), 3u) << json.err;
+      for (std::size_t i = 0; i < 3; ++i) {
+        const JsonValue& one = document["levels"][i];
+        EXPECT_TRUE(Has(c.table, "  " + one["level"].text + " ")) << one["level"].text;
+        EXPECT_TRUE(Has(c.table, "  " + one["result"].text + " ")) << one["result"].text;
+        EXPECT_EQ(one["problems"].items.empty(), one["level"].text != c.problem_of);
+        EXPECT_EQ(one["error"].kind == JsonValue::Kind::kNull, one["result"].text != "not run");
+      }
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << e.what() << '\n' << json.err;
+    }
     EXPECT_EQ(run.exit, c.exit) << run.err;
     // Each level ran in turn, under a header of its own.
     std::size_t at = 0;

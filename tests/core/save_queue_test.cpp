@@ -59,3 +59,30 @@ TEST(SaveQueue, AFileThatDoesNotReadWholeWaitsForAnotherQuietWhile) {
 }
 
 }  // namespace
+
+// A save is whole once its level parses whole, whatever blanks and comments
+// follow the last entity; a level cut anywhere before that is not.
+TEST(SaveQueue, ALevelIsWholeWhenItsEntitiesAreClosed) {
+  const std::string world =
+      "{\n\"classname\" \"worldspawn\"\n{\n( 0 0 0 ) ( 1 0 0 ) ( 0 1 0 ) FLOOR 0 0 0 1 1\n}\n}\n";
+  const std::string start = "{\n\"classname\" \"info_player_start\"\n\"origin\" \"0 0 16\"\n}\n";
+  struct Case {
+    const char* what;
+    std::string text;
+    bool whole;
+  } const kCases[] = {
+      {"two entities", world + start, true},
+      {"a comment after the last entity", world + start + "// saved by the editor\n", true},
+      {"a comment without a line end", world + "// the end", true},
+      {"a comment before, with a brace in it", "// { not a brace\n" + world, true},
+      {"a brace in a key's value", "{\n\"message\" \"{ \"\n}\n", true},
+      {"a face's texture named {", "{\n{\n( 0 0 0 ) ( 1 0 0 ) ( 0 1 0 ) { 0 0 0 1 1\n}\n}\n", true},
+      {"cut after a brush", world.substr(0, world.rfind('}')), false},
+      {"cut in a quoted value", world + "{\n\"classname\" \"info_pla", false},
+      {"cut, a comment naming a brace last", "{\n\"classname\" \"worldspawn\"\n// }\n", false},
+      {"one brace too many", world + "}\n", false},
+      {"nothing but a comment", "// empty\n", false},
+      {"nothing", "", false},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(varnel::LevelTextWhole(c.text), c.whole) << c.what;
+}
