@@ -260,7 +260,16 @@ std::string VersionText() {
   return "varnel-cli " VARNEL_VERSION "\n";
 }
 
-std::string HelpText(std::string_view topic) {
+namespace {
+
+// The part of a help text that holds on one system only.
+std::string On(platform::System system, std::string_view posix, std::string_view windows) {
+  return std::string(system == platform::System::Windows ? windows : posix);
+}
+
+}  // namespace
+
+std::string HelpText(std::string_view topic, platform::System system) {
   if (topic == "leak") return LeakHelpText();
   if (topic == "report") return ReportHelpText();
   if (topic == "games") return GamesHelpText();
@@ -273,9 +282,12 @@ A save starts a compile once the file has not been written for MS milliseconds
 follow the last); an editor that writes in several steps starts one compile.
 One compile runs at a time: saves made while it runs start one more compile
 after it, of the newest save. Ctrl+C stops a running compile; when none runs,
-it ends the watch. Termination (SIGTERM, a service stopped) and a closed
+it ends the watch.)" +
+           On(system, R"( Termination (SIGTERM, a service stopped) and a closed
 terminal (SIGHUP) end the watch at once: a running compile's tools are ended
-first, and the game folder keeps the level it had.
+first, and the game folder keeps the level it had.)",
+              "") +
+           R"(
 
 One watch per level: the watch holds vc/LEVEL/LEVEL.watch in VARNEL's folder,
 with its process number, and a second watch of the same level says which
@@ -293,9 +305,10 @@ the COPY lines; BSP, VIS and RAD do not run. Brushes, textures, lights and the
 entities the compile tools read need a full compile, and so do changed compile
 options. Each compile begins with a line saying which it is and why.
 
-The system's file notifications tell of saves (inotify on Linux, change
-notifications on Windows); the file is looked at every second besides, for
-folders whose changes the system does not tell.
+The system's )" +
+           On(system, "file notifications (inotify)", "change notifications") +
+           R"( tell of saves; the file is looked at every second
+besides, for folders whose changes the system does not tell.
 
   --full                   always a full compile
   --quiet MS               how long the file must stay unwritten; 0 to 60000
@@ -326,11 +339,14 @@ one block each: what it is, how often, the tool's first line of it, what to do
 and where in the level. Without CSG, a LEVEL.err beside the level (left by a
 failed compile) makes BSP, VIS and RAD refuse; that is told before the run.
 
-On Linux, a stage whose threads field is empty runs its tool (a Linux build)
-with -threads N, N the machine's logical processors. A tool the settings name
-that is missing while the tools folder holds a known one for its stage (hlcsg,
-hlbsp, hlvis, hlrad; qcsg, qbsp2, vis, qrad) is told on standard error, with
-the --set that names it. So is each WAD of the level that CSG will not find.
+)" +
+           On(system, R"(A stage whose threads field is empty runs its tool (a Linux build) with
+-threads N, N the machine's logical processors. )",
+              "") +
+           R"(A tool the settings name that is missing while the tools folder holds a
+known one for its stage (hlcsg, hlbsp, hlvis, hlrad; qcsg, qbsp2, vis, qrad) is
+told on standard error, with the --set that names it. So is each WAD of the
+level that CSG will not find.
 
   --print                  write the batch to standard output; run and write nothing
   --play                   after a compile in which every step succeeded and no
@@ -403,7 +419,10 @@ of the same name to roll back without a terminal to ask on.
   return R"(Usage: varnel-cli COMMAND [OPTIONS] [SETTINGS]
 
 Compiles a Half-Life level and keeps its versions with VARNEL's settings,
-without a window: over ssh, from a Makefile, on a build server.
+without a window: )" +
+         On(system, "over ssh, from a Makefile, on a build server.",
+            "from a batch file, a Makefile, a build server.") +
+         R"(
 
 Commands:
   compile            write varnel.bat as COMPILE does and run it; several
@@ -419,8 +438,10 @@ Commands:
 SETTINGS is a settings file written by VARNEL; without it, varnel.ini in VARNEL's
 folder is used, with the WAD list, stored settings and versions there too.
 VARNEL's folder is the program's folder; when that takes no new file (an
-installed program), $XDG_DATA_HOME/varnel (by default ~/.local/share/varnel), or
-%APPDATA%\VARNEL on Windows.
+installed program), )" +
+         On(system, "$XDG_DATA_HOME/varnel (by default ~/.local/share/varnel).",
+            "%APPDATA%\\VARNEL.") +
+         R"(
 
   --help, -h         this help
   --version          the program's version

@@ -8,6 +8,7 @@
 
 #include "compile/save_queue.h"
 #include "map/level_report.h"
+#include "platform/platform.h"
 #include "settings/settings_file.h"
 
 namespace varnel::cli {
@@ -50,7 +51,9 @@ CliCommand ParseCommandLine(const std::vector<std::string>& args);
 SettingsOverride ParseOverride(std::string_view text);
 
 // The help of the program ("") or of one command.
-std::string HelpText(std::string_view topic);
+// The help of a command, or the program's for an empty topic, as it holds on
+// the system named: each names only that system's folders and habits.
+std::string HelpText(std::string_view topic, platform::System system = platform::kThisSystem);
 std::string VersionText();
 
 }  // namespace varnel::cli

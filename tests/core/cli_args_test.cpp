@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "cli_fixture.h"
 
 namespace {
@@ -120,6 +123,34 @@ TEST_F(CliTest, HelpForTheProgramAndEachCommandAndTheVersion) {
   const std::string help = Run({"compile", "--help"}).out;
   EXPECT_NE(help.find("qrad: dump extra"), std::string::npos) << help;
   EXPECT_NE(help.find(" VCOverwrite"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// Each system's help names its own folders and habits, none of the other's.
+TEST(CliHelp, EachSystemsHelpNamesOnlyItsOwnFoldersAndHabits) {
+  using platform::System;
+  struct Case {
+    System system;
+    std::vector<std::string> present, absent;
+  };
+  const Case cases[] = {
+      {System::Posix,
+       {"over ssh", "$XDG_DATA_HOME/varnel", "inotify", "SIGTERM", "-threads N"},
+       {"%APPDATA%", "on Windows", "change notifications"}},
+      {System::Windows,
+       {"a batch file", "%APPDATA%\\VARNEL", "change notifications"},
+       {"Linux", "ssh", "XDG", "~/", "inotify", "SIGTERM", "SIGHUP", "On Windows"}},
+  };
+  for (const Case& c : cases) {
+    std::string all;
+    for (const char* topic : {"", "compile", "watch", "versions", "leak", "report", "games"})
+      all += varnel::cli::HelpText(topic, c.system);
+    for (const std::string& text : c.present) EXPECT_NE(all.find(text), std::string::npos) << text;
+    for (const std::string& text : c.absent) EXPECT_EQ(all.find(text), std::string::npos) << text;
+  }
 }
 
 }  // namespace
