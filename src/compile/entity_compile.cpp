@@ -157,6 +157,7 @@ CompileChoice ChooseCompile(const LevelSettings& settings, const std::string& fi
   }
   const map::LevelChange change = map::CompareDigests(from->level, *choice.level);
   choice.why = ChangeWhy(change);
+  choice.unchanged = change.kind == map::LevelChange::Kind::kNone;
   choice.entities_only = change.kind == map::LevelChange::Kind::kNone ||
                          change.kind == map::LevelChange::Kind::kEntities;
   return choice;
