@@ -43,6 +43,9 @@ class FilesPage : public QObject {
 
  private:
   void Bind(const std::array<QWidget*, kFilesWidgetCount>& built);
+  // Names, descriptions, mnemonics and the Tab order.
+  void MakeReachable(const std::array<QWidget*, kFilesWidgetCount>& built);
+  void ShowEditorHints();
   void BindField(const FormControl& row, QWidget* widget);
   void ShowField(varnel::LevelField field);
   void ShowStageToggle(std::size_t option_index);
@@ -62,6 +65,8 @@ class FilesPage : public QObject {
   // The widget of each field that is no catalogue row, by field.
   std::array<QWidget*, static_cast<std::size_t>(varnel::LevelField::CompileOnSave) + 1> fields_{};
   QMenu* game_menu_ = nullptr;
+  QWidget* open_level_ = nullptr;
+  QWidget* version_list_ = nullptr;
   QWidget* banner_ = nullptr;
   QWidget* offer_line_ = nullptr;
   QToolButton* offer_take_ = nullptr;

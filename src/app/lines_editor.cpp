@@ -102,6 +102,12 @@ LinesEditor::LinesEditor(QWidget* page, Text text, varnel::LevelDocument& docume
     buttons = MakeEditorButtons(group, kLightsButtons, 368);
   }
   const bool batch = text == Text::Batch;
+  // Tab leaves the editor, as it leaves every field: a batch needs no tabs.
+  editor_->setTabChangesFocus(true);
+  editor_->setAccessibleName(batch ? QStringLiteral("Batch file") : QStringLiteral("RAD file"));
+  editor_->setAccessibleDescription(
+      batch ? QStringLiteral("The batch file COMPILE runs; Generate BAT File writes it anew")
+            : QStringLiteral("The lights file RAD reads, which -lights names"));
   connect(buttons[0], &QAbstractButton::clicked, this, [this, batch] {
     guard_([this, batch] { batch ? document_.OpenBatchFile() : document_.OpenRadFile(); });
   });

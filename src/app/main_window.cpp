@@ -6,6 +6,8 @@
 #include <QFrame>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QShortcut>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -17,6 +19,7 @@
 #include "app/desktop.h"
 #include "app/files_page.h"
 #include "app/first_picture.h"
+#include "app/keyboard_access.h"
 #include "app/lines_editor.h"
 #include "app/stage_options_page.h"
 #include "compile/shell_launch.h"
@@ -75,6 +78,10 @@ MainWindow::MainWindow(std::vector<std::string> args, DesktopHosts hosts, FirstP
       hosts.shell ? *hosts.shell : *own_shell_, *timer_, *save_watcher_);
   connect(timer_->timer(), &QTimer::timeout, this,
           [this] { (*guard_)([this] { document_->VersionTimerTicked(); }); });
+  settings_quiet_ = std::make_unique<QtVersionTimer>(this, "timerSettings");
+  document_->WriteSettingsOnChange(*settings_quiet_);
+  connect(settings_quiet_->timer(), &QTimer::timeout, this,
+          [this] { (*guard_)([this] { document_->SettingsQuietOver(); }); });
   if (first_page == FirstPage::AtOnce) BuildFirstPage();
 }
 
@@ -94,8 +101,12 @@ void MainWindow::BuildFirstPage() {
     const char* name;
     const char* caption;
   };
-  constexpr Tab kTabs[] = {
-      {"tabFiles", "Files"}, {"tabParams", "Params A"}, {"tabRAD", "Params B"}, {"tabBAT", ".BAT"}};
+  // Alt and the underlined letter turns to a page; the pages' own mnemonics
+  // leave these letters free.
+  constexpr Tab kTabs[] = {{"tabFiles", "&Files"},
+                           {"tabParams", "Params &A"},
+                           {"tabRAD", "Params &B"},
+                           {"tabBAT", ".BA&T"}};
   QWidget* tabs[4];
   for (int i = 0; i < 4; ++i) {
     tabs[i] = new QWidget;
@@ -104,6 +115,9 @@ void MainWindow::BuildFirstPage() {
   }
   files_ = std::make_unique<FilesPage>(tabs[0], *document_, *guard_);
   connect(files_->closeButton(), &QAbstractButton::clicked, this, &QWidget::close);
+  SetUpKeys();
+  // The first field takes the keys when the window opens.
+  files_->fieldWidget(varnel::LevelField::Map)->setFocus();
   pages_->setCurrentIndex(0);
   single_line_ = new SingleLine(this);
   PrepareEdits(tabs[0]);
@@ -118,6 +132,27 @@ void MainWindow::BuildFirstPage() {
 }
 
 MainWindow::~MainWindow() = default;
+
+void MainWindow::SetUpKeys() {
+  // Tab stays on the page; Ctrl+Tab and Ctrl+Shift+Tab turn the pages.
+  pages_->tabBar()->setFocusPolicy(Qt::NoFocus);
+  const auto turn = [this](int by) {
+    pages_->setCurrentIndex((pages_->currentIndex() + by + pages_->count()) % pages_->count());
+  };
+  connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), this), &QShortcut::activated, this,
+          [turn] { turn(1); });
+  connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), this),
+          &QShortcut::activated, this, [turn] { turn(-1); });
+  connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), this),
+          &QShortcut::activated, this, [turn] { turn(-1); });
+  // F9, as level editors run a map, and Ctrl+Enter compile from any page.
+  for (const QKeySequence& keys :
+       {QKeySequence(Qt::Key_F9), QKeySequence(Qt::CTRL | Qt::Key_Return),
+        QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
+    connect(new QShortcut(keys, this), &QShortcut::activated, this,
+            [this] { (*guard_)([this] { document_->Compile(); }); });
+  }
+}
 
 void MainWindow::SetUpFace() {
   // The layout is fixed in pixels for an 8 pt face 11 pixels high: take the
@@ -162,6 +197,9 @@ void MainWindow::BuildLaterPages() {
       for (QWidget* w : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) w->show();
     }
     PrepareEdits(page);
+    ReachByKeyboard(page);
+    const QList<QWidget*> controls = page->findChildren<QWidget*>();
+    MarkMnemonics(controls, QStringLiteral("FABT"));
     // Laid out and styled now, as the first page was when the window was shown.
     page->ensurePolished();
     for (QWidget* w : page->findChildren<QWidget*>()) w->ensurePolished();

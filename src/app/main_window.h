@@ -66,6 +66,8 @@ class MainWindow : public QWidget {
 
  private:
   void SetUpFace();
+  // The window's keys: compiling, turning the pages.
+  void SetUpKeys();
   void PrepareEdits(QWidget* root);
 
   std::vector<std::string> args_;
@@ -74,6 +76,7 @@ class MainWindow : public QWidget {
   std::unique_ptr<QtDialogs> own_dialogs_;
   std::unique_ptr<varnel::ShellLauncher> own_shell_;
   std::unique_ptr<QtVersionTimer> timer_;
+  std::unique_ptr<QtVersionTimer> settings_quiet_;
   std::unique_ptr<QtSaveWatcher> save_watcher_;
   varnel::Prompts* prompts_ = nullptr;
   std::unique_ptr<ActionGuard> guard_;

@@ -122,6 +122,7 @@ void StageOptionsPage::BuildGroup(QWidget* page, const StageGroup& g) {
           const OptionWidgetNames part = OptionWidgetName(rows[k]);
           line->addWidget(Label(box, rows[k], part.label, false));
           QLineEdit* edit = MakeEdit(box, part.widget);
+          edit->setAccessibleName(QStringLiteral("Ambient ") + Latin(rows[k].caption));
           edit->setFixedWidth(40);
           line->addWidget(edit);
           BindEdit(rows[k], edit);
@@ -138,6 +139,7 @@ void StageOptionsPage::BuildGroup(QWidget* page, const StageGroup& g) {
         BindEdit(row, edit);
         auto* browse = MakeButton(box, QStringLiteral("btnLights"), QStringLiteral("..."),
                                   QStringLiteral("Browse"), false);
+        browse->setAccessibleName(QStringLiteral("Browse for the lights file"));
         connect(browse, &QAbstractButton::clicked, this,
                 [this] { guard_([this] { document_.BrowseLightsFile(); }); });
         line->addWidget(browse);
@@ -192,7 +194,7 @@ void StageOptionsPage::BuildWadGroup(QWidget* box, const varnel::OptionRow& row)
   BindSwitch(row, include);
   wads_ = new QListWidget(wads);
   wads_->setObjectName(QStringLiteral("listWAD"));
-  wads_->setFocusPolicy(Qt::ClickFocus);  // not reached with the Tab key
+  wads_->setAccessibleName(QStringLiteral("WAD Files"));
   wads_->setMinimumHeight(70);
   auto* add = MakeButton(wads, QStringLiteral("btnWADAdd"), QStringLiteral(" ADD"),
                          QStringLiteral("Add WAD"), false);
@@ -235,6 +237,7 @@ void StageOptionsPage::BindSwitch(const varnel::OptionRow& row, QAbstractButton*
 
 void StageOptionsPage::BindEdit(const varnel::OptionRow& row, QLineEdit* edit) {
   edits_[varnel::OptionIndex(row)] = edit;
+  if (QLabel* label = labels_[varnel::OptionIndex(row)]) label->setBuddy(edit);
   edit->setText(ToQ(document_.settings().Option(row).text));
   connect(edit, &QLineEdit::textChanged, this, [this, &row](const QString& text) {
     guard_([this, &row, &text] { document_.SetOptionText(row, FromQ(text)); });
