@@ -83,6 +83,30 @@ TEST_F(VersionsWindowTest, VersionsShowWhenTheyWereTaken) {
   EXPECT_EQ(list->item(1)->text(), QStringLiteral("castle001  5 Mar 2021"));
 }
 
+// WORLDCRAFT's and the versions' hints say what they open for the level's
+// own kind of file, for the pointer and the screen reader alike.
+TEST_F(VersionsWindowTest, HintsFollowTheLevelsKindOfFile) {
+  const struct {
+    bool rmf;
+    const char* worldcraft;
+    const char* versions;
+  } kCases[] = {
+      {true, "Launch .RMF file", "DBL CLICK to launch RMF file"},
+      {false, "Open the .map file in the desktop's program for it",
+       "DBL CLICK to open the version's .map file"},
+  };
+  for (const auto& c : kCases) {
+    TempDir level;
+    if (c.rmf) level.Write("castle.rmf", "rmf");
+    ChooseMap(level.Write("castle.map", "// castle\n"));
+    for (auto [name, hint] :
+         {std::pair{"btnWorldcraft", c.worldcraft}, std::pair{"listFile", c.versions}}) {
+      EXPECT_EQ(W<QWidget>(name)->toolTip(), QString::fromLatin1(hint));
+      EXPECT_EQ(W<QWidget>(name)->accessibleDescription(), QString::fromLatin1(hint));
+    }
+  }
+}
+
 TEST_F(VersionsWindowTest, NewUserTakesTwoVersionsAndRollsBackToTheFirst) {
   ASSERT_TRUE(platform::DirectoryExists(window.ProgramDir() + "vc")) << "made at start-up";
   const std::string map = dir.Write("maps/castle.map", "// castle, as first saved\n");
