@@ -3,10 +3,14 @@
 // fails is said once.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QTimer>
+
 #include "app/settings_env.h"
 #include "platform/platform.h"
 #include "settings/settings_file.h"
 #include "support/temp_dir.h"
+#include "test_window.h"
 
 namespace {
 
@@ -67,6 +71,23 @@ TEST(SettingsWrite, AWriteThatFailsIsSaidOnceUntilOneSucceeds) {
   env.doc.SetText(LevelField::Map, "e.map");
   env.doc.SettingsQuietOver();
   EXPECT_EQ(env.prompts.errors.size(), 2u) << "a failure after a good write is said again";
+}
+
+// The window: what the user types is in the settings file for varnel-cli
+// once the quiet is over, before the window closes.
+TEST(SettingsWrite, TheWindowWritesWhatTheUserTypes) {
+  TestWindow window;
+  window.form->show();
+  window.Type("edTools", "/opt/halflife/tools");
+  auto* quiet = window.form->findChild<QTimer*>(QStringLiteral("timerSettings"));
+  ASSERT_NE(quiet, nullptr);
+  ASSERT_TRUE(quiet->isActive());
+  quiet->start(0);  // the quiet over at once
+  for (int i = 0; i < 100 && quiet->isActive(); ++i) QApplication::processEvents();
+  EXPECT_FALSE(quiet->isActive());
+  const std::string ini = platform::ReadFileBytes(window.ProgramDir() + "varnel.ini");
+  EXPECT_NE(ini.find("/opt/halflife/tools"), std::string::npos) << ini;
+  EXPECT_TRUE(window.prompts.errors.empty());
 }
 
 }  // namespace
