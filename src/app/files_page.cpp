@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPainter>
+#include <QRect>
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QToolTip>
@@ -190,6 +191,48 @@ constexpr FilesWidget kTabOrder[] = {
     I::Close,
 };
 
+// How a control follows the window made larger than its first size: moved
+// with the right or the bottom edge, or grown with it.
+struct Anchor {
+  FilesWidget id;
+  bool move_x, move_y, grow_w, grow_h;
+};
+constexpr Anchor kAnchors[] = {
+    {I::Map, false, false, true, false},
+    {I::BspFolder, false, false, true, false},
+    {I::ToolsFolder, false, false, true, false},
+    {I::Game, false, false, true, false},
+    {I::CommandLine, false, false, true, false},
+    {I::PlayWhenDone, true, false, false, false},
+    {I::CompileOnSave, true, false, false, false},
+    {I::CsgToggle, true, false, false, false},
+    {I::BspToggle, true, false, false, false},
+    {I::VisToggle, true, false, false, false},
+    {I::RadToggle, true, false, false, false},
+    {I::Compile, true, false, false, false},
+    {I::StartGame, true, false, false, false},
+    {I::OpenLevelInEditor, true, false, false, false},
+    {I::OptionsGroup, true, false, false, false},
+    {I::VersionGroup, false, false, true, true},
+    {I::DeleteVersion, false, true, false, false},
+    {I::VersionList, false, false, true, true},
+    {I::AutomaticVersions, true, false, false, false},
+    {I::EveryLabel, true, false, false, false},
+    {I::Minutes, true, false, false, false},
+    {I::MinutesUpDown, true, false, false, false},
+    {I::MinutesLabel, true, false, false, false},
+    {I::OverwriteVersion, true, false, false, false},
+    {I::RefreshVersions, true, true, false, false},
+    {I::ClearVersions, true, true, false, false},
+    {I::StoredGroup, true, false, false, true},
+    {I::StoredList, false, false, false, true},
+    {I::StorePreset, false, true, false, false},
+    {I::LoadPreset, false, true, false, false},
+    {I::DeletePreset, false, true, false, false},
+    {I::Banner, false, true, true, false},
+    {I::Close, true, true, false, false},
+};
+
 // Who gets a mnemonic first: COMPILE, the fields, then the rest in reading order.
 constexpr FilesWidget kMnemonicOrder[] = {
     I::Compile,
@@ -245,6 +288,28 @@ FilesPage::FilesPage(QWidget* page, varnel::LevelDocument& document, const Actio
   }
   Bind(built);
   MakeReachable(built);
+  for (const Anchor& a : kAnchors)
+    anchored_.push_back({built[Index(a.id)], built[Index(a.id)]->geometry()});
+}
+
+void FilesPage::Fit(int dx, int dy) {
+  for (std::size_t i = 0; i < anchored_.size(); ++i) {
+    const Anchor& a = kAnchors[i];
+    QRect place = anchored_[i].second;
+    place.translate(a.move_x ? dx : 0, a.move_y ? dy : 0);
+    place.setSize(place.size() + QSize(a.grow_w ? dx : 0, a.grow_h ? dy : 0));
+    anchored_[i].first->setGeometry(place);
+  }
+  // The banner's picture fills it; the first run's line stands in its place.
+  for (Banner* image : banner_->findChildren<Banner*>()) image->setGeometry(banner_->rect());
+  offer_line_->setGeometry(banner_->geometry());
+  for (QToolButton* b : offer_line_->findChildren<QToolButton*>()) {
+    if (b == offer_take_)
+      b->setGeometry(2, 2, banner_->width() - 28, banner_->height() - 4);
+    else
+      b->setGeometry(banner_->width() - 25, 2, 22, banner_->height() - 4);
+  }
+  ShowFirstRunOffer();
 }
 
 FilesPage::~FilesPage() = default;

@@ -5,8 +5,11 @@
 #pragma once
 
 #include <QObject>
+#include <QRect>
 #include <array>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "app/action_guard.h"
 #include "app/files_layout.h"
@@ -37,6 +40,9 @@ class FilesPage : public QObject {
   // The Half-Life field's picker: the found games, then browsing for the
   // program and adding a game folder. Filled anew each time it opens.
   QMenu* gameMenu() const { return game_menu_; }
+  // The page made wider by dx and higher by dy than its first size: the path
+  // fields and the lists grow, the controls beside and below them move.
+  void Fit(int dx, int dy);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -70,6 +76,8 @@ class FilesPage : public QObject {
   QWidget* banner_ = nullptr;
   QWidget* offer_line_ = nullptr;
   QToolButton* offer_take_ = nullptr;
+  // The controls that follow the page's size, with their first places.
+  std::vector<std::pair<QWidget*, QRect>> anchored_;
   std::unique_ptr<VersionPanel> versions_;
   std::unique_ptr<StoredSettingsPanel> stored_;
 };

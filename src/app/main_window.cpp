@@ -2,10 +2,12 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFontDatabase>
 #include <QFrame>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QShortcut>
 #include <QTabBar>
 #include <QTabWidget>
@@ -21,6 +23,7 @@
 #include "app/first_picture.h"
 #include "app/keyboard_access.h"
 #include "app/lines_editor.h"
+#include "app/qt_text.h"
 #include "app/stage_options_page.h"
 #include "compile/shell_launch.h"
 
@@ -58,8 +61,10 @@ MainWindow::MainWindow(std::vector<std::string> args, DesktopHosts hosts, FirstP
   setWindowTitle(QStringLiteral("VARNEL"));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                 Qt::WindowCloseButtonHint);
-  setFixedSize(632, 453);
+                 Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+  // The first size is the smallest; made larger, the pages grow with it.
+  setMinimumSize(kFirstSize);
+  resize(kFirstSize);
 
   own_prompts_ = std::make_unique<QtPrompts>(this);
   own_dialogs_ = std::make_unique<QtDialogs>(this);
@@ -90,6 +95,7 @@ void MainWindow::BuildFirstPage() {
   if (before_text_) std::exchange(before_text_, nullptr)();
   SetUpFace();
   auto* page_panel = new QFrame(this);
+  page_panel_ = page_panel;
   page_panel->setObjectName(QStringLiteral("pnlPage"));
   page_panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   page_panel->setGeometry(6, 4, 621, 445);
@@ -129,6 +135,47 @@ void MainWindow::BuildFirstPage() {
           [this] { (*guard_)([this] { BuildLaterPages(); }); });
   // Made after the window was shown: it shows with the next picture.
   if (isVisible()) page_panel->show();
+  FitPages();
+}
+
+void MainWindow::FitPages() {
+  if (!files_) return;
+  const int dx = width() - kFirstSize.width();
+  const int dy = height() - kFirstSize.height();
+  page_panel_->setGeometry(6, 4, 621 + dx, 445 + dy);
+  pages_->setGeometry(1, 1, 619 + dx, 443 + dy);
+  files_->Fit(dx, dy);
+  if (params_a_) {
+    params_a_->Fit(dx, dy);
+    params_b_->Fit(0, dy);
+    lights_->Fit(dx, dy);
+  }
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  FitPages();
+}
+
+// The window's size and place when it closed, kept beside the settings file
+// (which stays as it is); a first run opens at the first size.
+namespace {
+QString PlaceFile(const std::string& files_dir) {
+  return QDir(ToQ(files_dir)).filePath(QStringLiteral("window.ini"));
+}
+}  // namespace
+
+void MainWindow::RestorePlace() {
+  if (document_->files_dir().empty()) return;
+  const QSettings kept(PlaceFile(document_->files_dir()), QSettings::IniFormat);
+  const QByteArray place = kept.value(QStringLiteral("place")).toByteArray();
+  if (!place.isEmpty()) restoreGeometry(place);
+}
+
+void MainWindow::KeepPlace() {
+  if (document_->files_dir().empty()) return;
+  QSettings kept(PlaceFile(document_->files_dir()), QSettings::IniFormat);
+  kept.setValue(QStringLiteral("place"), saveGeometry());
 }
 
 MainWindow::~MainWindow() = default;
@@ -204,6 +251,7 @@ void MainWindow::BuildLaterPages() {
     page->ensurePolished();
     for (QWidget* w : page->findChildren<QWidget*>()) w->ensurePolished();
   }
+  FitPages();
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
@@ -212,6 +260,7 @@ void MainWindow::showEvent(QShowEvent* event) {
     shown_ = true;
     if (files_) {
       (*guard_)([this] { document_->Open(args_); });
+      RestorePlace();
     } else {
       // The window is mapped without its first page, which would need the
       // fonts first: the page is built and the settings loaded straight
@@ -219,6 +268,7 @@ void MainWindow::showEvent(QShowEvent* event) {
       QTimer::singleShot(0, this, [this] {
         BuildFirstPage();
         (*guard_)([this] { document_->Open(args_); });
+        RestorePlace();
       });
     }
     // With -auto the compile, and any question it asks, comes once the window
@@ -232,6 +282,7 @@ void MainWindow::showEvent(QShowEvent* event) {
 void MainWindow::closeEvent(QCloseEvent* event) {
   if (!closed_) {
     closed_ = true;
+    KeepPlace();
     (*guard_)([this] { document_->Close(); });
   }
   event->accept();

@@ -5,6 +5,7 @@
 // them is turned to.
 #pragma once
 
+#include <QSize>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -30,6 +31,9 @@ struct DesktopHosts {
   varnel::Dialogs* dialogs = nullptr;
   varnel::ShellLauncher* shell = nullptr;
 };
+
+// The window's first size, and its smallest.
+inline constexpr QSize kFirstSize{632, 453};
 
 class MainWindow : public QWidget {
   Q_OBJECT
@@ -62,12 +66,17 @@ class MainWindow : public QWidget {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
   void SetUpFace();
   // The window's keys: compiling, turning the pages.
   void SetUpKeys();
+  // The pages follow the window's size.
+  void FitPages();
+  void RestorePlace();
+  void KeepPlace();
   void PrepareEdits(QWidget* root);
 
   std::vector<std::string> args_;
@@ -81,6 +90,7 @@ class MainWindow : public QWidget {
   varnel::Prompts* prompts_ = nullptr;
   std::unique_ptr<ActionGuard> guard_;
   std::unique_ptr<varnel::LevelDocument> document_;
+  QWidget* page_panel_ = nullptr;
   QTabWidget* pages_ = nullptr;
   QWidget* later_pages_[3] = {};  // Params A, Params B, .BAT
   std::unique_ptr<FilesPage> files_;

@@ -81,6 +81,7 @@ void StageOptionsPage::BuildGroup(QWidget* page, const StageGroup& g) {
   auto* box = new QGroupBox(QString::fromLatin1(g.caption), page);
   box->setObjectName(QString::fromLatin1(g.name));
   box->setGeometry(g.place);
+  groups_.push_back({box, g.place});
   auto* column = new QVBoxLayout(box);
   column->setSpacing(6);
   auto* switches = new QGridLayout;
@@ -174,6 +175,16 @@ void StageOptionsPage::BuildGroup(QWidget* page, const StageGroup& g) {
     }
     if (QLabel* label = labels_[index]) label->setToolTip(hint);
     if (row.kind == varnel::OptionKind::List && wads_) wads_->setToolTip(hint);
+  }
+}
+
+void StageOptionsPage::Fit(int dx, int dy) {
+  const int n = static_cast<int>(groups_.size());
+  for (int i = 0; i < n; ++i) {
+    const auto& [box, place] = groups_[static_cast<std::size_t>(i)];
+    const int left = dx * i / n;
+    const int right = dx * (i + 1) / n;
+    box->setGeometry(place.adjusted(left, 0, right, dy));
   }
 }
 

@@ -43,12 +43,13 @@ class WindowTest : public ::testing::Test {
   std::unique_ptr<MainWindow>& form = window.form;
 };
 
-TEST_F(WindowTest, FrameIsFixedWithMinimiseBoxOnly) {
+// The first size is the smallest; the window grows (window_size_test.cpp).
+TEST_F(WindowTest, FrameOpensAtItsFirstSizeWithMinimiseAndMaximiseBoxes) {
   EXPECT_EQ(form->windowTitle(), QStringLiteral("VARNEL"));
   EXPECT_EQ(form->size(), QSize(632, 453));
-  EXPECT_EQ(form->minimumSize(), form->maximumSize());
+  EXPECT_EQ(form->minimumSize(), QSize(632, 453));
   EXPECT_TRUE(form->windowFlags() & Qt::WindowMinimizeButtonHint);
-  EXPECT_FALSE(form->windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_TRUE(form->windowFlags() & Qt::WindowMaximizeButtonHint);
   auto* pages = W<QTabWidget>("PageControl1");
   ASSERT_NE(pages, nullptr);
   EXPECT_EQ(pages->tabPosition(), QTabWidget::South);
