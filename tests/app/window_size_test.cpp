@@ -5,6 +5,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -73,6 +74,21 @@ TEST(WindowSize, TheWindowOpensAtTheSizeAndPlaceItClosedAt) {
   again.show();
   EXPECT_EQ(again.size(), QSize(900, 700));
   EXPECT_EQ(again.findChild<QLineEdit*>(QStringLiteral("edMAP"))->width(), 434 + 268);
+  again.close();
+
+  // A damaged record of the place is passed over: the first size.
+  QFile kept(QString::fromStdString(window.ProgramDir() + "window.ini"));
+  ASSERT_TRUE(kept.exists());
+  ASSERT_TRUE(kept.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  kept.write("[General]\nplace=@ByteArray(\x01\xd9\xd0\xcb garbage)\n\x00\xff");
+  kept.close();
+  MainWindow damaged({window.ProgramFile()},
+                     DesktopHosts{&window.prompts, &window.dialogs, &window.shell});
+  damaged.document().SetGamePlaces({});
+  damaged.document().SetEditorPrograms({});
+  damaged.show();
+  EXPECT_EQ(damaged.size(), QSize(632, 453));
+  EXPECT_TRUE(window.prompts.errors.empty());
 }
 
 }  // namespace
