@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFile>
 #include <QFontDatabase>
 #include <QFrame>
 #include <QLineEdit>
@@ -142,6 +143,10 @@ void MainWindow::FitPages() {
   if (!files_) return;
   const int dx = width() - kFirstSize.width();
   const int dy = height() - kFirstSize.height();
+  // At the first size the pages stand as they were built.
+  if (QSize(dx, dy) == fitted_ && (!params_a_ || later_fitted_)) return;
+  fitted_ = QSize(dx, dy);
+  later_fitted_ = params_a_ != nullptr;
   page_panel_->setGeometry(6, 4, 621 + dx, 445 + dy);
   pages_->setGeometry(1, 1, 619 + dx, 443 + dy);
   files_->Fit(dx, dy);
@@ -166,7 +171,8 @@ QString PlaceFile(const std::string& files_dir) {
 }  // namespace
 
 void MainWindow::RestorePlace() {
-  if (document_->files_dir().empty()) return;
+  // The first run has none: nothing is read then.
+  if (document_->files_dir().empty() || !QFile::exists(PlaceFile(document_->files_dir()))) return;
   const QSettings kept(PlaceFile(document_->files_dir()), QSettings::IniFormat);
   const QByteArray place = kept.value(QStringLiteral("place")).toByteArray();
   if (!place.isEmpty()) restoreGeometry(place);

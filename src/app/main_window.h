@@ -99,6 +99,10 @@ class MainWindow : public QWidget {
   std::unique_ptr<LinesEditor> lights_;
   std::unique_ptr<LinesEditor> batch_;
   QValidator* single_line_ = nullptr;
+  // How much larger than its first size the pages were last fitted to, and
+  // whether the later pages were then built.
+  QSize fitted_{0, 0};
+  bool later_fitted_ = false;
   bool shown_ = false;
   bool closed_ = false;
 };
