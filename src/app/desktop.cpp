@@ -35,6 +35,21 @@ bool QtPrompts::Choose(const std::string& text, const std::string& yes, const st
   return box.clickedButton() == accept;
 }
 
+varnel::Prompts::Answer QtPrompts::Ask(const std::string& text, const std::string& yes,
+                                       const std::string& no) {
+  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("VARNEL"), ToQ(text), QMessageBox::NoButton,
+                  owner_);
+  QPushButton* first = box.addButton(ToQ(yes), QMessageBox::AcceptRole);
+  QPushButton* second = box.addButton(ToQ(no), QMessageBox::NoRole);
+  QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+  box.setDefaultButton(first);
+  box.setEscapeButton(cancel);
+  box.exec();
+  if (box.clickedButton() == first) return Answer::kYes;
+  if (box.clickedButton() == second) return Answer::kNo;
+  return Answer::kCancel;
+}
+
 void QtPrompts::ShowError(const std::string& text) {
   QMessageBox box(QMessageBox::Critical, QStringLiteral("VARNEL"), ToQ(text), QMessageBox::Ok,
                   owner_);
@@ -155,8 +170,8 @@ void QtSaveWatcher::FolderChanged() {
   changed_();
 }
 
-QtVersionTimer::QtVersionTimer(QObject* parent) : timer_(new QTimer(parent)) {
-  timer_->setObjectName(QStringLiteral("timerVC"));
+QtVersionTimer::QtVersionTimer(QObject* parent, const char* name) : timer_(new QTimer(parent)) {
+  timer_->setObjectName(QString::fromLatin1(name));
   timer_->setInterval(1000);
 }
 

@@ -19,6 +19,7 @@ class QtPrompts : public varnel::Prompts {
   void ShowMessage(const std::string& text) override;
   bool ConfirmOkCancel(const std::string& text, const std::string& caption) override;
   bool Choose(const std::string& text, const std::string& yes, const std::string& no) override;
+  Answer Ask(const std::string& text, const std::string& yes, const std::string& no) override;
   void ShowError(const std::string& text) override;
 
  private:
@@ -70,10 +71,11 @@ class QtSaveWatcher : public QObject, public varnel::SaveWatcher {
   std::function<void()> changed_;
 };
 
-// timerVC on a QTimer. Starts with the platform default of one second.
+// timerVC on a QTimer, or another timer of the same kind named `name`. Starts
+// with the platform default of one second.
 class QtVersionTimer : public varnel::VersionTimer {
  public:
-  explicit QtVersionTimer(QObject* parent);
+  explicit QtVersionTimer(QObject* parent, const char* name = "timerVC");
   bool Enabled() const override { return timer_->isActive(); }
   void SetEnabled(bool on) override;
   int Interval() const override { return timer_->interval(); }

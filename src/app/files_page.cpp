@@ -14,10 +14,14 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPainter>
+#include <QRect>
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QToolTip>
+#include <utility>
+#include <vector>
 
+#include "app/keyboard_access.h"
 #include "app/qt_text.h"
 #include "app/stored_settings_panel.h"
 #include "app/updown.h"
@@ -113,6 +117,158 @@ std::optional<varnel::Stage> ToggleStage(FilesWidget id) {
   }
 }
 
+// The fields' labels.
+constexpr std::pair<FilesWidget, FilesWidget> kBuddies[] = {
+    {I::MapLabel, I::Map},   {I::BspLabel, I::BspFolder},           {I::ToolsLabel, I::ToolsFolder},
+    {I::GameLabel, I::Game}, {I::CommandLineLabel, I::CommandLine}, {I::EveryLabel, I::Minutes},
+};
+
+// What a screen reader calls the controls with no caption or label of their own.
+constexpr std::pair<FilesWidget, const char*> kNames[] = {
+    {I::BrowseMap, "Browse for the MAP file"},
+    {I::BrowseBspFolder, "Browse for the BSP dir"},
+    {I::BrowseToolsFolder, "Browse for the Tools dir"},
+    {I::BrowseGame, "Choose Half-Life"},
+    {I::Minutes, "Auto-update every, in minutes"},
+    {I::VersionList, "Versions"},
+    {I::StoredList, "Stored Settings"},
+};
+
+// What a screen reader says of the controls without a hint of their own, or
+// whose hint is made when it is shown.
+constexpr std::pair<FilesWidget, const char*> kDescriptions[] = {
+    {I::Map, "The level's .map file"},
+    {I::BspFolder, "The folder the compiled level is copied into"},
+    {I::ToolsFolder, "The folder of the compile tools, where the batch file runs"},
+    {I::Game, "The game's program, which HALF-LIFE starts"},
+    {I::CommandLine, "The game's command line"},
+    {I::CsgToggle, "Whether COMPILE runs CSG"},
+    {I::BspToggle, "Whether COMPILE runs BSP"},
+    {I::VisToggle, "Whether COMPILE runs VIS"},
+    {I::RadToggle, "Whether COMPILE runs RAD"},
+    {I::GenerateBatch, "COMPILE writes the batch file from the settings"},
+    {I::VersionControl, "Keep versions of the level's files"},
+    {I::Zhlt, "The ZHLT tools' names and options"},
+    {I::Minutes, "Minutes between automatic versions; the Up and Down keys step them"},
+    {I::OverwriteVersion, "A new version overwrites the newest in place of taking a number"},
+    {I::StoredList, "The stored settings; Load takes the selected ones"},
+};
+
+// Tab walks the page in reading order: the paths, the compile's column, the
+// options, the versions, the stored settings, then CLOSE.
+constexpr FilesWidget kTabOrder[] = {
+    I::BrowseMap,
+    I::CompileOnSave,
+    I::Map,
+    I::BrowseBspFolder,
+    I::BspFolder,
+    I::BrowseToolsFolder,
+    I::ToolsFolder,
+    I::BrowseGame,
+    I::Game,
+    I::PlayWhenDone,
+    I::CommandLine,
+    I::CsgToggle,
+    I::BspToggle,
+    I::VisToggle,
+    I::RadToggle,
+    I::Compile,
+    I::StartGame,
+    I::OpenLevelInEditor,
+    I::GenerateBatch,
+    I::VersionControl,
+    I::Zhlt,
+    I::TakeVersion,
+    I::RestoreVersion,
+    I::DeleteVersion,
+    I::VersionList,
+    I::AutomaticVersions,
+    I::Minutes,
+    I::OverwriteVersion,
+    I::RefreshVersions,
+    I::ClearVersions,
+    I::StoredList,
+    I::StorePreset,
+    I::LoadPreset,
+    I::DeletePreset,
+    I::Close,
+};
+
+// How a control follows the window made larger than its first size: moved
+// with the right or the bottom edge, or grown with it.
+struct Anchor {
+  FilesWidget id;
+  bool move_x, move_y, grow_w, grow_h;
+};
+constexpr Anchor kAnchors[] = {
+    {I::Map, false, false, true, false},
+    {I::BspFolder, false, false, true, false},
+    {I::ToolsFolder, false, false, true, false},
+    {I::Game, false, false, true, false},
+    {I::CommandLine, false, false, true, false},
+    {I::PlayWhenDone, true, false, false, false},
+    {I::CompileOnSave, true, false, false, false},
+    {I::CsgToggle, true, false, false, false},
+    {I::BspToggle, true, false, false, false},
+    {I::VisToggle, true, false, false, false},
+    {I::RadToggle, true, false, false, false},
+    {I::Compile, true, false, false, false},
+    {I::StartGame, true, false, false, false},
+    {I::OpenLevelInEditor, true, false, false, false},
+    {I::OptionsGroup, true, false, false, false},
+    {I::VersionGroup, false, false, true, true},
+    {I::DeleteVersion, false, true, false, false},
+    {I::VersionList, false, false, true, true},
+    {I::AutomaticVersions, true, false, false, false},
+    {I::EveryLabel, true, false, false, false},
+    {I::Minutes, true, false, false, false},
+    {I::MinutesUpDown, true, false, false, false},
+    {I::MinutesLabel, true, false, false, false},
+    {I::OverwriteVersion, true, false, false, false},
+    {I::RefreshVersions, true, true, false, false},
+    {I::ClearVersions, true, true, false, false},
+    {I::StoredGroup, true, false, false, true},
+    {I::StoredList, false, false, false, true},
+    {I::StorePreset, false, true, false, false},
+    {I::LoadPreset, false, true, false, false},
+    {I::DeletePreset, false, true, false, false},
+    {I::Banner, false, true, true, false},
+    {I::Close, true, true, false, false},
+};
+
+// Who gets a mnemonic first: COMPILE, the fields, then the rest in reading order.
+constexpr FilesWidget kMnemonicOrder[] = {
+    I::Compile,
+    I::Map,
+    I::BspFolder,
+    I::ToolsFolder,
+    I::Game,
+    I::CommandLine,
+    I::PlayWhenDone,
+    I::CompileOnSave,
+    I::StartGame,
+    I::OpenLevelInEditor,
+    I::CsgToggle,
+    I::BspToggle,
+    I::VisToggle,
+    I::RadToggle,
+    I::GenerateBatch,
+    I::VersionControl,
+    I::Zhlt,
+    I::TakeVersion,
+    I::RestoreVersion,
+    I::DeleteVersion,
+    I::AutomaticVersions,
+    I::Minutes,
+    I::OverwriteVersion,
+    I::RefreshVersions,
+    I::ClearVersions,
+    I::StorePreset,
+    I::LoadPreset,
+    I::DeletePreset,
+    I::Close,
+};
+
 }  // namespace
 
 FilesPage::FilesPage(QWidget* page, varnel::LevelDocument& document, const ActionGuard& guard)
@@ -134,19 +290,65 @@ FilesPage::FilesPage(QWidget* page, varnel::LevelDocument& document, const Actio
     built[Index(c.id)] = w;
   }
   Bind(built);
+  MakeReachable(built);
+  for (const Anchor& a : kAnchors)
+    anchored_.push_back({built[Index(a.id)], built[Index(a.id)]->geometry()});
+}
 
-  constexpr FilesWidget kTabOrder[] = {I::CompileOnSave, I::Map,
-                                       I::BspFolder,     I::ToolsFolder,
-                                       I::Game,          I::CommandLine,
-                                       I::PlayWhenDone,  I::VersionList,
-                                       I::Minutes,       I::OverwriteVersion,
-                                       I::GenerateBatch, I::VersionControl,
-                                       I::Zhlt,          I::StoredList};
-  for (std::size_t i = 0; i + 1 < std::size(kTabOrder); ++i)
-    QWidget::setTabOrder(built[Index(kTabOrder[i])], built[Index(kTabOrder[i + 1])]);
+void FilesPage::Fit(int dx, int dy) {
+  for (std::size_t i = 0; i < anchored_.size(); ++i) {
+    const Anchor& a = kAnchors[i];
+    QRect place = anchored_[i].second;
+    place.translate(a.move_x ? dx : 0, a.move_y ? dy : 0);
+    place.setSize(place.size() + QSize(a.grow_w ? dx : 0, a.grow_h ? dy : 0));
+    anchored_[i].first->setGeometry(place);
+  }
+  // The banner's picture fills it; the first run's line stands in its place.
+  for (Banner* image : banner_->findChildren<Banner*>()) image->setGeometry(banner_->rect());
+  offer_line_->setGeometry(banner_->geometry());
+  for (QToolButton* b : offer_line_->findChildren<QToolButton*>()) {
+    if (b == offer_take_)
+      b->setGeometry(2, 2, banner_->width() - 28, banner_->height() - 4);
+    else
+      b->setGeometry(banner_->width() - 25, 2, 22, banner_->height() - 4);
+  }
+  ShowFirstRunOffer();
 }
 
 FilesPage::~FilesPage() = default;
+
+void FilesPage::MakeReachable(const std::array<QWidget*, kFilesWidgetCount>& built) {
+  for (auto [label, field] : kBuddies)
+    static_cast<QLabel*>(built[Index(label)])->setBuddy(built[Index(field)]);
+  for (auto [id, name] : kNames) built[Index(id)]->setAccessibleName(QString::fromUtf8(name));
+  for (auto [id, text] : kDescriptions)
+    built[Index(id)]->setAccessibleDescription(QString::fromUtf8(text));
+  open_level_ = built[Index(I::OpenLevelInEditor)];
+  version_list_ = built[Index(I::VersionList)];
+  ShowEditorHints();
+  ReachByKeyboard(map_->parentWidget());
+  std::vector<QWidget*> order;
+  for (FilesWidget id : kTabOrder) {
+    // The first run's line stands in the banner's place, before CLOSE.
+    if (id == I::Close)
+      for (QWidget* w : offer_line_->findChildren<QAbstractButton*>()) order.push_back(w);
+    order.push_back(built[Index(id)]);
+  }
+  ChainTabOrder(order);
+  std::vector<QWidget*> mnemonics;
+  for (FilesWidget id : kMnemonicOrder) mnemonics.push_back(built[Index(id)]);
+  MarkMnemonics(mnemonics, QStringLiteral("FABT"));
+}
+
+// WORLDCRAFT and a version's double click open the level's own kind of file:
+// its .rmf where it has one (or while no level is chosen), else its .map.
+void FilesPage::ShowEditorHints() {
+  const bool rmf = document_.settings().map.empty() || document_.LevelHasRmf();
+  SetHint(open_level_, rmf ? QStringLiteral("Launch .RMF file")
+                           : QStringLiteral("Open the .map file in the desktop's program for it"));
+  SetHint(version_list_, rmf ? QStringLiteral("DBL CLICK to launch RMF file")
+                             : QStringLiteral("DBL CLICK to open the version's .map file"));
+}
 
 QWidget* FilesPage::fieldWidget(LevelField field) const {
   return fields_[static_cast<std::size_t>(field)];
@@ -193,6 +395,10 @@ void FilesPage::Bind(const std::array<QWidget*, kFilesWidgetCount>& built) {
   map_->installEventFilter(this);
   tools_folder_->installEventFilter(this);
   connect(&document_, &Doc::fieldChanged, this, &FilesPage::ShowField);
+  connect(&document_, &Doc::fieldChanged, this, [this](LevelField field) {
+    if (field == LevelField::Map) ShowEditorHints();
+  });
+  connect(&document_, &Doc::versionsChanged, this, &FilesPage::ShowEditorHints);
   connect(&document_, &Doc::optionChanged, this, &FilesPage::ShowStageToggle);
 
   versions_ = std::make_unique<VersionPanel>(

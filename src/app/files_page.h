@@ -5,8 +5,11 @@
 #pragma once
 
 #include <QObject>
+#include <QRect>
 #include <array>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "app/action_guard.h"
 #include "app/files_layout.h"
@@ -37,12 +40,18 @@ class FilesPage : public QObject {
   // The Half-Life field's picker: the found games, then browsing for the
   // program and adding a game folder. Filled anew each time it opens.
   QMenu* gameMenu() const { return game_menu_; }
+  // The page made wider by dx and higher by dy than its first size: the path
+  // fields and the lists grow, the controls beside and below them move.
+  void Fit(int dx, int dy);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void Bind(const std::array<QWidget*, kFilesWidgetCount>& built);
+  // Names, descriptions, mnemonics and the Tab order.
+  void MakeReachable(const std::array<QWidget*, kFilesWidgetCount>& built);
+  void ShowEditorHints();
   void BindField(const FormControl& row, QWidget* widget);
   void ShowField(varnel::LevelField field);
   void ShowStageToggle(std::size_t option_index);
@@ -62,9 +71,13 @@ class FilesPage : public QObject {
   // The widget of each field that is no catalogue row, by field.
   std::array<QWidget*, static_cast<std::size_t>(varnel::LevelField::CompileOnSave) + 1> fields_{};
   QMenu* game_menu_ = nullptr;
+  QWidget* open_level_ = nullptr;
+  QWidget* version_list_ = nullptr;
   QWidget* banner_ = nullptr;
   QWidget* offer_line_ = nullptr;
   QToolButton* offer_take_ = nullptr;
+  // The controls that follow the page's size, with their first places.
+  std::vector<std::pair<QWidget*, QRect>> anchored_;
   std::unique_ptr<VersionPanel> versions_;
   std::unique_ptr<StoredSettingsPanel> stored_;
 };

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <system_error>
+#include <utility>
 
 #include "compile/batch_script.h"
 #include "compile/compile_queue.h"
@@ -116,7 +117,9 @@ void LevelDocument::Open(const std::vector<std::string>& args) {
   RefreshStoredSettingsList();
 
   SetToolNames(LevelSettings().tool_names);
+  reading_settings_ = true;
   LoadSettings(settings_path_);
+  reading_settings_ = false;
   RefreshVersionList();
   MakeFirstRunOffer();
 }
@@ -130,7 +133,38 @@ void LevelDocument::CompileIfAuto() {
 }
 
 void LevelDocument::Close() {
+  if (settings_quiet_) settings_quiet_->SetEnabled(false);
   SaveSettings(settings_path_);
+}
+
+// ---- Writing the settings as they change ----
+
+void LevelDocument::WriteSettingsOnChange(VersionTimer& timer) {
+  settings_quiet_ = &timer;
+  timer.SetEnabled(false);
+  timer.SetInterval(kSettingsQuietMilliseconds);
+  connect(this, &LevelDocument::fieldChanged, this, &LevelDocument::SettingsChanged);
+  connect(this, &LevelDocument::optionChanged, this, &LevelDocument::SettingsChanged);
+  connect(this, &LevelDocument::wadsChanged, this, &LevelDocument::SettingsChanged);
+}
+
+void LevelDocument::SettingsChanged() {
+  if (reading_settings_ || !settings_quiet_ || settings_path_.empty()) return;
+  // Each change starts the quiet anew.
+  settings_quiet_->SetEnabled(false);
+  settings_quiet_->SetEnabled(true);
+}
+
+void LevelDocument::SettingsQuietOver() {
+  if (!settings_quiet_ || !settings_quiet_->Enabled()) return;
+  settings_quiet_->SetEnabled(false);
+  try {
+    SaveSettings(settings_path_);
+    settings_write_failed_ = false;
+  } catch (const platform::FileError& e) {
+    // Said once; the next change tries again, and closing says it again.
+    if (!std::exchange(settings_write_failed_, true)) prompts_.ShowError(e.what());
+  }
 }
 
 // ---- The compile ----
@@ -159,12 +193,15 @@ std::string LevelDocument::ToolsHint() const {
   return varnel::ToolsHint(settings_);
 }
 
-void LevelDocument::OfferFoundTools() {
+bool LevelDocument::OfferFoundTools() {
   const std::vector<ToolSwap> swaps = ToolSwaps(settings_);
-  if (swaps.empty() || !prompts_.Choose(ToolSwapQuestion(swaps), "Yes", "No")) return;
+  if (swaps.empty()) return true;
+  const Prompts::Answer answer = prompts_.Ask(ToolSwapQuestion(swaps), "Yes", "No");
+  if (answer != Prompts::Answer::kYes) return answer == Prompts::Answer::kNo;
   // The user's choice, kept for the next runs in the section in use.
   varnel::SaveToolNames(settings_path_, settings_.zhlt, SwappedToolNames({}, swaps));
   SetToolNames(SwappedToolNames(settings_.tool_names, swaps));
+  return true;
 }
 
 bool LevelDocument::LevelWadsFoundOrAccepted() {
@@ -194,13 +231,30 @@ bool LevelDocument::BspFolderThereOrMade() {
   return false;
 }
 
-void LevelDocument::OfferStaleErrRemoval() {
+bool LevelDocument::OfferStaleErrRemoval() {
   const std::string err = StaleErrFile(settings_);
-  if (err.empty()) return;
-  if (prompts_.Choose(StaleErrFinding(err) + "\n\nRemove it and compile?", "Remove it",
-                      "Keep it") &&
-      !platform::DeleteFile(err))
+  if (err.empty()) return true;
+  const Prompts::Answer answer =
+      prompts_.Ask(StaleErrFinding(err) + "\n\nRemove it and compile?", "Remove it", "Keep it");
+  if (answer == Prompts::Answer::kCancel) return false;
+  if (answer == Prompts::Answer::kYes && !platform::DeleteFile(err))
     prompts_.ShowMessage("Cannot remove " + err + ".");
+  return true;
+}
+
+bool LevelDocument::AskCompileKind(CompileChoice& choice) {
+  if (choice.unchanged) {
+    choice.entities_only = false;
+    return prompts_.Choose("Nothing changed since the last compile.\n\nCompile the level again?",
+                           "Compile again", "Cancel");
+  }
+  const Prompts::Answer answer =
+      prompts_.Ask("Since the last compile " + choice.why +
+                       ".\n\nCompile the entities alone? CSG writes them into the level's .bsp "
+                       "(-onlyents); BSP, VIS and RAD do not run.",
+                   "Entities only", "Full compile");
+  choice.entities_only = answer == Prompts::Answer::kYes;
+  return answer != Prompts::Answer::kCancel;
 }
 
 void LevelDocument::Compile() {
@@ -216,10 +270,9 @@ void LevelDocument::RunCompile(bool on_save) {
     prompts_.ShowMessage(missing);
     return;
   }
-  if (!BspFolderThereOrMade()) return;
-  OfferFoundTools();
-  if (!LevelWadsFoundOrAccepted()) return;
-  OfferStaleErrRemoval();
+  if (!BspFolderThereOrMade() || !OfferFoundTools() || !LevelWadsFoundOrAccepted() ||
+      !OfferStaleErrRemoval())
+    return;
   const ToolRun run = ToolRunFor(settings_);
   CompileChoice choice;
   std::string why;
@@ -227,16 +280,30 @@ void LevelDocument::RunCompile(bool on_save) {
     choice = ChooseCompile(settings_, files_dir_, run);
     why = ChoiceText(choice);
     if (choice.entities_only && !on_save) {
-      choice.entities_only = prompts_.Choose(
-          "Since the last compile " + choice.why +
-              ".\n\nCompile the entities alone? CSG writes them into the level's .bsp "
-              "(-onlyents); BSP, VIS and RAD do not run.",
-          "Entities only", "Full compile");
+      if (!AskCompileKind(choice)) return;
       if (!choice.entities_only) why = "Full compile, as chosen: " + choice.why;
     }
     if (on_save) why = "Saved: " + why;
-    SetBatch(ChosenBatch(choice, settings_, run));
   }
+  std::unique_ptr<ConsoleQueue> folder;
+  ConsoleQueue* queue = console_queue_;
+  if (!queue && !files_dir_.empty()) {
+    folder = std::make_unique<QueueFolder>(QueueFolder::In(files_dir_));
+    queue = folder.get();
+  }
+  const bool console_compiling = queue && queue->Running();
+  // A save's compile waits its turn without asking.
+  bool queued = console_compiling && on_save;
+  if (console_compiling && !on_save) {
+    const Prompts::Answer answer =
+        prompts_.Ask("A compile is running. Compile " +
+                         (MapBaseName().empty() ? std::string("this batch") : MapBaseName()) +
+                         " after it, in the same console, or at once in a console of its own?",
+                     "Add to the queue", "Compile now");
+    if (answer == Prompts::Answer::kCancel) return;
+    queued = answer == Prompts::Answer::kYes;
+  }
+  if (settings_.generate_batch) SetBatch(ChosenBatch(choice, settings_, run));
   // The editor's text as it stands: generated above, or typed or loaded by the user.
   const LevelSettings s = settings_;
   const std::string batch = varnel::BatchFilePath(s);
@@ -247,21 +314,6 @@ void LevelDocument::RunCompile(bool on_save) {
   if (!files_dir_.empty()) options.insert(options.end(), {"--files", files_dir_});
   // Which compile this is and why, for the console to say.
   if (!why.empty()) options.insert(options.end(), {"--why", why});
-  std::unique_ptr<ConsoleQueue> folder;
-  ConsoleQueue* queue = console_queue_;
-  if (!queue && !files_dir_.empty()) {
-    folder = std::make_unique<QueueFolder>(QueueFolder::In(files_dir_));
-    queue = folder.get();
-  }
-  const bool console_compiling = queue && queue->Running();
-  // A save's compile waits its turn without asking.
-  const bool queued =
-      console_compiling &&
-      (on_save ||
-       prompts_.Choose("A compile is running. Compile " +
-                           (MapBaseName().empty() ? std::string("this batch") : MapBaseName()) +
-                           " after it, in the same console, or at once in a console of its own?",
-                       "Add to the queue", "Compile now"));
   // The console keeps what the compile is made from after a clean run; while
   // that file stands, the compile runs or waits its turn.
   if (!files_dir_.empty() && s.generate_batch && (on_save || choice.level)) {
@@ -546,19 +598,40 @@ void LevelDocument::ClearVersions() {
   RefreshVersionList();
 }
 
+bool LevelDocument::LevelHasRmf() const {
+  const std::string& map = settings_.map;
+  return !map.empty() &&
+         platform::FileExists(JoinPath(platform::ExtractFilePath(map), LevelName(map) + ".rmf"));
+}
+
 void LevelDocument::OpenLevelInEditor() {
   const std::string& map = settings_.map;
-  if (map.empty()) return;
+  if (map.empty()) {
+    prompts_.ShowMessage("No level is chosen: WORLDCRAFT opens the level the MAP field names.");
+    return;
+  }
   const std::string dir = platform::ExtractFilePath(map);
-  const std::string file = JoinPath(dir, LevelName(map) + ".rmf");
-  if (platform::FileExists(file)) shell_.ShellLaunch(file, "", dir, kShowNormal);
+  const std::string rmf = JoinPath(dir, LevelName(map) + ".rmf");
+  if (platform::FileExists(rmf)) {
+    shell_.ShellLaunch(rmf, "", dir, kShowNormal);
+  } else if (platform::FileExists(map)) {
+    // The desktop opens it in its program for .map files, or says it has none.
+    shell_.ShellLaunch(map, "", dir, kShowNormal);
+  } else {
+    prompts_.ShowMessage("The level's file is not there, nor an .rmf beside it:\n" + map);
+  }
 }
 
 void LevelDocument::OpenVersionInEditor(int number) {
   if (!listed_.Has(number)) return;
   const std::string folder = listed_.Folder();
-  const std::string file = JoinPath(folder, listed_.Name(number) + ".rmf");
+  const std::string file =
+      JoinPath(folder, listed_.Name(number) + (LevelHasRmf() ? ".rmf" : ".map"));
   if (platform::FileExists(file)) shell_.ShellLaunch(file, "", folder, kShow);
+}
+
+std::string LevelDocument::VersionMapFile(int number) const {
+  return JoinPath(listed_.Folder(), listed_.Name(number) + ".map");
 }
 
 // ---- Path pickers and the two editors' files ----

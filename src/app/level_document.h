@@ -29,9 +29,13 @@
 
 namespace varnel {
 class ConsoleQueue;
-}
+struct CompileChoice;
+}  // namespace varnel
 
 namespace varnel {
+
+// The quiet after a change of a setting before the settings file is written.
+inline constexpr int kSettingsQuietMilliseconds = 500;
 
 class LevelDocument : public QObject {
   Q_OBJECT
@@ -97,8 +101,8 @@ class LevelDocument : public QObject {
   std::string ToolsHint() const;
   // Before a compile: when named tools are missing and the tools folder holds
   // known ones for their stages, asks to use them; yes writes their names into
-  // the settings file's section in use.
-  void OfferFoundTools();
+  // the settings file's section in use. False when the user cancels.
+  bool OfferFoundTools();
   // Before a compile: the level's WADs that CSG will not find, shown with
   // "Compile anyway" and "Cancel"; true when there are none or the user goes on.
   bool LevelWadsFoundOrAccepted();
@@ -107,8 +111,11 @@ class LevelDocument : public QObject {
   bool BspFolderThereOrMade();
   // Before a compile without CSG: a .err left by a failed compile, which makes
   // BSP, VIS and RAD refuse, is offered to be removed; the compile goes on
-  // either way.
-  void OfferStaleErrRemoval();
+  // either way, unless the user cancels (false).
+  bool OfferStaleErrRemoval();
+  // Before COMPILE when the level can be compiled entity-only: asks how, or
+  // whether at all when nothing changed; false when the user cancels.
+  bool AskCompileKind(CompileChoice& choice);
   // Writes the batch and runs it in a compile console; while a console is
   // compiling, offers "Add to the queue" to compile the level after it there.
   // When only entities the game reads changed since the last clean compile,
@@ -161,8 +168,16 @@ class LevelDocument : public QObject {
   void RestoreVersion(int number);
   void DeleteVersion(int number);
   void ClearVersions();
+  // WORLDCRAFT: the level's .rmf, or where it has none its .map, in the program
+  // the desktop opens the file with; says why when neither is there.
   void OpenLevelInEditor();
+  // A version's file of the level's own kind (.rmf when the level has one).
   void OpenVersionInEditor(int number);
+  // The level is kept as an .rmf beside its .map: what WORLDCRAFT and a
+  // version's double click open.
+  bool LevelHasRmf() const;
+  // A version's .map file, which holds when it was taken.
+  std::string VersionMapFile(int number) const;
 
   // ---- Path pickers and the two editors' files ----
   void BrowseMap();
@@ -174,6 +189,13 @@ class LevelDocument : public QObject {
   void SaveBatchFile();
   void OpenRadFile();
   void SaveRadFile();
+
+  // ---- Writing the settings as they change ----
+  // The settings file is written a short quiet after a change of a setting
+  // (not while the file is read), so that varnel-cli and a second window see
+  // it; `timer` times the quiet and is told of in SettingsQuietOver.
+  void WriteSettingsOnChange(VersionTimer& timer);
+  void SettingsQuietOver();
 
   // ---- The game's installs (level_document_games.cpp) ----
   // Where games are looked for; without this, the system's Steam folders and
@@ -227,6 +249,7 @@ class LevelDocument : public QObject {
   void WatchForSaves();
   void LookAtSavesLater();
   void ShowLoaded(const LevelSettings& loaded, const SettingsKey& key);
+  void SettingsChanged();
 
   Prompts& prompts_;
   Dialogs& dialogs_;
@@ -248,6 +271,11 @@ class LevelDocument : public QObject {
   // (a timer tick while a question was open) acts on nothing.
   std::uint64_t listings_ = 0;
   bool version_controls_enabled_ = true;
+  // Writing the settings as they change: the quiet's timer, whether the
+  // settings file is being read at the start, and whether the last write failed.
+  VersionTimer* settings_quiet_ = nullptr;
+  bool reading_settings_ = false;
+  bool settings_write_failed_ = false;
 
   // The game's installs and the first run's offers.
   void MakeFirstRunOffer();

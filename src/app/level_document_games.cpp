@@ -46,15 +46,18 @@ const games::FoundGames& LevelDocument::FindGames() {
 }
 
 void LevelDocument::UseGame(const games::FoundGame& game) {
-  SetText(LevelField::Game, game.program);
-  if (!platform::DirectoryExists(game.maps) &&
-      prompts_.Choose("The maps folder of " + game.Label() + " does not exist:\n" + game.maps +
-                          "\n\nThe compiled level is copied into it. Create the folder?",
-                      "Create", "Not now")) {
+  if (!platform::DirectoryExists(game.maps)) {
+    const Prompts::Answer answer =
+        prompts_.Ask("The maps folder of " + game.Label() + " does not exist:\n" + game.maps +
+                         "\n\nThe compiled level is copied into it. Create the folder?",
+                     "Create", "Not now");
+    if (answer == Prompts::Answer::kCancel) return;
     std::error_code error;
-    std::filesystem::create_directories(game.maps, error);
-    if (!platform::DirectoryExists(game.maps)) prompts_.ShowMessage(kFolderNotMade + game.maps);
+    if (answer == Prompts::Answer::kYes) std::filesystem::create_directories(game.maps, error);
+    if (answer == Prompts::Answer::kYes && !platform::DirectoryExists(game.maps))
+      prompts_.ShowMessage(kFolderNotMade + game.maps);
   }
+  SetText(LevelField::Game, game.program);
   SetText(LevelField::BspFolder, game.maps);
   SetText(LevelField::CommandLine, games::CommandLineForMod(settings_.command_line, game.mod));
 }

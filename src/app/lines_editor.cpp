@@ -100,8 +100,17 @@ LinesEditor::LinesEditor(QWidget* page, Text text, varnel::LevelDocument& docume
     editor_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     editor_->setGeometry(8, 24, 280, 337);
     buttons = MakeEditorButtons(group, kLightsButtons, 368);
+    placed_.push_back({group, group->geometry()});
+    placed_.push_back({editor_, editor_->geometry()});
+    for (QToolButton* b : buttons) placed_.push_back({b, b->geometry()});
   }
   const bool batch = text == Text::Batch;
+  // Tab leaves the editor, as it leaves every field: a batch needs no tabs.
+  editor_->setTabChangesFocus(true);
+  editor_->setAccessibleName(batch ? QStringLiteral("Batch file") : QStringLiteral("RAD file"));
+  editor_->setAccessibleDescription(
+      batch ? QStringLiteral("The batch file COMPILE runs; Generate BAT File writes it anew")
+            : QStringLiteral("The lights file RAD reads, which -lights names"));
   connect(buttons[0], &QAbstractButton::clicked, this, [this, batch] {
     guard_([this, batch] { batch ? document_.OpenBatchFile() : document_.OpenRadFile(); });
   });
@@ -122,6 +131,18 @@ LinesEditor::LinesEditor(QWidget* page, Text text, varnel::LevelDocument& docume
   connect(&document_,
           batch ? &varnel::LevelDocument::batchChanged : &varnel::LevelDocument::radChanged, this,
           &LinesEditor::Show);
+}
+
+void LinesEditor::Fit(int dx, int dy) {
+  // The group and the editor grow; the buttons under the editor move down.
+  for (std::size_t i = 0; i < placed_.size(); ++i) {
+    QRect place = placed_[i].second;
+    if (i < 2)
+      place.setSize(place.size() + QSize(dx, dy));
+    else
+      place.translate(0, dy);
+    placed_[i].first->setGeometry(place);
+  }
 }
 
 const std::vector<std::string>& LinesEditor::Lines() const {

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <QObject>
+#include <QRect>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/action_guard.h"
@@ -23,6 +25,9 @@ class LinesEditor : public QObject {
   LinesEditor(QWidget* page, Text text, varnel::LevelDocument& document, const ActionGuard& guard);
 
   QPlainTextEdit* editor() const { return editor_; }
+  // The lights file's group made wider by dx and higher by dy than its first
+  // size (the batch's page lays itself out).
+  void Fit(int dx, int dy);
 
  private:
   const std::vector<std::string>& Lines() const;
@@ -32,6 +37,8 @@ class LinesEditor : public QObject {
   varnel::LevelDocument& document_;
   const ActionGuard& guard_;
   QPlainTextEdit* editor_ = nullptr;
+  // The lights file's group and its buttons, with their first places.
+  std::vector<std::pair<QWidget*, QRect>> placed_;
 };
 
 // Every line of an editor is one item; a line end at the very end of the text

@@ -2,10 +2,15 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFile>
 #include <QFontDatabase>
 #include <QFrame>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QSettings>
+#include <QShortcut>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -17,7 +22,9 @@
 #include "app/desktop.h"
 #include "app/files_page.h"
 #include "app/first_picture.h"
+#include "app/keyboard_access.h"
 #include "app/lines_editor.h"
+#include "app/qt_text.h"
 #include "app/stage_options_page.h"
 #include "compile/shell_launch.h"
 
@@ -55,8 +62,10 @@ MainWindow::MainWindow(std::vector<std::string> args, DesktopHosts hosts, FirstP
   setWindowTitle(QStringLiteral("VARNEL"));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                 Qt::WindowCloseButtonHint);
-  setFixedSize(632, 453);
+                 Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+  // The first size is the smallest; made larger, the pages grow with it.
+  setMinimumSize(kFirstSize);
+  resize(kFirstSize);
 
   own_prompts_ = std::make_unique<QtPrompts>(this);
   own_dialogs_ = std::make_unique<QtDialogs>(this);
@@ -75,6 +84,10 @@ MainWindow::MainWindow(std::vector<std::string> args, DesktopHosts hosts, FirstP
       hosts.shell ? *hosts.shell : *own_shell_, *timer_, *save_watcher_);
   connect(timer_->timer(), &QTimer::timeout, this,
           [this] { (*guard_)([this] { document_->VersionTimerTicked(); }); });
+  settings_quiet_ = std::make_unique<QtVersionTimer>(this, "timerSettings");
+  document_->WriteSettingsOnChange(*settings_quiet_);
+  connect(settings_quiet_->timer(), &QTimer::timeout, this,
+          [this] { (*guard_)([this] { document_->SettingsQuietOver(); }); });
   if (first_page == FirstPage::AtOnce) BuildFirstPage();
 }
 
@@ -83,6 +96,7 @@ void MainWindow::BuildFirstPage() {
   if (before_text_) std::exchange(before_text_, nullptr)();
   SetUpFace();
   auto* page_panel = new QFrame(this);
+  page_panel_ = page_panel;
   page_panel->setObjectName(QStringLiteral("pnlPage"));
   page_panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   page_panel->setGeometry(6, 4, 621, 445);
@@ -94,8 +108,12 @@ void MainWindow::BuildFirstPage() {
     const char* name;
     const char* caption;
   };
-  constexpr Tab kTabs[] = {
-      {"tabFiles", "Files"}, {"tabParams", "Params A"}, {"tabRAD", "Params B"}, {"tabBAT", ".BAT"}};
+  // Alt and the underlined letter turns to a page; the pages' own mnemonics
+  // leave these letters free.
+  constexpr Tab kTabs[] = {{"tabFiles", "&Files"},
+                           {"tabParams", "Params &A"},
+                           {"tabRAD", "Params &B"},
+                           {"tabBAT", ".BA&T"}};
   QWidget* tabs[4];
   for (int i = 0; i < 4; ++i) {
     tabs[i] = new QWidget;
@@ -104,6 +122,9 @@ void MainWindow::BuildFirstPage() {
   }
   files_ = std::make_unique<FilesPage>(tabs[0], *document_, *guard_);
   connect(files_->closeButton(), &QAbstractButton::clicked, this, &QWidget::close);
+  SetUpKeys();
+  // The first field takes the keys when the window opens.
+  files_->fieldWidget(varnel::LevelField::Map)->setFocus();
   pages_->setCurrentIndex(0);
   single_line_ = new SingleLine(this);
   PrepareEdits(tabs[0]);
@@ -115,9 +136,76 @@ void MainWindow::BuildFirstPage() {
           [this] { (*guard_)([this] { BuildLaterPages(); }); });
   // Made after the window was shown: it shows with the next picture.
   if (isVisible()) page_panel->show();
+  FitPages();
+}
+
+void MainWindow::FitPages() {
+  if (!files_) return;
+  const int dx = width() - kFirstSize.width();
+  const int dy = height() - kFirstSize.height();
+  // At the first size the pages stand as they were built.
+  if (QSize(dx, dy) == fitted_ && (!params_a_ || later_fitted_)) return;
+  fitted_ = QSize(dx, dy);
+  later_fitted_ = params_a_ != nullptr;
+  page_panel_->setGeometry(6, 4, 621 + dx, 445 + dy);
+  pages_->setGeometry(1, 1, 619 + dx, 443 + dy);
+  files_->Fit(dx, dy);
+  if (params_a_) {
+    params_a_->Fit(dx, dy);
+    params_b_->Fit(0, dy);
+    lights_->Fit(dx, dy);
+  }
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  FitPages();
+}
+
+// The window's size and place when it closed, kept beside the settings file
+// (which stays as it is); a first run opens at the first size.
+namespace {
+QString PlaceFile(const std::string& files_dir) {
+  return QDir(ToQ(files_dir)).filePath(QStringLiteral("window.ini"));
+}
+}  // namespace
+
+void MainWindow::RestorePlace() {
+  // The first run has none: nothing is read then.
+  if (document_->files_dir().empty() || !QFile::exists(PlaceFile(document_->files_dir()))) return;
+  const QSettings kept(PlaceFile(document_->files_dir()), QSettings::IniFormat);
+  const QByteArray place = kept.value(QStringLiteral("place")).toByteArray();
+  if (!place.isEmpty()) restoreGeometry(place);
+}
+
+void MainWindow::KeepPlace() {
+  if (document_->files_dir().empty()) return;
+  QSettings kept(PlaceFile(document_->files_dir()), QSettings::IniFormat);
+  kept.setValue(QStringLiteral("place"), saveGeometry());
 }
 
 MainWindow::~MainWindow() = default;
+
+void MainWindow::SetUpKeys() {
+  // Tab stays on the page; Ctrl+Tab and Ctrl+Shift+Tab turn the pages.
+  pages_->tabBar()->setFocusPolicy(Qt::NoFocus);
+  const auto turn = [this](int by) {
+    pages_->setCurrentIndex((pages_->currentIndex() + by + pages_->count()) % pages_->count());
+  };
+  connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), this), &QShortcut::activated, this,
+          [turn] { turn(1); });
+  connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), this),
+          &QShortcut::activated, this, [turn] { turn(-1); });
+  connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), this),
+          &QShortcut::activated, this, [turn] { turn(-1); });
+  // F9, as level editors run a map, and Ctrl+Enter compile from any page.
+  for (const QKeySequence& keys :
+       {QKeySequence(Qt::Key_F9), QKeySequence(Qt::CTRL | Qt::Key_Return),
+        QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
+    connect(new QShortcut(keys, this), &QShortcut::activated, this,
+            [this] { (*guard_)([this] { document_->Compile(); }); });
+  }
+}
 
 void MainWindow::SetUpFace() {
   // The layout is fixed in pixels for an 8 pt face 11 pixels high: take the
@@ -162,10 +250,14 @@ void MainWindow::BuildLaterPages() {
       for (QWidget* w : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) w->show();
     }
     PrepareEdits(page);
+    ReachByKeyboard(page);
+    const QList<QWidget*> controls = page->findChildren<QWidget*>();
+    MarkMnemonics(controls, QStringLiteral("FABT"));
     // Laid out and styled now, as the first page was when the window was shown.
     page->ensurePolished();
     for (QWidget* w : page->findChildren<QWidget*>()) w->ensurePolished();
   }
+  FitPages();
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
@@ -174,6 +266,7 @@ void MainWindow::showEvent(QShowEvent* event) {
     shown_ = true;
     if (files_) {
       (*guard_)([this] { document_->Open(args_); });
+      RestorePlace();
     } else {
       // The window is mapped without its first page, which would need the
       // fonts first: the page is built and the settings loaded straight
@@ -181,6 +274,7 @@ void MainWindow::showEvent(QShowEvent* event) {
       QTimer::singleShot(0, this, [this] {
         BuildFirstPage();
         (*guard_)([this] { document_->Open(args_); });
+        RestorePlace();
       });
     }
     // With -auto the compile, and any question it asks, comes once the window
@@ -194,6 +288,7 @@ void MainWindow::showEvent(QShowEvent* event) {
 void MainWindow::closeEvent(QCloseEvent* event) {
   if (!closed_) {
     closed_ = true;
+    KeepPlace();
     (*guard_)([this] { document_->Close(); });
   }
   event->accept();

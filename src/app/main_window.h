@@ -5,6 +5,7 @@
 // them is turned to.
 #pragma once
 
+#include <QSize>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -30,6 +31,9 @@ struct DesktopHosts {
   varnel::Dialogs* dialogs = nullptr;
   varnel::ShellLauncher* shell = nullptr;
 };
+
+// The window's first size, and its smallest.
+inline constexpr QSize kFirstSize{632, 453};
 
 class MainWindow : public QWidget {
   Q_OBJECT
@@ -62,10 +66,17 @@ class MainWindow : public QWidget {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
   void SetUpFace();
+  // The window's keys: compiling, turning the pages.
+  void SetUpKeys();
+  // The pages follow the window's size.
+  void FitPages();
+  void RestorePlace();
+  void KeepPlace();
   void PrepareEdits(QWidget* root);
 
   std::vector<std::string> args_;
@@ -74,10 +85,12 @@ class MainWindow : public QWidget {
   std::unique_ptr<QtDialogs> own_dialogs_;
   std::unique_ptr<varnel::ShellLauncher> own_shell_;
   std::unique_ptr<QtVersionTimer> timer_;
+  std::unique_ptr<QtVersionTimer> settings_quiet_;
   std::unique_ptr<QtSaveWatcher> save_watcher_;
   varnel::Prompts* prompts_ = nullptr;
   std::unique_ptr<ActionGuard> guard_;
   std::unique_ptr<varnel::LevelDocument> document_;
+  QWidget* page_panel_ = nullptr;
   QTabWidget* pages_ = nullptr;
   QWidget* later_pages_[3] = {};  // Params A, Params B, .BAT
   std::unique_ptr<FilesPage> files_;
@@ -86,6 +99,10 @@ class MainWindow : public QWidget {
   std::unique_ptr<LinesEditor> lights_;
   std::unique_ptr<LinesEditor> batch_;
   QValidator* single_line_ = nullptr;
+  // How much larger than its first size the pages were last fitted to, and
+  // whether the later pages were then built.
+  QSize fitted_{0, 0};
+  bool later_fitted_ = false;
   bool shown_ = false;
   bool closed_ = false;
 };

@@ -81,6 +81,7 @@ void StageOptionsPage::BuildGroup(QWidget* page, const StageGroup& g) {
   auto* box = new QGroupBox(QString::fromLatin1(g.caption), page);
   box->setObjectName(QString::fromLatin1(g.name));
   box->setGeometry(g.place);
+  groups_.push_back({box, g.place});
   auto* column = new QVBoxLayout(box);
   column->setSpacing(6);
   auto* switches = new QGridLayout;
@@ -122,6 +123,7 @@ void StageOptionsPage::BuildGroup(QWidget* page, const StageGroup& g) {
           const OptionWidgetNames part = OptionWidgetName(rows[k]);
           line->addWidget(Label(box, rows[k], part.label, false));
           QLineEdit* edit = MakeEdit(box, part.widget);
+          edit->setAccessibleName(QStringLiteral("Ambient ") + Latin(rows[k].caption));
           edit->setFixedWidth(40);
           line->addWidget(edit);
           BindEdit(rows[k], edit);
@@ -138,6 +140,7 @@ void StageOptionsPage::BuildGroup(QWidget* page, const StageGroup& g) {
         BindEdit(row, edit);
         auto* browse = MakeButton(box, QStringLiteral("btnLights"), QStringLiteral("..."),
                                   QStringLiteral("Browse"), false);
+        browse->setAccessibleName(QStringLiteral("Browse for the lights file"));
         connect(browse, &QAbstractButton::clicked, this,
                 [this] { guard_([this] { document_.BrowseLightsFile(); }); });
         line->addWidget(browse);
@@ -175,6 +178,16 @@ void StageOptionsPage::BuildGroup(QWidget* page, const StageGroup& g) {
   }
 }
 
+void StageOptionsPage::Fit(int dx, int dy) {
+  const int n = static_cast<int>(groups_.size());
+  for (int i = 0; i < n; ++i) {
+    const auto& [box, place] = groups_[static_cast<std::size_t>(i)];
+    const int left = dx * i / n;
+    const int right = dx * (i + 1) / n;
+    box->setGeometry(place.adjusted(left, 0, right, dy));
+  }
+}
+
 QLabel* StageOptionsPage::Label(QWidget* box, const varnel::OptionRow& row, std::string_view name,
                                 bool blue) {
   QLabel* label = MakeLabel(box, name, row.caption, blue);
@@ -192,7 +205,7 @@ void StageOptionsPage::BuildWadGroup(QWidget* box, const varnel::OptionRow& row)
   BindSwitch(row, include);
   wads_ = new QListWidget(wads);
   wads_->setObjectName(QStringLiteral("listWAD"));
-  wads_->setFocusPolicy(Qt::ClickFocus);  // not reached with the Tab key
+  wads_->setAccessibleName(QStringLiteral("WAD Files"));
   wads_->setMinimumHeight(70);
   auto* add = MakeButton(wads, QStringLiteral("btnWADAdd"), QStringLiteral(" ADD"),
                          QStringLiteral("Add WAD"), false);
@@ -235,6 +248,7 @@ void StageOptionsPage::BindSwitch(const varnel::OptionRow& row, QAbstractButton*
 
 void StageOptionsPage::BindEdit(const varnel::OptionRow& row, QLineEdit* edit) {
   edits_[varnel::OptionIndex(row)] = edit;
+  if (QLabel* label = labels_[varnel::OptionIndex(row)]) label->setBuddy(edit);
   edit->setText(ToQ(document_.settings().Option(row).text));
   connect(edit, &QLineEdit::textChanged, this, [this, &row](const QString& text) {
     guard_([this, &row, &text] { document_.SetOptionText(row, FromQ(text)); });

@@ -9,6 +9,7 @@
 #include <QRect>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/action_guard.h"
@@ -31,6 +32,9 @@ class StageOptionsPage : public QObject {
  public:
   StageOptionsPage(QWidget* page, std::span<const StageGroup> groups,
                    varnel::LevelDocument& document, const ActionGuard& guard);
+  // The page made wider by dx and higher by dy than its first size: the
+  // groups share the width and take the height.
+  void Fit(int dx, int dy);
 
  private:
   void BuildGroup(QWidget* page, const StageGroup& group);
@@ -49,4 +53,5 @@ class StageOptionsPage : public QObject {
   std::vector<QLineEdit*> edits_;
   std::vector<QLabel*> labels_;
   QListWidget* wads_ = nullptr;
+  std::vector<std::pair<QWidget*, QRect>> groups_;
 };

@@ -17,6 +17,9 @@ class UpDown : public QWidget {
   int maximum() const { return max_; }
   QLineEdit* associate() const { return edit_; }
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void step(int delta);
   QLineEdit* edit_;

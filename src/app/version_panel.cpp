@@ -1,7 +1,11 @@
 #include "app/version_panel.h"
 
 #include <QAbstractButton>
+#include <QDate>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QListWidget>
+#include <QLocale>
 #include <QSignalBlocker>
 
 #include "app/qt_text.h"
@@ -42,12 +46,27 @@ std::optional<int> VersionPanel::Selected() const {
   return numbers[static_cast<std::size_t>(row)];
 }
 
+namespace {
+// When a version was taken, beside its name: "castle002  18 Dec 14:05", with
+// the year when it is not this year's.
+QString Entry(const QString& name, const QString& map_file) {
+  const QDateTime taken = QFileInfo(map_file).lastModified();
+  if (!taken.isValid()) return name;
+  const QLocale c = QLocale::c();
+  const QString when = taken.date().year() == QDate::currentDate().year()
+                           ? c.toString(taken, QStringLiteral("d MMM HH:mm"))
+                           : c.toString(taken, QStringLiteral("d MMM yyyy"));
+  return name + QStringLiteral("  ") + when;
+}
+}  // namespace
+
 // A new list has nothing selected.
 void VersionPanel::ShowVersions() {
   QSignalBlocker block(widgets_.list);
   widgets_.list->clear();
   const varnel::LevelVersions& versions = document_.versions();
-  for (int n : versions.Numbers()) widgets_.list->addItem(ToQ(versions.Name(n)));
+  for (int n : versions.Numbers())
+    widgets_.list->addItem(Entry(ToQ(versions.Name(n)), ToQ(document_.VersionMapFile(n))));
 }
 
 void VersionPanel::Enable(bool on) {

@@ -298,6 +298,7 @@ CompileChoice ChooseCompile(const LevelSettings& settings, const std::string& fi
       return choice;
     }
   }
+  choice.unchanged = change.kind == map::LevelChange::Kind::kNone;
   choice.entities_only = change.kind == map::LevelChange::Kind::kNone ||
                          change.kind == map::LevelChange::Kind::kEntities;
   return choice;

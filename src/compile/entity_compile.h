@@ -54,6 +54,8 @@ std::optional<CompiledFrom> ParseCompiledFrom(std::string_view text);
 
 struct CompileChoice {
   bool entities_only = false;
+  // Nothing changed since the last compile: the level, its .bsp and the options.
+  bool unchanged = false;
   // Why: "only entities changed: info_player_start, trigger_once",
   // "brushes or textures changed", ...
   std::string why;

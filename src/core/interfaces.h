@@ -17,8 +17,14 @@ class Prompts {
   // An OK/Cancel box without icon; true only for OK.
   virtual bool ConfirmOkCancel(const std::string& text, const std::string& caption) = 0;
   // A question with two buttons captioned `yes` (the default) and `no`, without
-  // icon; true only for `yes`.
+  // icon; true only for `yes`. Escape and the box's close answer `no`, so `no`
+  // is always the answer that does nothing.
   virtual bool Choose(const std::string& text, const std::string& yes, const std::string& no) = 0;
+  // A question with two ways on, `yes` (the default) and `no`, and Cancel, which
+  // Escape and the box's close answer too: Cancel stops what asked, and nothing
+  // changes.
+  enum class Answer { kYes, kNo, kCancel };
+  virtual Answer Ask(const std::string& text, const std::string& yes, const std::string& no) = 0;
   // The error box for an error that ended a handler.
   virtual void ShowError(const std::string& text) = 0;
 };

@@ -129,7 +129,10 @@ TEST_F(CompileOnSaveTest, OfTwoCompilesAtOnceOnlyTheLastToEndKeepsARecord) {
   console.Unmark();
   env.prompts.answers = {true};
   env.doc.Compile();
-  EXPECT_EQ(Console().why, "Entity-only compile: nothing changed since the last compile");
+  EXPECT_EQ(env.prompts.questions.back(),
+            "Compile again/Cancel: Nothing changed since the last compile.\n\nCompile the level "
+            "again?");
+  EXPECT_EQ(Console().why, "Full compile, as chosen: nothing changed since the last compile");
 }
 
 // A console that was killed leaves its compile's file behind. While no console

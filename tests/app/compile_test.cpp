@@ -298,7 +298,7 @@ TEST(Compile, AnErrFileLeftBehindIsOfferedToBeRemovedWhenCsgIsOff) {
   struct Case {
     bool csg;
     bool err_file;
-    std::deque<bool> answers;
+    std::deque<std::optional<bool>> answers;
     bool asked;
     bool removed;
   } const kCases[] = {

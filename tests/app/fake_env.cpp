@@ -5,10 +5,14 @@
 namespace varnel::testing {
 
 bool FakePrompts::ConfirmOkCancel(const std::string& text, const std::string& caption) {
+  return Take(caption, text).value_or(false);
+}
+
+std::optional<bool> FakePrompts::Take(const std::string& caption, const std::string& text) {
   questions.push_back(caption + ": " + text);
   if (while_asking) while_asking();
   if (answers.empty()) return true;
-  bool answer = answers.front();
+  const std::optional<bool> answer = answers.front();
   answers.pop_front();
   return answer;
 }

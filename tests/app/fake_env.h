@@ -19,17 +19,27 @@ struct FakePrompts : Prompts {
   bool ConfirmOkCancel(const std::string& text, const std::string& caption) override;
   // Recorded among the questions as "yes/no: text".
   bool Choose(const std::string& text, const std::string& yes, const std::string& no) override {
-    return ConfirmOkCancel(text, yes + "/" + no);
+    return Take(yes + "/" + no, text).value_or(false);
+  }
+  // Recorded as Choose's are; the answer nothing is Cancel.
+  Answer Ask(const std::string& text, const std::string& yes, const std::string& no) override {
+    const std::optional<bool> answer = Take(yes + "/" + no, text);
+    return !answer ? Answer::kCancel : *answer ? Answer::kYes : Answer::kNo;
   }
   void ShowError(const std::string& text) override { errors.push_back(text); }
 
   std::vector<std::string> messages;
   std::vector<std::string> errors;
   std::vector<std::string> questions;  // "caption: text"
-  std::deque<bool> answers;            // OK when the queue is empty
+  // OK (yes) when the queue is empty; nothing is Cancel, or Escape: the answer
+  // `no` of a question without Cancel.
+  std::deque<std::optional<bool>> answers;
   // Runs while a question is open, before it is answered: what the message loop
   // may deliver meanwhile (a timer tick, say).
   std::function<void()> while_asking;
+
+ private:
+  std::optional<bool> Take(const std::string& caption, const std::string& text);
 };
 
 struct FakeDialogs : Dialogs {

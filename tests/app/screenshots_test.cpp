@@ -39,6 +39,14 @@ TEST(Screenshots, WindowTabsAndFolderPicker) {
     EXPECT_TRUE(form.grab().save(out + QStringLiteral("/tab-") + QString::fromLatin1(kNames[i]) +
                                  QStringLiteral(".png")));
   }
+  // The window made larger: the fields and lists grow.
+  form.resize(1280, 900);
+  for (int i = 0; i < pages->count(); ++i) {
+    pages->setCurrentIndex(i);
+    EXPECT_TRUE(form.grab().save(out + QStringLiteral("/large-tab-") +
+                                 QString::fromLatin1(kNames[i]) + QStringLiteral(".png")));
+  }
+  form.resize(632, 453);
   FolderPicker picker(&form);
   picker.setDirectory(QStringLiteral("/usr/share"));
   picker.show();

@@ -5,6 +5,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDate>
+#include <QDateTime>
+#include <QFile>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -36,10 +39,12 @@ class VersionsWindowTest : public ::testing::Test {
   T* W(const char* name) {
     return window.W<T>(name);
   }
+  // The versions' names, without when each was taken.
   QStringList Entries() {
     QStringList entries;
     auto* list = W<QListWidget>("listFile");
-    for (int i = 0; i < list->count(); ++i) entries << list->item(i)->text();
+    for (int i = 0; i < list->count(); ++i)
+      entries << list->item(i)->text().section(QStringLiteral("  "), 0, 0);
     return entries;
   }
   // The user types a path into the MAP field and leaves it for the next field.
@@ -53,6 +58,54 @@ class VersionsWindowTest : public ::testing::Test {
   TestWindow window;
   TempDir dir;
 };
+
+// Each version shows when it was taken beside its name, with the year when it
+// is not this year's.
+TEST_F(VersionsWindowTest, VersionsShowWhenTheyWereTaken) {
+  ChooseMap(dir.Write("maps/castle.map", "// castle\n"));
+  W<QAbstractButton>("btnVCUpdate")->click();
+  W<QAbstractButton>("btnVCUpdate")->click();
+  const int year = QDate::currentDate().year();
+  const struct {
+    const char* file;
+    QDateTime taken;
+  } kTaken[] = {{"castle002.map", QDateTime(QDate(year, 1, 2), QTime(3, 4))},
+                {"castle001.map", QDateTime(QDate(2021, 3, 5), QTime(9, 7))}};
+  for (const auto& t : kTaken) {
+    QFile stored(QString::fromStdString(window.ProgramDir() + "vc/castle/" + t.file));
+    ASSERT_TRUE(stored.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(stored.setFileTime(t.taken, QFileDevice::FileModificationTime));
+  }
+  W<QAbstractButton>("btnVCRefresh")->click();
+  auto* list = W<QListWidget>("listFile");
+  ASSERT_EQ(list->count(), 2);
+  EXPECT_EQ(list->item(0)->text(), QStringLiteral("castle002  2 Jan 03:04"));
+  EXPECT_EQ(list->item(1)->text(), QStringLiteral("castle001  5 Mar 2021"));
+}
+
+// WORLDCRAFT's and the versions' hints say what they open for the level's
+// own kind of file, for the pointer and the screen reader alike.
+TEST_F(VersionsWindowTest, HintsFollowTheLevelsKindOfFile) {
+  const struct {
+    bool rmf;
+    const char* worldcraft;
+    const char* versions;
+  } kCases[] = {
+      {true, "Launch .RMF file", "DBL CLICK to launch RMF file"},
+      {false, "Open the .map file in the desktop's program for it",
+       "DBL CLICK to open the version's .map file"},
+  };
+  for (const auto& c : kCases) {
+    TempDir level;
+    if (c.rmf) level.Write("castle.rmf", "rmf");
+    ChooseMap(level.Write("castle.map", "// castle\n"));
+    for (auto [name, hint] :
+         {std::pair{"btnWorldcraft", c.worldcraft}, std::pair{"listFile", c.versions}}) {
+      EXPECT_EQ(W<QWidget>(name)->toolTip(), QString::fromLatin1(hint));
+      EXPECT_EQ(W<QWidget>(name)->accessibleDescription(), QString::fromLatin1(hint));
+    }
+  }
+}
 
 TEST_F(VersionsWindowTest, NewUserTakesTwoVersionsAndRollsBackToTheFirst) {
   ASSERT_TRUE(platform::DirectoryExists(window.ProgramDir() + "vc")) << "made at start-up";

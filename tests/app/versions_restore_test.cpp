@@ -199,6 +199,32 @@ TEST_F(RestoreTest, WorldcraftOpensTheLevelsRmfBesideTheMapField) {
   EXPECT_TRUE(env.shell.launches.empty());
 }
 
+// A level kept as a .map alone: WORLDCRAFT opens the .map in the desktop's
+// program for it and a version's double click the version's .map; with no
+// file to open WORLDCRAFT says why.
+TEST_F(RestoreTest, WithoutAnRmfTheLevelsMapIsOpened) {
+  std::filesystem::remove(rmf);
+  env.doc.OpenLevelInEditor();
+  env.doc.OpenVersionInEditor(Number("castle001"));
+  const std::string folder = dir / "maps/";
+  const std::string store = dir / "prog//vc/castle";
+  EXPECT_EQ(env.shell.launches, (std::vector<FakeShell::Launch>{
+                                    {map, "", folder, varnel::kShowNormal},
+                                    {Native(store + "/castle001.map"), "", store, varnel::kShow}}));
+  EXPECT_TRUE(env.prompts.messages.empty());
+
+  env.shell.launches.clear();
+  std::filesystem::remove(map);
+  env.doc.OpenLevelInEditor();
+  env.doc.SetText(LevelField::Map, "");
+  env.doc.OpenLevelInEditor();
+  EXPECT_TRUE(env.shell.launches.empty());
+  EXPECT_EQ(env.prompts.messages,
+            (std::vector<std::string>{
+                "The level's file is not there, nor an .rmf beside it:\n" + map,
+                "No level is chosen: WORLDCRAFT opens the level the MAP field names."}));
+}
+
 TEST_F(RestoreTest, DoubleClickOpensTheVersionsRmfInTheStore) {
   env.doc.OpenVersionInEditor(3);                    // no such version
   env.doc.OpenVersionInEditor(Number("castle001"));  // no .rmf

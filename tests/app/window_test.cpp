@@ -19,6 +19,7 @@
 
 #include "app/files_layout.h"
 #include "app/files_page.h"
+#include "app/keyboard_access.h"
 #include "app/option_names.h"
 #include "app/updown.h"
 #include "core/option_catalogue.h"
@@ -42,19 +43,20 @@ class WindowTest : public ::testing::Test {
   std::unique_ptr<MainWindow>& form = window.form;
 };
 
-TEST_F(WindowTest, FrameIsFixedWithMinimiseBoxOnly) {
+// The first size is the smallest; the window grows (window_size_test.cpp).
+TEST_F(WindowTest, FrameOpensAtItsFirstSizeWithMinimiseAndMaximiseBoxes) {
   EXPECT_EQ(form->windowTitle(), QStringLiteral("VARNEL"));
   EXPECT_EQ(form->size(), QSize(632, 453));
-  EXPECT_EQ(form->minimumSize(), form->maximumSize());
+  EXPECT_EQ(form->minimumSize(), QSize(632, 453));
   EXPECT_TRUE(form->windowFlags() & Qt::WindowMinimizeButtonHint);
-  EXPECT_FALSE(form->windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_TRUE(form->windowFlags() & Qt::WindowMaximizeButtonHint);
   auto* pages = W<QTabWidget>("PageControl1");
   ASSERT_NE(pages, nullptr);
   EXPECT_EQ(pages->tabPosition(), QTabWidget::South);
   const QStringList tabs = {QStringLiteral("Files"), QStringLiteral("Params A"),
                             QStringLiteral("Params B"), QStringLiteral(".BAT")};
   ASSERT_EQ(pages->count(), 4);
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(pages->tabText(i), tabs[i]);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(WithoutMnemonic(pages->tabText(i)), tabs[i]);
   EXPECT_EQ(pages->currentIndex(), 0);
 }
 
@@ -69,8 +71,8 @@ TEST_F(WindowTest, FilesTabControlsHaveTheirCaptionHintAndPlace) {
       EXPECT_EQ(w->size(), QSize(c.w, c.h));
     }
     QString caption;
-    if (auto* b = qobject_cast<QAbstractButton*>(w)) caption = b->text();
-    if (auto* l = qobject_cast<QLabel*>(w)) caption = l->text();
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) caption = WithoutMnemonic(b->text());
+    if (auto* l = qobject_cast<QLabel*>(w)) caption = WithoutMnemonic(l->text());
     if (auto* g = qobject_cast<QGroupBox*>(w)) caption = g->title();
     if (*c.caption) {
       EXPECT_EQ(caption, QString::fromLatin1(c.caption));
@@ -82,7 +84,7 @@ TEST_F(WindowTest, FilesTabControlsHaveTheirCaptionHintAndPlace) {
   }
   // The captions keep their spaces.
   EXPECT_EQ(W<QGroupBox>("GroupBox5")->title(), QStringLiteral(" Stored Settings"));
-  EXPECT_EQ(W<QAbstractButton>("btnClose")->text(), QStringLiteral("C L O S E"));
+  EXPECT_EQ(WithoutMnemonic(W<QAbstractButton>("btnClose")->text()), QStringLiteral("C L O S E"));
   // The R U N switch is kept in the settings file and shown nowhere.
   EXPECT_EQ(form->findChild<QWidget*>(QStringLiteral("btnRUN")), nullptr);
 }
@@ -100,7 +102,7 @@ TEST_F(WindowTest, EveryCatalogueOptionExistsWithCaptionColourAndInitialValue) {
       case varnel::OptionKind::LogSwitch: {
         auto* box = qobject_cast<QCheckBox*>(w);
         ASSERT_NE(box, nullptr);
-        EXPECT_EQ(box->text(), Q(row.caption));
+        EXPECT_EQ(WithoutMnemonic(box->text()), Q(row.caption));
         EXPECT_FALSE(box->isChecked());
         EXPECT_EQ(box->palette().color(QPalette::WindowText) == QColor(Qt::blue), blue);
         break;
@@ -112,13 +114,13 @@ TEST_F(WindowTest, EveryCatalogueOptionExistsWithCaptionColourAndInitialValue) {
         EXPECT_EQ(window.Text(names.widget), "");
         auto* label = W<QLabel>(names.label);
         ASSERT_NE(label, nullptr);
-        EXPECT_EQ(label->text(), Q(row.caption));
+        EXPECT_EQ(WithoutMnemonic(label->text()), Q(row.caption));
         EXPECT_EQ(label->palette().color(QPalette::WindowText) == QColor(Qt::blue), blue);
         break;
       }
       case varnel::OptionKind::StageToggle:
         EXPECT_TRUE(window.Checked(names.widget));
-        EXPECT_EQ(W<QAbstractButton>(names.widget)->text(), Q(row.caption));
+        EXPECT_EQ(WithoutMnemonic(W<QAbstractButton>(names.widget)->text()), Q(row.caption));
         break;
       case varnel::OptionKind::List:
         EXPECT_TRUE(window.Items(names.widget).empty());
@@ -134,8 +136,8 @@ TEST_F(WindowTest, EveryCatalogueOptionExistsWithCaptionColourAndInitialValue) {
                                {"GroupBox7", " .RAD File Editor "}}) {
     EXPECT_EQ(W<QGroupBox>(name)->title(), QString::fromLatin1(caption));
   }
-  EXPECT_EQ(W<QAbstractButton>("btnWADAdd")->text(), QStringLiteral(" ADD"));
-  EXPECT_EQ(W<QAbstractButton>("btnWADDel")->text(), QStringLiteral(" RMV"));
+  EXPECT_EQ(WithoutMnemonic(W<QAbstractButton>("btnWADAdd")->text()), QStringLiteral(" ADD"));
+  EXPECT_EQ(WithoutMnemonic(W<QAbstractButton>("btnWADDel")->text()), QStringLiteral(" RMV"));
 }
 
 TEST_F(WindowTest, FormDefaults) {
