@@ -455,9 +455,9 @@ constexpr ToolMessage kCrashed = {
     kByAll,
     S::kFatal,
     "The tool crashed",
-    "The tool ended on a fault of its own before it finished, without a message of its own: the "
-    "tool crashed. Its output up to the crash is kept above; the files it was writing may be "
-    "incomplete, so the steps after it did not use them.",
+    "The tool stopped on a fault of its own, with no message to say why: the tool crashed. What "
+    "it printed up to the crash is kept in the output; the files it was writing may be "
+    "incomplete.",
     "Run the compile again: such crashes often do not come back. If the tool crashes at the same "
     "place every time, undo the latest changes to the level one at a time, or try another build "
     "of the tools."};

@@ -553,7 +553,7 @@ TEST_F(CliProgramTest, AnInterruptEndsTheRunningTool) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
   EXPECT_TRUE(varnel::testing::WaitFor([&] { return !varnel::testing::IsRunning(tool); }));
   const std::string out = NoTimes(dir.Read("output.txt"));
-  EXPECT_TRUE(Has(out, "  RAD   skipped\n")) << out;
+  EXPECT_TRUE(Has(out, "  VIS             stopped\n  RAD             skipped\n")) << out;
   EXPECT_TRUE(out.ends_with("==> Stopped\n")) << out;
 }
 
