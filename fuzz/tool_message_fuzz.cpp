@@ -14,6 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   while (start <= text.size()) {
     const std::size_t end = std::min(text.find('\n', start), text.size());
     const std::string_view line = text.substr(start, end - start);
+    // What follows a progress counter is the end of the line itself.
+    const std::string_view rest = varnel::AfterCounter(line);
+    if (rest.data() + rest.size() != line.data() + line.size()) std::abort();
     if (const auto match = varnel::MatchToolMessage(line)) {
       varnel::MessagePlace place;
       if (!varnel::MatchPattern(match->message->pattern, varnel::MessageText(line), place) ||

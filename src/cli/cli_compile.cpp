@@ -71,22 +71,6 @@ class BothEvents : public BatchEvents {
   BatchEvents& second_;
 };
 
-const char* StateName(StepState state) {
-  switch (state) {
-    case StepState::kWaiting:
-      return "waiting";
-    case StepState::kRunning:
-      return "running";
-    case StepState::kDone:
-      return "done";
-    case StepState::kFailed:
-      return "failed";
-    case StepState::kSkipped:
-      return "skipped";
-  }
-  return "";
-}
-
 // The tools' output as it comes, "\r" and all, with a header line before each step.
 class RunPrinter : public BatchEvents {
  public:
@@ -113,27 +97,27 @@ class RunPrinter : public BatchEvents {
   void Summary() {
     StartLine();
     out_ << "==> Summary\n";
+    std::vector<std::string> titles;
     std::size_t width = 4;
-    for (const WatchedStep& s : watch_.steps()) width = std::max(width, s.step.name.size());
     for (const WatchedStep& s : watch_.steps()) {
-      out_ << "  " << s.step.name << std::string(width - s.step.name.size() + 2, ' ')
-           << StateName(s.state);
-      // The console's words: a failed pointfile copy of a sealed level is done
-      // because the level is sealed, and a leak fails BSP whatever it returned.
-      if (s.state == StepState::kDone || s.state == StepState::kFailed)
-        out_ << std::string(9 - std::string_view(StateName(s.state)).size(), ' ')
-             << (s.note.empty() ? "exit " + std::to_string(s.exit_code) : s.note) << "  "
-             << FormatDuration(s.ended - s.started);
-      out_ << '\n';
+      titles.push_back(StepTitle(s.step));
+      width = std::max(width, titles.back().size());
     }
+    const auto now = BatchClock::now();
+    for (std::size_t i = 0; i < titles.size(); ++i)
+      out_ << "  " << titles[i] << std::string(width - titles[i].size() + 2, ' ')
+           << StepWords(watch_.steps()[i], now) << '\n';
     out_ << "  Errors: " << watch_.errors() << ", warnings: " << watch_.warnings() << '\n';
     if (!watch_.leak_step().empty()) {
       const std::string pointfile = watch_.Pointfile();
       out_ << "  Leak found in " << watch_.leak_step()
            << (pointfile.empty() ? std::string() : ", pointfile " + pointfile) << '\n';
-      out_ << "  " << watch_.LeakAdvice() << '\n';
+      out_ << "  " << watch_.LeakAdvice(AdviceFor::kTerminal) << '\n';
     }
-    out_ << "==> " << watch_.Status(BatchClock::now()) << '\n' << std::flush;
+    // VARNEL's batches name the game folder in full; a relative one is taken
+    // from the folder varnel-cli runs in.
+    for (const std::string& words : watch_.GameFolderWords({})) out_ << "  " << words << '\n';
+    out_ << "==> " << watch_.Status(now) << '\n' << std::flush;
   }
 
  private:

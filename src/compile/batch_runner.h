@@ -97,6 +97,7 @@ struct LineResult {
   BatchClock::time_point started;
   BatchClock::time_point ended;
   int exit_code = 0;     // the program's exit code; 1 for a line that failed to run
+  int signal = 0;        // the signal that ended the program (POSIX); 0: none
   bool failed = false;   // a non-zero exit, a program not started, an unsupported line
   bool stopped = false;  // ended by Stop
 };

@@ -159,6 +159,7 @@ BatchResult BatchRunner::Run(std::string_view batch_text, const BatchRunOptions&
               platform::RunProcess({start.argv, folder, line.redirections, output, &stop_});
           if (!outcome.started) message = outcome.error;
           done.exit_code = outcome.exit_code;
+          done.signal = outcome.signal;
           done.stopped = outcome.stopped;
           result.stopped = result.stopped || outcome.stopped;
           ok = outcome.started && outcome.exit_code == 0 && !outcome.stopped;

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <csignal>
 #include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/platform.h"
 
@@ -61,9 +65,120 @@ std::string Plural(int count, const char* one, const char* many) {
   return std::to_string(count) + ' ' + (count == 1 ? one : many);
 }
 
+// The signals a tool dies of when it crashes, or is killed from outside.
+#ifndef _WIN32
+constexpr std::pair<int, const char*> kSignals[] = {
+    {SIGABRT, "SIGABRT"}, {SIGSEGV, "SIGSEGV"}, {SIGBUS, "SIGBUS"},   {SIGFPE, "SIGFPE"},
+    {SIGILL, "SIGILL"},   {SIGTRAP, "SIGTRAP"}, {SIGSYS, "SIGSYS"},   {SIGKILL, "SIGKILL"},
+    {SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"},   {SIGHUP, "SIGHUP"},   {SIGPIPE, "SIGPIPE"},
+    {SIGXCPU, "SIGXCPU"}, {SIGXFSZ, "SIGXFSZ"}, {SIGQUIT, "SIGQUIT"},
+};
+#endif
+
+// The exceptions a Windows program's exit code names when it crashed.
+constexpr std::pair<unsigned, const char*> kExceptions[] = {
+    {0xC0000005u, "access violation"},
+    {0xC0000006u, "in-page error"},
+    {0xC000001Du, "illegal instruction"},
+    {0xC000008Cu, "array bounds exceeded"},
+    {0xC000008Eu, "float division by zero"},
+    {0xC0000090u, "invalid float operation"},
+    {0xC0000094u, "integer division by zero"},
+    {0xC0000095u, "integer overflow"},
+    {0xC0000096u, "privileged instruction"},
+    {0xC00000FDu, "stack overflow"},
+    {0xC0000374u, "heap corruption"},
+    {0xC0000409u, "stack buffer overrun"},
+    {0xC0000417u, "invalid parameter"},
+    {0xC0000420u, "assertion failure"},
+    {0x80000003u, "breakpoint"},
+};
+
+// An exit code as a person reads it: a Windows status (negative as a number)
+// in hexadecimal, as Windows writes those.
+std::string ExitText(int code) {
+  if (code >= 0 && code < 0x10000) return std::to_string(code);
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(code));
+  return text;
+}
+
+// A file's last-write time as "2026-12-18 05:40"; empty when it cannot be read.
+std::string FileTimeText(const std::string& path) {
+  std::error_code error;
+  const auto written = std::filesystem::last_write_time(path, error);
+  if (error) return {};
+  const std::time_t time = std::chrono::system_clock::to_time_t(
+      std::chrono::time_point_cast<std::chrono::system_clock::duration>(
+          std::chrono::file_clock::to_sys(written)));
+  std::tm local{};
+#ifdef _WIN32
+  if (localtime_s(&local, &time) != 0) return {};
+#else
+  if (!localtime_r(&time, &local)) return {};
+#endif
+  char text[32];
+  return std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local) ? text : std::string();
+}
+
+// Where a COPY line puts its file: into the target folder under the source's
+// name, or onto the target file; relative paths from `folder`.
+std::string CopyDestination(const BatchLine& line, const std::string& folder) {
+  const auto resolve = [&folder](const std::string& path) {
+    return folder.empty() ? path : (std::filesystem::path(folder) / path).string();
+  };
+  const std::string target = resolve(line.arguments[1]);
+  if (platform::DirectoryExists(target) || platform::IsPathDelimiter(target.back()))
+    return platform::IncludeTrailingDelimiter(target) +
+           platform::ExtractFileName(line.arguments[0]);
+  return target;
+}
+
 }  // namespace
 
+std::string CrashName(const LineResult& result) {
+  if (result.stopped) return {};
+  if (result.signal != 0) {
+#ifndef _WIN32
+    for (const auto& [number, name] : kSignals)
+      if (number == result.signal) return name;
+#endif
+    return "signal " + std::to_string(result.signal);
+  }
+  for (const auto& [code, words] : kExceptions)
+    if (static_cast<unsigned>(result.exit_code) == code) return words;
+  return {};
+}
+
+std::string StepWords(const WatchedStep& step, BatchClock::time_point now) {
+  switch (step.state) {
+    case StepState::kWaiting:
+      return "waiting";
+    case StepState::kRunning:
+      return "running, " + FormatDuration(now - step.started);
+    case StepState::kDone:
+      return step.leaks > 0 ? "leak found" : "done in " + FormatDuration(step.ended - step.started);
+    case StepState::kFailed:
+      if (step.stopped) return "stopped";
+      if (!step.crash.empty())
+        return (step.leaks > 0 ? "leak found; crashed: " : "crashed: ") + step.crash;
+      if (step.leaks > 0) return "leak found";
+      return "failed: exit " + ExitText(step.exit_code);
+    case StepState::kSkipped:
+      return step.nothing_to_copy ? "no leak: nothing to copy" : "skipped";
+  }
+  return {};
+}
+
+std::string StepTitle(const BatchStep& step) {
+  if (step.name != "COPY") return step.name;
+  const BatchLine line = ParseBatchLine(step.text);
+  if (line.command != BatchCommand::kCopy || line.arguments.empty()) return step.name;
+  return step.name + ' ' + platform::ExtractFileName(line.arguments[0]);
+}
+
 OutputKind ClassifyOutputLine(std::string_view line) {
+  line = AfterCounter(line);
   if (HasWord(line, "LEAK")) return OutputKind::kLeak;
   if (HasWord(line, "Error") || line.find("error:") != std::string_view::npos ||
       HasWord(line, "FATAL"))
@@ -134,7 +249,10 @@ void CompileWatch::Output(std::string_view chunk) {
   lines_.Write(chunk);
 }
 
-void CompileWatch::TakeLine(std::string_view line) {
+void CompileWatch::TakeLine(std::string_view shown) {
+  // A message the tool printed straight after a progress counter is taken as a
+  // line of its own; the output keeps the line as shown.
+  const std::string_view line = AfterCounter(shown);
   const OutputKind kind = ClassifyOutputLine(line);
   if (entity_line_next_ && leak_entity_.empty() && line.starts_with("Entity ")) {
     leak_entity_ = line;
@@ -184,7 +302,9 @@ void CompileWatch::TakeLine(std::string_view line) {
         ++problems_changed_;
       }
     }
-  } else if (!explaining_ && !banner_) {
+  } else if (!banner_ && (!explaining_ || trimmed.starts_with("for Face "))) {
+    // RAD names the face of its bare "Error:" on the next line: no paragraph.
+    explaining_ = false;
     // Most lines are progress: only those that may be messages are looked up.
     std::optional<MessageMatch> match;
     if (kind != OutputKind::kNormal || banner || trimmed.starts_with(">>") ||
@@ -202,7 +322,16 @@ void CompileWatch::TakeLine(std::string_view line) {
       Report(nullptr, severity, {}, line);
     }
   }
-  if (sink_) sink_(line, kind);
+  if (sink_) sink_(shown, kind);
+  ++line_number_;
+}
+
+void CompileWatch::TakeCrash(const std::string& crash) {
+  const WatchedStep* step = Current();
+  const std::string line =
+      (step ? step->step.name : std::string("The tool")) + " crashed: " + crash;
+  Report(&ToolCrashed(), Severity::kFatal, {}, line);
+  if (sink_) sink_(line, OutputKind::kError);
   ++line_number_;
 }
 
@@ -292,7 +421,9 @@ void CompileWatch::LineFinished(const LineResult& result) {
     });
     const bool sealed = result.failed && !result.stopped && leak_step_.empty() && !bsp_failed &&
                         IsPointfileCopy(ParseBatchLine(step->step.text));
-    step->state = result.failed && !sealed ? StepState::kFailed : StepState::kDone;
+    step->state = sealed          ? StepState::kSkipped
+                  : result.failed ? StepState::kFailed
+                                  : StepState::kDone;
     // Stopping at a failure, a leak fails the step that found it: what it wrote
     // goes no further.
     if (stop_at_failure_ && step->leaks > 0 && !result.failed) {
@@ -300,13 +431,18 @@ void CompileWatch::LineFinished(const LineResult& result) {
       step->note = "leak";
     }
     if (sealed) {
-      step->note = "sealed, no pointfile";
+      step->nothing_to_copy = true;
       ++sealed_copies_;
     }
     step->exit_code = result.exit_code;
     step->stopped = result.stopped;
+    step->crash = CrashName(result);
     step->started = result.started;
     step->ended = result.ended;
+    if (!step->crash.empty()) {
+      step->state = StepState::kFailed;
+      TakeCrash(step->crash);
+    }
   }
   current_ = -1;
 }
@@ -341,7 +477,7 @@ bool CompileWatch::AnyFailed() const {
 bool CompileWatch::Succeeded() const {
   if (!finished_ || result_.stopped || AnyFailed() || leaks_ > 0) return false;
   for (const auto& step : steps_) {
-    if (step.state != StepState::kDone) return false;
+    if (!step.Succeeded()) return false;
   }
   return true;
 }
@@ -379,7 +515,13 @@ std::string CompileWatch::PointfileCopiedTo() const {
   return {};
 }
 
-std::string CompileWatch::LeakAdvice() const {
+const WatchedStep* CompileWatch::PointfileCopy() const {
+  for (const auto& watched : steps_)
+    if (IsPointfileCopy(ParseBatchLine(watched.step.text))) return &watched;
+  return nullptr;
+}
+
+std::string CompileWatch::LeakAdvice(AdviceFor where) const {
   if (leak_step_.empty()) return {};
   const std::string pointfile = Pointfile();
   const std::string name =
@@ -387,12 +529,73 @@ std::string CompileWatch::LeakAdvice() const {
   std::string text =
       "The level is not sealed: " + leak_step_ + " found a hole to the void. The pointfile " + name;
   if (!pointfile.empty() && pointfile != name) text += " (" + pointfile + ")";
+  // Only a copy that ran put the pointfile where the game reads it.
+  const WatchedStep* copy = PointfileCopy();
+  const bool copied = copy && copy->state == StepState::kDone;
   const std::string copied_to = PointfileCopiedTo();
-  if (!copied_to.empty()) text += ", copied to " + copied_to + ",";
-  text +=
-      " shows the path to the hole: load it in the editor, or type \"pointfile\" in the "
-      "game's console with the level loaded.";
+  if (copied && !copied_to.empty()) text += ", copied to " + copied_to + ",";
+  text += " shows the path from the entity to the hole: ";
+  if (where == AdviceFor::kConsole) {
+    text += "Show Leak draws it from above, the front and the side";
+  } else {
+    std::string map = LevelPath() + ".map";
+    if (map.find(' ') != std::string::npos) map = '"' + map + '"';
+    text += "varnel-cli leak " + map + " --png draws it";
+  }
+  text += copied ? ", the editor loads it, and so does \"pointfile\" in the game's console with "
+                   "the level loaded."
+                 : ", and the editor loads it.";
   return text;
+}
+
+std::vector<std::string> CompileWatch::GameFolderWords(const std::string& folder) const {
+  std::vector<std::string> words;
+  if (!finished_ || Succeeded()) return words;
+  // The COPY lines by the folder they copy into, in the batch's order.
+  struct Target {
+    std::string to;
+    std::vector<std::string> copied, missed;
+    std::vector<std::string> kept;  // the destinations of levels that were not copied
+  };
+  std::vector<Target> targets;
+  for (const auto& watched : steps_) {
+    const BatchLine line = ParseBatchLine(watched.step.text);
+    if (line.command != BatchCommand::kCopy || line.arguments.size() < 2 || watched.nothing_to_copy)
+      continue;
+    auto target = std::find_if(targets.begin(), targets.end(),
+                               [&line](const Target& t) { return t.to == line.arguments[1]; });
+    if (target == targets.end()) {
+      targets.push_back(Target{line.arguments[1], {}, {}, {}});
+      target = targets.end() - 1;
+    }
+    const std::string name = platform::ExtractFileName(line.arguments[0]);
+    if (watched.state == StepState::kDone) {
+      target->copied.push_back(name);
+    } else {
+      target->missed.push_back(name +
+                               (watched.state == StepState::kFailed ? " (its copy failed)" : ""));
+      if (platform::UpperCase(name).ends_with(".BSP"))
+        target->kept.push_back(CopyDestination(line, folder));
+    }
+  }
+  for (const Target& t : targets) {
+    if (t.copied.empty())
+      words.push_back("Nothing reached " + t.to + ": " + platform::JoinListed(t.missed) +
+                      (t.missed.size() == 1 ? " was" : " were") + " not copied.");
+    else if (t.missed.empty())
+      words.push_back("Copied to " + t.to + ": " + platform::JoinListed(t.copied) + ".");
+    else
+      words.push_back("Copied to " + t.to + ": " + platform::JoinListed(t.copied) +
+                      "; not copied: " + platform::JoinListed(t.missed) + ".");
+    for (const std::string& kept : t.kept) {
+      const std::string name = platform::ExtractFileName(kept);
+      const std::string time = platform::FileExists(kept) ? FileTimeText(kept) : std::string();
+      words.push_back(time.empty() ? t.to + " has no " + name + " from an earlier compile."
+                                   : t.to + " keeps the last good " + name + ", of " + time +
+                                         ": the game plays that one until a compile succeeds.");
+    }
+  }
+  return words;
 }
 
 std::string CompileWatch::Status(BatchClock::time_point now) const {
@@ -410,13 +613,15 @@ std::string CompileWatch::Status(BatchClock::time_point now) const {
     return "Leak found in " + leak_step_ + ": the level is not sealed" + skipped;
   for (const auto& step : steps_) {
     if (step.state == StepState::kFailed)
-      return "Failed: " + step.step.name + " exited with " + std::to_string(step.exit_code) +
+      return "Failed: " + step.step.name +
+             (step.crash.empty() ? " exited with " + ExitText(step.exit_code)
+                                 : " crashed: " + step.crash) +
              skipped;
   }
   if (AnyFailed())
     return "Failed: " + Plural(result_.failed_lines - sealed_copies_, "line", "lines") + " failed";
   int done = 0;
-  for (const auto& step : steps_) done += step.state == StepState::kDone ? 1 : 0;
+  for (const auto& step : steps_) done += step.Succeeded() ? 1 : 0;
   return "Finished: " + std::to_string(done) + " of " +
          Plural(static_cast<int>(steps_.size()), "step", "steps") + " succeeded in " +
          FormatDuration(run_ended_ - run_started_);

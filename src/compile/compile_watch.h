@@ -30,13 +30,40 @@ struct WatchedStep {
   StepState state = StepState::kWaiting;
   int exit_code = 0;
   bool stopped = false;  // kFailed: ended by Stop
-  std::string note;      // kDone: why a line that failed counts as done
+  std::string crash;     // kFailed: how the tool crashed (CrashName); empty when it did not
+  // kSkipped: a pointfile copy of a sealed level, which has no pointfile: nothing
+  // to copy, and no failure.
+  bool nothing_to_copy = false;
+  std::string note;  // kFailed: "leak" for a step failed by its leak
   BatchClock::time_point started{};
   BatchClock::time_point ended{};
   int errors = 0;
   int warnings = 0;
   int leaks = 0;
+
+  // The step did what it is there for: done, or a copy with nothing to copy.
+  bool Succeeded() const {
+    return state == StepState::kDone || (state == StepState::kSkipped && nothing_to_copy);
+  }
 };
+
+// How a program's run ended when it crashed: the signal that ended it
+// ("SIGABRT", "SIGSEGV"), or on Windows the exception its exit code stands for
+// ("access violation"); empty when it did not crash or was stopped.
+std::string CrashName(const LineResult& result);
+
+// A step's state in words, as the console's list and varnel-cli's summary show
+// it: "waiting", "running, 0:12", "done in 0:03", "failed: exit 1", "crashed:
+// SIGABRT", "leak found", "stopped", "skipped", "no leak: nothing to copy".
+std::string StepWords(const WatchedStep& step, BatchClock::time_point now);
+
+// The name a step is listed under: its StepName, and for a COPY what it copies
+// ("COPY arena.bsp", "COPY arena.pts").
+std::string StepTitle(const BatchStep& step);
+
+// Where the words of a leak or a run are read: the console names its buttons,
+// a terminal the command that does the same.
+enum class AdviceFor { kConsole, kTerminal };
 
 // One fault the tools reported, however many lines they spent on it: a row of
 // the message catalogue, or an error, warning or leak line no row knows.
@@ -122,9 +149,19 @@ class CompileWatch : public BatchEvents {
   // the level the BSP step compiles; and the folder the batch copies it to.
   std::string Pointfile() const;
   std::string PointfileCopiedTo() const;
+  // The COPY step that copies the pointfile; nullptr when the batch has none.
+  const WatchedStep* PointfileCopy() const;
   // Two sentences for a reported leak: the level is not sealed, and how the
-  // pointfile shows the way to the hole.
-  std::string LeakAdvice() const;
+  // pointfile shows the way to the hole, with the way to see it where the words
+  // are read: the console's Show Leak, or varnel-cli's leak command. The game's
+  // console is named only once the pointfile has been copied.
+  std::string LeakAdvice(AdviceFor where = AdviceFor::kConsole) const;
+  // After a run that did not succeed: what its COPY lines brought into the game
+  // folder and what they did not, and the level the game folder keeps from
+  // before ("... keeps the last good arena.bsp, of 2026-12-18 05:40"); relative
+  // paths count from `folder`, the one the batch ran in. Nothing after a run
+  // that succeeded, or for a batch without COPY lines.
+  std::vector<std::string> GameFolderWords(const std::string& folder) const;
 
   // Where the run stands: "Running VIS, 2:14", "Finished: 6 of 6 steps
   // succeeded in 3:02", "Failed: VIS exited with 1", "Leak found in BSP: the
@@ -133,6 +170,8 @@ class CompileWatch : public BatchEvents {
 
  private:
   void TakeLine(std::string_view line);
+  // Lists a crash of the running step as a problem, with a line of its own.
+  void TakeCrash(const std::string& crash);
   // Lists one problem line, and counts it unless it repeats a fault already
   // counted in this step.
   void Report(const ToolMessage* message, Severity severity, MessagePlace place,

@@ -329,4 +329,9 @@ std::string ConsoleFeed::LevelPath() const {
   return watch_.LevelPath();
 }
 
+std::vector<std::string> ConsoleFeed::GameFolderWords(const std::string& folder) const {
+  std::lock_guard lock(mutex_);
+  return watch_.GameFolderWords(folder);
+}
+
 }  // namespace varnel

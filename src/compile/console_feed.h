@@ -105,6 +105,8 @@ class ConsoleFeed : public BatchEvents {
   // The level the batch compiles (CompileWatch::Level), and its path.
   std::string Level() const;
   std::string LevelPath() const;
+  // CompileWatch::GameFolderWords.
+  std::vector<std::string> GameFolderWords(const std::string& folder) const;
 
  private:
   struct Range {

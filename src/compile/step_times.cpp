@@ -53,7 +53,7 @@ std::optional<map::Compile> StepTimesLine(const std::vector<WatchedStep>& steps,
   line.figures["steps"] = static_cast<std::int64_t>(steps.size());
   for (std::size_t i = 0; i < steps.size(); ++i) {
     const WatchedStep& step = steps[i];
-    if (step.state != StepState::kDone) return std::nullopt;
+    if (!step.Succeeded()) return std::nullopt;
     line.figures[StepName(i)] = std::max<std::int64_t>(
         0,
         std::chrono::duration_cast<std::chrono::milliseconds>(step.ended - step.started).count());

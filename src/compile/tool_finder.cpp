@@ -29,15 +29,6 @@ std::string KnownToolIn(const std::string& folder, Stage stage, ToolSystem syste
   return {};
 }
 
-// "a", "a and b", "a, b and c".
-std::string Listed(const std::vector<std::string>& items) {
-  std::string text;
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    if (i > 0) text += i + 1 == items.size() ? " and " : ", ";
-    text += items[i];
-  }
-  return text;
-}
 }  // namespace
 
 int EmptyFieldThreads(ToolSystem system, bool windows_program, int processors) {
@@ -102,7 +93,8 @@ std::string ToolSwapFinding(const std::vector<ToolSwap>& swaps) {
     from.push_back(s.from);
     to.push_back(s.to);
   }
-  return "The tools folder has " + Listed(to) + ", not " + Listed(from) + ".";
+  return "The tools folder has " + platform::JoinListed(to) + ", not " +
+         platform::JoinListed(from) + ".";
 }
 
 std::string ToolSwapQuestion(const std::vector<ToolSwap>& swaps) {
@@ -165,7 +157,7 @@ std::string ToolsHint(const LevelSettings& settings) {
     if (!known.empty() && known != tool.name) has.push_back(known);
   }
   if (!has.empty())
-    hint += "\nThe folder has " + Listed(has) + "; COMPILE offers to use " +
+    hint += "\nThe folder has " + platform::JoinListed(has) + "; COMPILE offers to use " +
             (has.size() == 1 ? "it." : "them.");
   return hint;
 }

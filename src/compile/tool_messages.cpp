@@ -294,8 +294,8 @@ constexpr ToolMessage kMessages[] = {
     {"leak", "=== LEAK in hull {n} ===", kByBsp, S::kLeak, "The level leaks",
      "There is a hole from the inside of the level to the void outside it, so the tool cannot tell "
      "inside from outside. VIS and RAD will refuse the level.",
-     "Load the pointfile in the editor (or Show Leak here) and follow the line to the hole; close "
-     "it with a brush."},
+     "Follow the pointfile's line from the entity to the hole (the editor loads the pointfile) "
+     "and close the hole with a brush."},
     {"leak", "LEAK in the map", kByBsp, S::kLeak, "The level leaks",
      "The level is not sealed against the void.", "Follow the pointfile to the hole and close it."},
     {"max-points", "Winding::Clip : MAX_POINTS_ON_WINDING", kByAll, S::kFatal,
@@ -448,6 +448,19 @@ constexpr ToolMessage kMessages[] = {
      "The level's lightmaps take more memory than allowed.",
      "Raise the texture scale of large faces, or raise the limit with -lightdata."},
 };
+
+constexpr ToolMessage kCrashed = {
+    "crashed",
+    "",
+    kByAll,
+    S::kFatal,
+    "The tool crashed",
+    "The tool stopped on a fault of its own, with no message to say why: the tool crashed. What "
+    "it printed up to the crash is kept in the output; the files it was writing may be "
+    "incomplete.",
+    "Run the compile again: such crashes often do not come back. If the tool crashes at the same "
+    "place every time, undo the latest changes to the level one at a time, or try another build "
+    "of the tools."};
 
 bool IsBlank(char c) {
   return c == ' ' || c == '\t' || c == '\r';
@@ -669,6 +682,44 @@ std::string MessagePlace::Text() const {
   if (!texture.empty()) add("texture " + texture);
   if (!file.empty()) add("file " + file);
   return text;
+}
+
+const ToolMessage& ToolCrashed() {
+  return kCrashed;
+}
+
+std::string_view AfterCounter(std::string_view line) {
+  std::size_t at = 0;
+  const auto blanks = [&] {
+    while (at < line.size() && line[at] == ' ') ++at;
+  };
+  const auto digits = [&] {
+    const std::size_t start = at;
+    while (at < line.size() && line[at] >= '0' && line[at] <= '9') ++at;
+    return at > start;
+  };
+  blanks();
+  if (!digits()) return line;
+  blanks();
+  if (at == line.size() || line[at] != '/') return line;
+  ++at;
+  blanks();
+  if (!digits()) return line;
+  const std::size_t counter_end = at;
+  blanks();
+  // "(11%: est. time to completion <1 sec)"
+  if (at < line.size() && line[at] == '(') {
+    ++at;
+    const std::size_t close = line.find(')', at);
+    if (digits() && at < line.size() && line[at] == '%' && close != std::string_view::npos) {
+      at = close + 1;
+      blanks();
+    } else {
+      at = counter_end;
+    }
+  }
+  const std::string_view rest = line.substr(at);
+  return rest.empty() ? line : rest;
 }
 
 std::string_view MessageText(std::string_view line) {

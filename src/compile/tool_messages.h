@@ -47,6 +47,10 @@ struct ToolMessage {
 
 std::span<const ToolMessage> ToolMessages();
 
+// The problem of a tool that crashed (ended by a signal, or on Windows by an
+// exception): no line of output names it, so it is no row of the table.
+const ToolMessage& ToolCrashed();
+
 // Where a line points in the level; each field empty when the line names none.
 struct MessagePlace {
   int entity = -1;
@@ -73,6 +77,13 @@ struct MessageMatch {
 // for a line no row knows. Lines that cannot be one are turned down after a
 // look at their first bytes.
 std::optional<MessageMatch> MatchToolMessage(std::string_view line);
+
+// The line without a progress counter in front of it: the tools redraw their
+// counters with "\r" and print a message straight after the last one, with or
+// without the time estimate and the blanks after it ("     7 /    70Error: ...",
+// "    18 /    19 (94%: est. time to completion <1 sec)   Warning: ..."). The
+// line as it is when no counter stands in front, or nothing follows it.
+std::string_view AfterCounter(std::string_view line);
 
 // The part of a line the patterns are matched against: the line without the
 // tool's "Error: " or "Warning: " (which may follow a progress counter).

@@ -104,12 +104,41 @@ std::vector<Edge2> BrushEdges(const Brush& brush, PlanView view) {
   return edges;
 }
 
-std::vector<Point2> ScreenPath(const std::vector<Vec3>& path, PlanView view, const Frame& frame,
+std::vector<Point2> ScreenPath(std::span<const Vec3> path, PlanView view, const Frame& frame,
                                double pixels) {
   std::vector<Point2> out;
   ForEachScreenPoint(
       path, view, frame, [&](Point2 s) { out.push_back(s); }, pixels);
   return out;
+}
+
+PathCut CutAtHole(const Leak& leak, std::size_t inside_end) {
+  const std::vector<Vec3>& path = leak.path;
+  PathCut cut;
+  cut.inside_end = path.empty() || inside_end == 0 ? 0 : path.size() - 1;
+  cut.split = cut.inside_end == 0 ? path.size() : 0;
+  if (!leak.hole || path.size() < 2) return cut;
+  const Vec3 hole = *leak.hole;
+  // The squared distance from the hole to segment k (path[k] to path[k + 1]).
+  const auto distance2 = [&](std::size_t k) {
+    const Vec3 a = path[k];
+    const Vec3 d = path[k + 1] - a;
+    const double length2 = Dot(d, d);
+    const double t = length2 > 0 ? std::clamp(Dot(hole - a, d) / length2, 0.0, 1.0) : 0.0;
+    const Vec3 off = hole - (a + d * t);
+    return Dot(off, off);
+  };
+  const std::size_t segments = path.size() - 1;
+  double best = 0;
+  for (std::size_t i = 0; i < segments; ++i) {
+    const std::size_t k = cut.inside_end == 0 ? i : segments - 1 - i;
+    const double d2 = distance2(k);
+    if (i == 0 || d2 < best) {
+      best = d2;
+      cut.split = k + 1;
+    }
+  }
+  return cut;
 }
 
 }  // namespace varnel::map

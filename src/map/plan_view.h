@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -77,11 +78,11 @@ std::vector<Edge2> BrushEdges(const Brush& brush, PlanView view);
 // The path in screen pixels, thinned: a point closer than `pixels` to the last
 // one kept is dropped, so a path of a million points draws as a few thousand
 // lines at any zoom. The first and last points are always kept.
-std::vector<Point2> ScreenPath(const std::vector<Vec3>& path, PlanView view, const Frame& frame,
+std::vector<Point2> ScreenPath(std::span<const Vec3> path, PlanView view, const Frame& frame,
                                double pixels = 1.0);
 // The points of ScreenPath handed to `visit` one by one, none of them kept.
 template <typename Visit>
-void ForEachScreenPoint(const std::vector<Vec3>& path, PlanView view, const Frame& frame,
+void ForEachScreenPoint(std::span<const Vec3> path, PlanView view, const Frame& frame,
                         Visit&& visit, double pixels = 1.0) {
   const double min2 = pixels * pixels;
   Point2 last;
@@ -96,5 +97,24 @@ void ForEachScreenPoint(const std::vector<Vec3>& path, PlanView view, const Fram
     last = s;
   }
 }
+
+// The leak's path cut at its hole. The part from the path's end inside the
+// level (by the entity) to the hole shows the way out; the part after the hole
+// runs outside the level. In the path's order the parts are [0, split) and
+// [split, size): the first is the inside part when the inside end is the first
+// point. Without a hole the whole path is the inside part.
+struct PathCut {
+  std::size_t inside_end = 0;  // 0 or path.size() - 1 (see InsideEnd)
+  std::size_t split = 0;
+  std::span<const Vec3> Inside(const std::vector<Vec3>& path) const {
+    return inside_end == 0 ? std::span(path).first(split) : std::span(path).subspan(split);
+  }
+  std::span<const Vec3> Outside(const std::vector<Vec3>& path) const {
+    return inside_end == 0 ? std::span(path).subspan(split) : std::span(path).first(split);
+  }
+};
+// The cut at the path's segment nearest the hole, the first from the inside end
+// of those equally near.
+PathCut CutAtHole(const Leak& leak, std::size_t inside_end);
 
 }  // namespace varnel::map

@@ -151,6 +151,9 @@ void SaveLines(const std::string& path, const std::vector<std::string>& lines);
 // Letters a to z to A to Z; nothing else changes.
 std::string UpperCase(std::string text);
 
+// Items as a sentence lists them: "a", "a and b", "a, b and c".
+std::string JoinListed(const std::vector<std::string>& items);
+
 // Gives the calling thread less of the processor than the rest of the program
 // and the programs it runs: for work that may lag behind.
 void LowerThisThreadsPriority();

@@ -71,6 +71,7 @@ struct ProcessRun {
 struct ProcessOutcome {
   bool started = false;
   int exit_code = 1;  // 128 + the signal for a program ended by one
+  int signal = 0;     // the signal that ended the program; 0: none
   bool stopped = false;
   std::string error;  // !started: why
 };

@@ -83,10 +83,13 @@ TEST(ConsoleWindowSteps, StatesHighlightingCountsAndNextError) {
             QStringLiteral("Failed: VIS exited with 1; the steps after it did not run"));
   EXPECT_TRUE(console.windowTitle().contains(QStringLiteral("arena")));
   EXPECT_TRUE(console.windowTitle().contains(QStringLiteral("Failed")));
-  EXPECT_EQ(run.StepState(0), QStringLiteral("done (0) in 0:00"));
-  EXPECT_EQ(run.StepState(1), QStringLiteral("done (0) in 0:00"));
-  EXPECT_EQ(run.StepState(2), QStringLiteral("failed (1) in 0:00"));
+  EXPECT_EQ(run.StepState(0), QStringLiteral("done in 0:00"));
+  EXPECT_EQ(run.StepState(1), QStringLiteral("done in 0:00"));
+  EXPECT_EQ(run.StepState(2), QStringLiteral("failed: exit 1"));
   EXPECT_EQ(run.StepState(3), QStringLiteral("skipped"));  // stopped at the failure
+  // A COPY row is named by what it copies.
+  EXPECT_EQ(console.findChild<QTreeWidget*>(QStringLiteral("listSteps"))->topLevelItem(4)->text(0),
+            QStringLiteral("COPY nothing.bsp"));
 
   const QString counts = run.Label("lblCounts");
   EXPECT_TRUE(counts.contains(QStringLiteral("2 errors"))) << counts.toStdString();
@@ -159,8 +162,10 @@ TEST(ConsoleWindowSteps, ALeakNamesThePointfileAndHowToUseIt) {
   run.Tool("qbsp2.exe",
            "echo 'Warning: === LEAK in hull 0 ==='\necho 'Warning: 2 brushes'\n"
            "echo 'Error: 1 brush'\necho leak > \"$1.pts\"\n");
-  ConsoleWindow& console =
-      run.Start("@qbsp2.exe arena\r\n@COPY arena.pts \"" + run.dir.path() + "game\"\r\n");
+  const std::string game = run.dir.path() + "game";
+  run.dir.Write("game/arena.bsp", "the level last played\n");
+  ConsoleWindow& console = run.Start("@qbsp2.exe arena\r\n@COPY arena.bsp \"" + game +
+                                     "\"\r\n@COPY arena.pts \"" + game + "\"\r\n");
   ASSERT_TRUE(run.Finished());
   EXPECT_EQ(console.status(), QStringLiteral("Leak found in BSP: the level is not sealed; the "
                                              "steps after it did not run"));
@@ -168,6 +173,19 @@ TEST(ConsoleWindowSteps, ALeakNamesThePointfileAndHowToUseIt) {
   EXPECT_TRUE(leak->isVisible());
   EXPECT_TRUE(leak->text().contains(QStringLiteral("arena.pts"))) << leak->text().toStdString();
   EXPECT_TRUE(leak->text().contains(QStringLiteral("pointfile")));
+  // The console's own button, and no copy that did not run.
+  EXPECT_TRUE(leak->text().contains(QStringLiteral("Show Leak draws it")));
+  EXPECT_FALSE(leak->text().contains(QStringLiteral("copied to")));
+  EXPECT_FALSE(leak->text().contains(QStringLiteral("varnel-cli")));
+  const QStringList words = console.game_folder_words().split(QLatin1Char('\n'));
+  ASSERT_EQ(words.size(), 2) << console.game_folder_words().toStdString();
+  EXPECT_EQ(words[0], QString::fromStdString("Nothing reached " + game +
+                                             ": arena.bsp and arena.pts were not copied."));
+  EXPECT_TRUE(
+      words[1].startsWith(QString::fromStdString(game + " keeps the last good arena.bsp, of ")))
+      << words[1].toStdString();
+  EXPECT_EQ(run.StepState(1), QStringLiteral("skipped"));
+  EXPECT_EQ(run.StepState(2), QStringLiteral("skipped"));
   EXPECT_TRUE(run.Label("lblCounts").contains(QStringLiteral("1 leak")));
   EXPECT_TRUE(console.windowTitle().contains(QStringLiteral("Leak")));
   // The leak line has a colour of its own, though it says "Warning" too.
@@ -178,59 +196,69 @@ TEST(ConsoleWindowSteps, ALeakNamesThePointfileAndHowToUseIt) {
 }
 
 // A fault CSG names by its brush: listed once with its explanation, its line
-// selected in the output, and Show on Level outlines that brush of the level.
+// selected in the output, and Show on Level outlines that brush of the level;
+// the same when CSG prints it straight after its progress counter, as it mostly
+// does, with or without the time estimate.
 TEST(ConsoleWindowProblems, ListsEachFaultOnceAndShowsItsBrushOnTheLevel) {
-  ConsoleRun run;
-  run.dir.Write("rooms3.map", varnel::testing::TestData("rooms3.map"));
-  const varnel::map::MapFile level = varnel::map::ReadMap(varnel::testing::TestData("rooms3.map"));
-  const varnel::map::Brush& brush = level.entities[0].brushes[6];
-  // The plane's point as CSG names it: a corner of the brush.
-  const varnel::map::Vec3 at = brush.bounds.maxs;
-  run.Tool("hlcsg", "echo 'Error: Entity 0, Brush 6, Side 2: has a coplanar plane at (" +
-                        std::to_string(int(at.x)) + ", " + std::to_string(int(at.y)) + ", " +
-                        std::to_string(int(at.z)) +
-                        "), texture VARNEL_GREY'\necho 'Error: brush with coplanar faces'\n"
-                        "echo 'Description: The map has a problem which must be fixed'\n"
-                        "echo '>> There was a problem compiling the map.'\nexit 1\n");
-  run.Tool("hlbsp", "echo bsp ran\n");
-  ConsoleWindow& console = run.Start("@hlcsg rooms3\r\n@hlbsp rooms3\r\n");
-  ASSERT_TRUE(run.Finished());
-  EXPECT_EQ(run.StepState(1), QStringLiteral("skipped"));  // stopped at the failure
-  QTreeWidget* problems = console.problems();
-  ASSERT_EQ(problems->topLevelItemCount(), 1);
-  EXPECT_EQ(problems->topLevelItem(0)->text(0),
-            QStringLiteral("Two faces of a brush lie in one plane"));
-  EXPECT_EQ(problems->topLevelItem(0)->text(1), QStringLiteral("CSG"));
-  EXPECT_EQ(problems->topLevelItem(0)->text(2), QStringLiteral("1"));
-  EXPECT_TRUE(run.Label("lblCounts").contains(QStringLiteral("1 error")))
-      << run.Label("lblCounts").toStdString();
+  for (const char* counter :
+       {"", "printf '\\r     0 /    39\\r     6 /    39'\n",
+        "printf '\\r     6 /    39  (15%%: est. time to completion <1 sec)   '\n"}) {
+    SCOPED_TRACE(counter);
+    ConsoleRun run;
+    run.dir.Write("rooms3.map", varnel::testing::TestData("rooms3.map"));
+    const varnel::map::MapFile level =
+        varnel::map::ReadMap(varnel::testing::TestData("rooms3.map"));
+    const varnel::map::Brush& brush = level.entities[0].brushes[6];
+    // The plane's point as CSG names it: a corner of the brush.
+    const varnel::map::Vec3 at = brush.bounds.maxs;
+    run.Tool("hlcsg", std::string(counter) +
+                          "echo 'Error: Entity 0, Brush 6, Side 2: has a coplanar plane at (" +
+                          std::to_string(int(at.x)) + ", " + std::to_string(int(at.y)) + ", " +
+                          std::to_string(int(at.z)) +
+                          "), texture VARNEL_GREY'\necho 'Error: brush with coplanar faces'\n"
+                          "echo 'Description: The map has a problem which must be fixed'\n"
+                          "echo '>> There was a problem compiling the map.'\nexit 1\n");
+    run.Tool("hlbsp", "echo bsp ran\n");
+    ConsoleWindow& console = run.Start("@hlcsg rooms3\r\n@hlbsp rooms3\r\n");
+    ASSERT_TRUE(run.Finished());
+    EXPECT_EQ(run.StepState(1), QStringLiteral("skipped"));  // stopped at the failure
+    QTreeWidget* problems = console.problems();
+    ASSERT_EQ(problems->topLevelItemCount(), 1);
+    EXPECT_EQ(problems->topLevelItem(0)->text(0),
+              QStringLiteral("Two faces of a brush lie in one plane"));
+    EXPECT_EQ(problems->topLevelItem(0)->text(1), QStringLiteral("CSG"));
+    EXPECT_EQ(problems->topLevelItem(0)->text(2), QStringLiteral("1"));
+    EXPECT_TRUE(run.Label("lblCounts").contains(QStringLiteral("1 error")))
+        << run.Label("lblCounts").toStdString();
 
-  // Listed, not yet chosen: the panel below asks for a choice, not "no problems".
-  EXPECT_EQ(run.Label("lblProblem"),
-            QStringLiteral("Select a problem to read what it means and what to do."));
-  problems->setCurrentItem(problems->topLevelItem(0));
-  const QString text = run.Label("lblProblem");
-  EXPECT_TRUE(text.contains(QStringLiteral("To do:"))) << text.toStdString();
-  EXPECT_TRUE(text.contains(QStringLiteral("The map has a problem which must be fixed")));
-  EXPECT_TRUE(text.contains(QStringLiteral("entity 0, brush 6, side 2")));
-  EXPECT_TRUE(run.view()->selectedText().startsWith(QStringLiteral("Error: Entity 0, Brush 6")));
-  console.NextError();  // the problem's next line
-  EXPECT_EQ(run.view()->selectedText(), QStringLiteral("Error: brush with coplanar faces"));
+    // Listed, not yet chosen: the panel below asks for a choice, not "no problems".
+    EXPECT_EQ(run.Label("lblProblem"),
+              QStringLiteral("Select a problem to read what it means and what to do."));
+    problems->setCurrentItem(problems->topLevelItem(0));
+    const QString text = run.Label("lblProblem");
+    EXPECT_TRUE(text.contains(QStringLiteral("To do:"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("The map has a problem which must be fixed")));
+    EXPECT_TRUE(text.contains(QStringLiteral("entity 0, brush 6, side 2")));
+    EXPECT_TRUE(run.view()->selectedText().contains(QStringLiteral("Error: Entity 0, Brush 6")));
+    console.NextError();  // the problem's next line
+    EXPECT_EQ(run.view()->selectedText(), QStringLiteral("Error: brush with coplanar faces"));
 
-  console.ShowOnLevel();
-  LeakView* view = console.level_view();
-  ASSERT_NE(view, nullptr);
-  ASSERT_TRUE(run.Until([&] { return view->loaded(); }));
-  const LeakScene& scene = *view->scene();
-  EXPECT_EQ(scene.error, "");
-  EXPECT_EQ(scene.mark_note, "");
-  EXPECT_EQ(scene.mark_box.mins, brush.bounds.mins);
-  EXPECT_EQ(scene.mark_box.maxs, brush.bounds.maxs);
-  for (const auto& edges : scene.mark_edges) EXPECT_GE(edges.size(), 12u);
-  // The views open on the brush: its middle is the middle of the top view.
-  const varnel::map::Frame& frame = view->pane(0)->frame();
-  EXPECT_DOUBLE_EQ(frame.centre.x, (brush.bounds.mins.x + brush.bounds.maxs.x) / 2);
-  EXPECT_DOUBLE_EQ(frame.centre.y, (brush.bounds.mins.y + brush.bounds.maxs.y) / 2);
+    ASSERT_TRUE(console.findChild<QPushButton*>(QStringLiteral("btnShowOnLevel"))->isEnabled());
+    console.ShowOnLevel();
+    LeakView* view = console.level_view();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(run.Until([&] { return view->loaded(); }));
+    const LeakScene& scene = *view->scene();
+    EXPECT_EQ(scene.error, "");
+    EXPECT_EQ(scene.mark_note, "");
+    EXPECT_EQ(scene.mark_box.mins, brush.bounds.mins);
+    EXPECT_EQ(scene.mark_box.maxs, brush.bounds.maxs);
+    for (const auto& edges : scene.mark_edges) EXPECT_GE(edges.size(), 12u);
+    // The views open on the brush: its middle is the middle of the top view.
+    const varnel::map::Frame& frame = view->pane(0)->frame();
+    EXPECT_DOUBLE_EQ(frame.centre.x, (brush.bounds.mins.x + brush.bounds.maxs.x) / 2);
+    EXPECT_DOUBLE_EQ(frame.centre.y, (brush.bounds.mins.y + brush.bounds.maxs.y) / 2);
+  }
 }
 
 TEST(ConsoleWindowSteps, StopEndsTheToolAndSkipsTheRest) {
@@ -277,11 +305,13 @@ TEST(ConsoleWindowPlay, OnlyACompileWhoseEveryStepSucceededStartsTheGame) {
     const char* what;
     std::string script;  // the stand-in BSP tool
     bool play;
+    const char* words;  // the step's state
   } const kCases[] = {
-      {"every step done", "echo fine\n", true},
-      {"a failed step", "echo 'Error: no'\nexit 1\n", false},
-      {"a leak", "echo 'Warning: === LEAK in hull 0 ==='\n", false},
-      {"stopped", "exec sleep 30\n", false},
+      {"every step done", "echo fine\n", true, "done in 0:00"},
+      {"a failed step", "echo 'Error: no'\nexit 1\n", false, "failed: exit 1"},
+      {"a leak", "echo 'Warning: === LEAK in hull 0 ==='\n", false, "leak found"},
+      {"stopped", "exec sleep 30\n", false, "stopped"},
+      {"crashed", "ulimit -c 0\nkill -ABRT $$\n", false, "crashed: SIGABRT"},
   };
   const varnel::GameStart game{"/games/hl.exe", "-dev +map arena", "/games/"};
   for (const Case& c : kCases) {
@@ -301,6 +331,12 @@ TEST(ConsoleWindowPlay, OnlyACompileWhoseEveryStepSucceededStartsTheGame) {
         run.console->Stop();
       }
       ASSERT_TRUE(run.Finished());
+      EXPECT_EQ(run.StepState(0), QString::fromLatin1(c.words));
+      // "So far" only while the run lasts.
+      if (c.play) {
+        EXPECT_EQ(run.Label("lblProblem"), QStringLiteral("No problems."));
+      }
+      EXPECT_FALSE(run.Label("lblProblem").contains(QStringLiteral("so far")));
       auto* play = run.console->findChild<QPushButton*>(QStringLiteral("btnPlay"));
       EXPECT_EQ(play->isVisible(), c.play);
       EXPECT_EQ(shell.launches.size(), c.play && when_done ? 1u : 0u);

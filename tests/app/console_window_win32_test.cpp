@@ -53,17 +53,17 @@ TEST(ConsoleWindowWindows, RunsEachStepInTheInterpreterAndShowsItsState) {
     if (keep_going) console.findChild<QCheckBox*>(QStringLiteral("chkKeepGoing"))->click();
     console.Start();
     ASSERT_TRUE(run.Until([&] { return !console.running(); }));
-    EXPECT_TRUE(run.StepState(0).startsWith(QStringLiteral("done (0)")));
-    EXPECT_TRUE(run.StepState(1).startsWith(QStringLiteral("done (0)")));
-    EXPECT_TRUE(run.StepState(2).startsWith(QStringLiteral("failed (1)")));
+    EXPECT_TRUE(run.StepState(0).startsWith(QStringLiteral("done in ")));
+    EXPECT_TRUE(run.StepState(1).startsWith(QStringLiteral("done in ")));
+    EXPECT_TRUE(run.StepState(2).startsWith(QStringLiteral("failed: exit 1")));
     // The tools' own lines, without the runner's step markers.
     const QString output = console.output();
     EXPECT_TRUE(output.contains(QStringLiteral("qcsg.exe my arena\n"))) << output.toStdString();
     EXPECT_FALSE(output.contains(QStringLiteral("varnel-step"))) << output.toStdString();
     if (keep_going) {
       EXPECT_EQ(console.status(), QStringLiteral("Failed: VIS exited with 1"));
-      EXPECT_TRUE(run.StepState(3).startsWith(QStringLiteral("done (0)")));
-      EXPECT_TRUE(run.StepState(4).startsWith(QStringLiteral("done (0)")));
+      EXPECT_TRUE(run.StepState(3).startsWith(QStringLiteral("done in ")));
+      EXPECT_TRUE(run.StepState(4).startsWith(QStringLiteral("done in ")));
       EXPECT_TRUE(output.contains(QStringLiteral("qrad.exe my arena\n"))) << output.toStdString();
       EXPECT_EQ(run.dir.Read("game"), "qcsg.exe\nqbsp2.exe\nvis.exe\nqrad.exe\n");
     } else {

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QWheelEvent>
+#include <memory>
 
 #include "console_run.h"
 #include "map/leak_picture.h"
@@ -34,12 +35,20 @@ QPointF Screen(const PlanPane& pane, map::PlanView v, map::Vec3 p) {
   return {s.x, s.y};
 }
 
+// The view of rooms3-hole's leak with the entity BSP named, shown and reading.
+std::unique_ptr<LeakView> Rooms3Leak() {
+  auto view =
+      std::make_unique<LeakView>(TestDataPath("rooms3-hole.map"), TestDataPath("rooms3-hole.pts"),
+                                 map::ParseLeakEntity("Entity light @ (1344, 320, 208)"));
+  view->resize(1000, 760);
+  view->show();
+  view->Load();
+  return view;
+}
+
 TEST(LeakView, OpensFittedToThePathWithTheFactsAndZoomsAndPans) {
-  LeakView view(TestDataPath("rooms3-hole.map"), TestDataPath("rooms3-hole.pts"),
-                map::ParseLeakEntity("Entity light @ (1344, 320, 208)"));
-  view.resize(1000, 760);
-  view.show();
-  view.Load();
+  const std::unique_ptr<LeakView> shown = Rooms3Leak();
+  LeakView& view = *shown;
   ASSERT_TRUE(WaitLoaded(view));
   ASSERT_EQ(view.scene()->error, "");
   const QString facts = view.findChild<QLabel*>(QStringLiteral("lblFacts"))->text();
@@ -88,6 +97,45 @@ TEST(LeakView, OpensFittedToThePathWithTheFactsAndZoomsAndPans) {
   // Fit to Path undoes both.
   view.findChild<QPushButton*>(QStringLiteral("btnFit"))->click();
   EXPECT_NEAR(top.frame().scale, before.scale, 1e-9);
+}
+
+// The part of the path that shows the way out, from the entity to the hole, is
+// cut from the rest, which runs round the outside of the level, and drawn
+// strongly, joined to the entity. BSP's path for rooms3-hole starts at the
+// hole: inside the level only the line from the entity remains.
+TEST(LeakView, DrawsThePathFromTheEntityToTheHoleStrongly) {
+  const std::unique_ptr<LeakView> shown = Rooms3Leak();
+  LeakView& view = *shown;
+  ASSERT_TRUE(WaitLoaded(view));
+  const LeakScene& scene = *view.scene();
+  const std::vector<map::Vec3>& path = scene.leak.path;
+  const std::span<const map::Vec3> inside = scene.cut.Inside(path);
+  const std::span<const map::Vec3> outside = scene.cut.Outside(path);
+  ASSERT_FALSE(inside.empty());
+  ASSERT_FALSE(outside.empty());
+  EXPECT_EQ(inside.size() + outside.size(), path.size());
+  const bool forwards = scene.cut.inside_end == 0;
+  const map::Vec3 start = forwards ? inside.front() : inside.back();
+  const map::Vec3 last_in = forwards ? inside.back() : inside.front();
+  const map::Vec3 first_out = forwards ? outside.front() : outside.back();
+  const map::Vec3 hole = *scene.leak.hole;
+  // The hole lies between the parts; the inside part stays west of the hole.
+  EXPECT_NEAR(map::Length(last_in - hole) + map::Length(hole - first_out),
+              map::Length(last_in - first_out), 1e-6);
+  for (const map::Vec3& p : inside) EXPECT_LE(p.x, hole.x);
+  EXPECT_LT(inside.size() * 10, outside.size());
+
+  // A line in the path's full colour joins the entity to the path's inside end.
+  PlanPane& front = *view.pane(1);
+  const QImage picture = front.grab().toImage();
+  const QPointF from = Screen(front, map::PlanView::kFront, scene.leak.entity->origin);
+  const QPointF to = Screen(front, map::PlanView::kFront, start);
+  int strong = 0;
+  for (double t = 0.3; t <= 0.7; t += 0.05) {
+    const QColor drawn = picture.pixelColor((from + (to - from) * t).toPoint());
+    strong += drawn.red() > 200 && drawn.green() < 120 ? 1 : 0;
+  }
+  EXPECT_GE(strong, 6);
 }
 
 TEST(LeakView, SavePictureWritesThePngOfTheThreeViews) {
@@ -172,6 +220,13 @@ TEST(ConsoleLeak, ShowLeakOpensTheViewOfTheLevelFromTheBannerAndTheStepRow) {
                TestDataPath("rooms3-hole.pts") + "' \"$1.pts\"\n");
   ConsoleWindow& console = run.Start("@qbsp2.exe arena\r\n");
   ASSERT_TRUE(run.Finished());
+  // Show on Level for the leak opens the leak view, with its path and hole.
+  ASSERT_EQ(console.problems()->topLevelItemCount(), 1);
+  console.problems()->setCurrentItem(console.problems()->topLevelItem(0));
+  ASSERT_TRUE(console.findChild<QPushButton*>(QStringLiteral("btnShowOnLevel"))->isEnabled());
+  console.ShowOnLevel();
+  EXPECT_EQ(console.level_view(), nullptr);
+  ASSERT_NE(console.leak_view(), nullptr);
   auto* show = console.findChild<QPushButton*>(QStringLiteral("btnShowLeak"));
   ASSERT_TRUE(show->isVisible());
   auto* steps = console.findChild<QTreeWidget*>(QStringLiteral("listSteps"));

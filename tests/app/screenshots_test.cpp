@@ -244,6 +244,30 @@ TEST(Screenshots, LeakView) {
   EXPECT_TRUE(run.console->grab().save(out + QStringLiteral("/console-leak-show.png")));
 }
 
+namespace {
+
+// The console with problem `row` chosen, and Show on Level's view of it.
+void SaveProblemOnLevel(ConsoleWindow& console, int row, const QString& console_png,
+                        const QString& view_png) {
+  QTreeWidget* problems = console.problems();
+  ASSERT_LT(row, problems->topLevelItemCount());
+  problems->setCurrentItem(problems->topLevelItem(row));
+  QApplication::processEvents();
+  EXPECT_TRUE(console.grab().save(console_png));
+  console.ShowOnLevel();
+  LeakView* view = console.level_view();
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(varnel::testing::WaitFor([&] {
+    QApplication::processEvents();
+    return view->loaded();
+  }));
+  view->resize(1200, 860);
+  QApplication::processEvents();
+  EXPECT_TRUE(view->grab().save(view_png));
+}
+
+}  // namespace
+
 // The Problems list after CSG named a brush, and Show on Level on that brush.
 TEST(Screenshots, ProblemsAndShowOnLevel) {
   const QString out = qEnvironmentVariable("VARNEL_SCREENSHOT_DIR");
@@ -261,21 +285,40 @@ TEST(Screenshots, ProblemsAndShowOnLevel) {
   ASSERT_TRUE(run.Finished());
   QTreeWidget* problems = run.console->problems();
   ASSERT_EQ(problems->topLevelItemCount(), 2);
-  problems->setCurrentItem(problems->topLevelItem(1));
-  QApplication::processEvents();
-  EXPECT_TRUE(run.console->grab().save(out + QStringLiteral("/console-problems.png")));
-  run.console->ShowOnLevel();
-  LeakView* view = run.console->level_view();
-  ASSERT_TRUE(varnel::testing::WaitFor([&] {
-    QApplication::processEvents();
-    return view->loaded();
-  }));
-  view->resize(1200, 860);
-  QApplication::processEvents();
-  EXPECT_TRUE(view->grab().save(out + QStringLiteral("/show-on-level.png")));
+  SaveProblemOnLevel(*run.console, 1, out + QStringLiteral("/console-problems.png"),
+                     out + QStringLiteral("/show-on-level.png"));
 }
 
 namespace {
+
+// Show on Level for a brush the real CSG names straight after its progress
+// counter: the tools in VARNEL_TOOLS compile the 4 x 4 rooms with one face of
+// brush 7 written twice.
+TEST(Screenshots, ShowOnLevelForABrushOnACounterLine) {
+  const QString out = qEnvironmentVariable("VARNEL_SCREENSHOT_DIR");
+  const std::string tools = qEnvironmentVariable("VARNEL_TOOLS").toStdString();
+  if (out.isEmpty() || tools.empty())
+    GTEST_SKIP() << "VARNEL_SCREENSHOT_DIR or VARNEL_TOOLS not set";
+  varnel::testing::ConsoleRun run;
+  std::filesystem::copy_file(tools + "/hlcsg", run.dir / "hlcsg");
+  std::vector<std::string> lines =
+      platform::SplitLines(varnel::testing::TestData("rooms4-hole.map"));
+  int brushes = -1;  // the worldspawn's brushes, counted by their opening lines
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    if (lines[i] == "{" && ++brushes == 7) {
+      lines.insert(lines.begin() + std::ptrdiff_t(i) + 2, lines[i + 1]);
+      break;
+    }
+  }
+  run.dir.Write("rooms4.map", platform::JoinLines(lines));
+  run.dir.Write("varnel.wad", varnel::testing::TestData("varnel.wad"));
+  run.Start("hlcsg rooms4\r\nhlbsp rooms4\r\n");
+  run.console->resize(1100, 640);
+  ASSERT_TRUE(run.Finished(std::chrono::seconds(60)));
+  ASSERT_GE(run.console->problems()->topLevelItemCount(), 1);
+  SaveProblemOnLevel(*run.console, 0, out + QStringLiteral("/console-counter-line.png"),
+                     out + QStringLiteral("/show-on-level-counter-line.png"));
+}
 
 // The Report panel after a real compile: the tools in VARNEL_TOOLS (hlcsg,
 // hlbsp, hlvis, hlrad) compile the 3 x 3 rooms twice, the first time with BSP

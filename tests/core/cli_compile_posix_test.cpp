@@ -85,12 +85,12 @@ TEST_F(CliCompileTest, RunsTheWindowsBatchWithHeadersAndASummary) {
       "==> [4/6] RAD: qrad.exe " + threads + " -bounce 4 \"" + name + "\" > RADLog.txt\n",
       "==> [6/6] COPY: COPY \"" + name + ".pts\" \"" + level.bsp + "\"\n",
       "==> Summary\n"
-      "  CSG   done     exit 0  m:ss\n"
-      "  BSP   done     exit 0  m:ss\n"
-      "  VIS   done     exit 0  m:ss\n"
-      "  RAD   done     exit 0  m:ss\n"
-      "  COPY  done     exit 0  m:ss\n"
-      "  COPY  done     exit 0  m:ss\n"
+      "  CSG             done in m:ss\n"
+      "  BSP             done in m:ss\n"
+      "  VIS             done in m:ss\n"
+      "  RAD             done in m:ss\n"
+      "  COPY arena.bsp  done in m:ss\n"
+      "  COPY arena.pts  done in m:ss\n"
       "  Errors: 0, warnings: 0\n"
       "==> Finished: 6 of 6 steps succeeded in m:ss\n",
   };
@@ -125,8 +125,11 @@ TEST_F(CliCompileTest, TheRunStopsAtAFailureOrALeakUnlessToldToKeepGoing) {
        "echo 'Error: no portal file'\nexit 3\n",
        false,
        1,
-       {"  VIS   failed   exit 3  m:ss\n  RAD   skipped\n  COPY  skipped\n  COPY  skipped\n",
+       {"  VIS             failed: exit 3\n  RAD             skipped\n"
+        "  COPY arena.bsp  skipped\n  COPY arena.pts  skipped\n",
         "  Errors: 1, warnings: 0\n",
+        "  Nothing reached " + level.bsp + ": arena.bsp and arena.pts were not copied.\n  " +
+            level.bsp + " keeps the last good arena.bsp, of ",
         "==> Failed: VIS exited with 3; the steps after it did not run\n"},
        {"==> error: Error (once, in VIS)\n    line:  Error: no portal file\n"}},
       {"a leak",
@@ -134,17 +137,35 @@ TEST_F(CliCompileTest, TheRunStopsAtAFailureOrALeakUnlessToldToKeepGoing) {
        "echo 'Warning: odd face'\n",
        false,
        1,
-       {"  VIS   failed   leak  m:ss\n  RAD   skipped\n", "  Errors: 0, warnings: 1\n",
+       {"  VIS             leak found\n  RAD             skipped\n", "  Errors: 0, warnings: 1\n",
         "  Leak found in VIS, pointfile " + dir.path() + "my maps/arena.pts\n",
         "  The level is not sealed: VIS found a hole to the void.",
+        // Where the words are read: the terminal's command, and no copy that did not run.
+        "the hole: varnel-cli leak \"" + name +
+            ".map\" --png draws it, and the editor loads "
+            "it.\n  Nothing reached " +
+            level.bsp + ": arena.bsp and arena.pts were not copied.\n  " + level.bsp +
+            " keeps the last good arena.bsp, of ",
         "==> Leak found in VIS: the level is not sealed; the steps after it did not run\n"},
        {"==> leak: The level leaks (once, in VIS)\n    line:  Warning: === LEAK in hull 0 ===\n",
         "==> warning: Warning (once, in VIS)\n"}},
+      {"a fault straight after a progress counter",
+       "printf '\\r     6 /    70\\r     7 /    70Error: Entity 0, Brush 7, Side 6: has a "
+       "coplanar plane at (504, 304, 0), texture VARNEL_GREY\\nError: brush with coplanar "
+       "faces\\n'\nexit 1\n",
+       false,
+       1,
+       {"  Errors: 1, warnings: 0\n"},
+       {"==> fatal: Two faces of a brush lie in one plane (once, in VIS)\n"
+        "    line:  Error: Entity 0, Brush 7, Side 6: has a coplanar plane at (504, 304, 0), "
+        "texture VARNEL_GREY\n",
+        "    where: entity 0, brush 7, side 6, at (504 304 0), texture VARNEL_GREY\n"}},
       {"a failing tool, keeping going",
        "echo 'Error: no portal file'\nexit 3\n",
        true,
        1,
-       {"  VIS   failed   exit 3  m:ss\n  RAD   done     exit 0  m:ss\n",
+       {"  VIS             failed: exit 3\n  RAD             done in m:ss\n",
+        "  Copied to " + level.bsp + ": arena.bsp and arena.pts.\n",
         "==> Failed: VIS exited with 3\n"},
        {"==> error: Error (once, in VIS)\n"}},
   };
@@ -558,7 +579,7 @@ TEST_F(CliProgramTest, AnInterruptEndsTheRunningTool) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
   EXPECT_TRUE(varnel::testing::WaitFor([&] { return !varnel::testing::IsRunning(tool); }));
   const std::string out = NoTimes(dir.Read("output.txt"));
-  EXPECT_TRUE(Has(out, "  RAD   skipped\n")) << out;
+  EXPECT_TRUE(Has(out, "  VIS             stopped\n  RAD             skipped\n")) << out;
   EXPECT_TRUE(out.ends_with("==> Stopped\n")) << out;
 }
 

@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
+#include <filesystem>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -39,6 +42,13 @@ TEST(ClassifyOutputLine, FindsTheToolsWordsAndOnlyThem) {
       {"LEAKED nothing; leak check done", OutputKind::kNormal},
       {"NoError TerrorWarning", OutputKind::kNormal},
       {"", OutputKind::kNormal},
+      // A message straight after a progress counter, as the tools print one.
+      {"     7 /    70Error: Entity 0, Brush 7, Side 6: has a coplanar plane", OutputKind::kError},
+      {"     7 /    18  (38%: est. time to completion <1 sec)   Warning: odd",
+       OutputKind::kWarning},
+      {"    12 /    70Warning: === LEAK in hull 0 ===", OutputKind::kLeak},
+      {"     7 /    70", OutputKind::kNormal},
+      {"7 / 70 Errors", OutputKind::kNormal},
   };
   for (const auto& c : kCases) EXPECT_EQ(varnel::ClassifyOutputLine(c.line), c.kind) << c.line;
 }
@@ -65,13 +75,15 @@ struct Ending {
   std::string output;
   int exit_code = 0;
   bool stopped = false;
+  int signal = 0;
 };
 
 // Feeds the events of a run of kBatch whose lines end as `endings` say, in
 // order from the first step; `finish`: then the run ends.
 template <typename Events>
-void Feed(Events& events, const std::vector<Ending>& endings, bool finish = true) {
-  const auto lines = varnel::SplitBatchLines(kBatch);
+void Feed(Events& events, const std::vector<Ending>& endings, bool finish = true,
+          std::string_view batch_text = kBatch) {
+  const auto lines = varnel::SplitBatchLines(batch_text);
   std::size_t next = 0;
   bool stopped = false;
   for (std::size_t i = 0; i < lines.size() && next < endings.size() && !stopped; ++i) {
@@ -89,6 +101,7 @@ void Feed(Events& events, const std::vector<Ending>& endings, bool finish = true
     result.exit_code = ending.exit_code;
     result.failed = ending.exit_code != 0;
     result.stopped = stopped = ending.stopped;
+    result.signal = ending.signal;
     result.ended = result.started + std::chrono::seconds(3);
     events.LineFinished(result);
   }
@@ -124,14 +137,18 @@ TEST(CompileWatch, ASucceedingRunCountsWhatTheToolsReport) {
                // No pointfile to copy: the level is sealed, which is no failure.
                {"The system cannot find the file specified.\n", 1}});
   EXPECT_TRUE(watch.Succeeded());
-  EXPECT_EQ(States(watch), std::vector<StepState>(6, StepState::kDone));
+  EXPECT_EQ(States(watch),
+            (std::vector<StepState>{StepState::kDone, StepState::kDone, StepState::kDone,
+                                    StepState::kDone, StepState::kDone, StepState::kSkipped}));
   EXPECT_EQ(watch.errors(), 1);
   EXPECT_EQ(watch.warnings(), 3);
   EXPECT_EQ(watch.leaks(), 0);
   EXPECT_EQ(watch.steps()[3].warnings, 2);
   EXPECT_EQ(watch.Status(BatchClock::now()), "Finished: 6 of 6 steps succeeded in 0:00");
   EXPECT_EQ(watch.LeakAdvice(), "");
-  EXPECT_EQ(watch.steps()[5].note, "sealed, no pointfile");
+  EXPECT_TRUE(watch.steps()[5].nothing_to_copy);
+  EXPECT_EQ(varnel::StepWords(watch.steps()[5], BatchClock::now()), "no leak: nothing to copy");
+  EXPECT_EQ(watch.GameFolderWords({}), std::vector<std::string>{});
 }
 
 TEST(CompileWatch, ALeakNamesItsStepAndThePointfile) {
@@ -520,4 +537,222 @@ TEST(CompileWatch, KeepsTheEntityBspNamesAfterHullZerosLeak) {
                {},
                {}});
   EXPECT_EQ(watch.leak_entity(), "Entity info_target @ (  40,   8, 200)");
+}
+
+// The real CSG prints a brush's fault straight after its progress counter, with
+// or without the time estimate (tests/data/tool_lines.txt has the lines): the
+// fault is a line of its own, counted once with its place, and the output keeps
+// the line as a terminal shows it.
+TEST(CompileWatch, AMessageGluedToACounterIsALineOfItsOwn) {
+  const std::string kMessage =
+      "Error: Entity 0, Brush 7, Side 6: has a coplanar plane at (504, 304, 0), texture "
+      "VARNEL_GREY";
+  struct Case {
+    const char* what;
+    std::string counter;
+  } const kCases[] = {
+      {"no estimate, no space", "\r     0 /    70\r     6 /    70\r     7 /    70"},
+      {"after the estimate",
+       "\r     6 /    70  (8%: est. time to completion <1 sec)   "
+       "\r     7 /    70  (10%: est. time to completion <1 sec)   "},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    varnel::CompileWatch watch(varnel::PlanBatch(kBatch, {}));
+    std::vector<std::pair<std::string, OutputKind>> shown;
+    watch.SetLineSink([&](std::string_view line, OutputKind kind) {
+      shown.emplace_back(std::string(line), kind);
+    });
+    Feed(watch, {{c.counter + kMessage + "\nError: brush with coplanar faces\n", 1}});
+    ASSERT_EQ(watch.problems().size(), 1u);
+    const varnel::Problem& problem = watch.problems()[0];
+    EXPECT_EQ(problem.message->id, "coplanar");
+    EXPECT_EQ(problem.count, 1);
+    EXPECT_EQ(watch.errors(), 1);
+    EXPECT_EQ(problem.place.Text(),
+              "entity 0, brush 7, side 6, at (504 304 0), texture VARNEL_GREY");
+    EXPECT_EQ(problem.line, kMessage);
+    EXPECT_EQ(problem.first_line, 0u);
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_EQ(shown[0].first, c.counter.substr(c.counter.rfind('\r') + 1) + kMessage);
+    EXPECT_EQ(shown[0].second, OutputKind::kError);
+  }
+}
+
+TEST(StepWords, EachStateInWords) {
+  const BatchClock::time_point t0{};
+  struct Case {
+    const char* words;
+    StepState state;
+    int exit_code = 0;
+    bool stopped = false;
+    const char* crash = "";
+    int leaks = 0;
+    bool nothing_to_copy = false;
+  } const kCases[] = {
+      {"waiting", StepState::kWaiting},
+      {"running, 0:12", StepState::kRunning},
+      {"done in 0:03", StepState::kDone},
+      {"failed: exit 1", StepState::kFailed, 1},
+      {"failed: exit 0xC0000135", StepState::kFailed, int(0xC0000135u)},
+      {"crashed: SIGABRT", StepState::kFailed, 134, false, "SIGABRT"},
+      {"crashed: access violation", StepState::kFailed, int(0xC0000005u), false,
+       "access violation"},
+      {"leak found", StepState::kFailed, 0, false, "", 1},
+      {"leak found", StepState::kDone, 0, false, "", 2},  // going on after a leak
+      {"leak found; crashed: SIGSEGV", StepState::kFailed, 139, false, "SIGSEGV", 1},
+      {"stopped", StepState::kFailed, 143, true},
+      {"skipped", StepState::kSkipped},
+      {"no leak: nothing to copy", StepState::kSkipped, 1, false, "", 0, true},
+  };
+  for (const auto& c : kCases) {
+    varnel::WatchedStep step;
+    step.state = c.state;
+    step.exit_code = c.exit_code;
+    step.stopped = c.stopped;
+    step.crash = c.crash;
+    step.leaks = c.leaks;
+    step.nothing_to_copy = c.nothing_to_copy;
+    step.started = t0;
+    step.ended = t0 + std::chrono::seconds(3);
+    EXPECT_EQ(varnel::StepWords(step, t0 + std::chrono::seconds(12)), c.words);
+  }
+  // The COPY rows by what they copy.
+  const auto plan = varnel::PlanBatch(kBatch, {});
+  std::vector<std::string> titles;
+  for (const auto& step : plan) titles.push_back(varnel::StepTitle(step));
+  EXPECT_EQ(titles, (std::vector<std::string>{"CSG", "BSP", "VIS", "RAD", "COPY arena.bsp",
+                                              "COPY arena.pts"}));
+}
+
+TEST(CrashName, ASignalOrAWindowsExceptionButNeverAStop) {
+  struct Case {
+    int signal;
+    int exit_code;
+    bool stopped;
+    const char* name;
+  } const kCases[] = {
+      {SIGABRT, 134, false, "SIGABRT"},
+      {SIGSEGV, 139, false, "SIGSEGV"},
+      {0, int(0xC0000005u), false, "access violation"},
+      {0, int(0xC00000FDu), false, "stack overflow"},
+      {0, int(0xC0000409u), false, "stack buffer overrun"},
+      {0, 134, false, ""},  // an exit code, however high, is no crash
+      {0, 1, false, ""},
+      {SIGTERM, 143, true, ""},  // Stop ended it
+      {0, int(0xC000013Au), true, ""},
+  };
+  for (const auto& c : kCases) {
+    varnel::LineResult result;
+    result.signal = c.signal;
+    result.exit_code = c.exit_code;
+    result.stopped = c.stopped;
+    result.failed = true;
+    EXPECT_EQ(varnel::CrashName(result), c.name) << c.signal << " " << c.exit_code;
+  }
+}
+
+// The Linux BSP crashes now and then after writing a leak's pointfile; a
+// stand-in does the same by killing itself. The step says both, the crash is a
+// problem of its own after the leak, and the output before it is kept.
+TEST(CompileWatch, AToolThatKillsItselfHasCrashed) {
+  varnel::testing::TempDir dir;
+  const varnel::testing::StandInLevel level(dir);
+  dir.Write("tools dir/qbsp2.exe",
+            "#!/bin/sh\nulimit -c 0\necho 'Warning: === LEAK in hull 0 ==='\n"
+            "echo leak > \"$1.pts\"\necho 'free(): invalid pointer'\nkill -ABRT $$\n");
+  ::chmod((level.tools + "/qbsp2.exe").c_str(), 0755);
+  const std::string name = dir.path() + "my maps/arena";
+  const std::string batch = "@qcsg.exe \"" + name + "\"\r\n@qbsp2.exe \"" + name +
+                            "\"\r\n@vis.exe \"" + name + "\"\r\n@COPY \"" + name + ".bsp\" \"" +
+                            level.bsp + "\"\r\n@COPY \"" + name + ".pts\" \"" + level.bsp +
+                            "\"\r\n";
+  varnel::CompileWatch watch(varnel::PlanBatch(batch, {}));
+  watch.SetStopAtFailure(true);
+  std::vector<std::pair<std::string, OutputKind>> shown;
+  watch.SetLineSink(
+      [&](std::string_view line, OutputKind kind) { shown.emplace_back(std::string(line), kind); });
+  varnel::BatchRunner runner(watch);
+  runner.SetGoOn([&watch](const varnel::LineResult& result) { return watch.GoOn(result); });
+  runner.Run(batch, {level.tools, {}});
+
+  const varnel::WatchedStep& bsp = watch.steps()[1];
+  EXPECT_EQ(bsp.state, StepState::kFailed);
+  EXPECT_EQ(bsp.crash, "SIGABRT");
+  EXPECT_EQ(varnel::StepWords(bsp, BatchClock::now()), "leak found; crashed: SIGABRT");
+  EXPECT_EQ(watch.steps()[2].state, StepState::kSkipped);
+  EXPECT_EQ(watch.Status(BatchClock::now()),
+            "Leak found in BSP: the level is not sealed; the steps after it did not run");
+  ASSERT_EQ(watch.problems().size(), 2u);
+  EXPECT_EQ(watch.problems()[0].message->id, "leak");
+  const varnel::Problem& crash = watch.problems()[1];
+  EXPECT_EQ(crash.message, &varnel::ToolCrashed());
+  EXPECT_EQ(crash.Title(), "The tool crashed");
+  EXPECT_EQ(crash.severity, varnel::Severity::kFatal);
+  EXPECT_EQ(crash.step_name, "BSP");
+  EXPECT_EQ(crash.line, "BSP crashed: SIGABRT");
+  EXPECT_EQ(watch.errors(), 1);
+  // The tool's last words, then the crash in a line of its own.
+  ASSERT_GE(shown.size(), 2u);
+  EXPECT_EQ(shown[shown.size() - 2].first, "free(): invalid pointer");
+  EXPECT_EQ(shown.back(),
+            (std::pair<std::string, OutputKind>{"BSP crashed: SIGABRT", OutputKind::kError}));
+  EXPECT_EQ(crash.first_line, shown.size() - 1);
+}
+
+// After a leak that stopped the run before its COPY lines: nothing is said to be
+// copied, the game folder's last good level is named with its time, and the
+// way to see the leak is the one where the words are read.
+TEST(CompileWatch, AfterALeakTheWordsSayWhatReachedTheGameFolder) {
+  varnel::testing::TempDir dir;
+  const std::string game = dir.path() + "game maps";
+  const std::string kept = dir.Write("game maps/my arena.bsp", "the level last played\n");
+  const std::string batch =
+      "qcsg.exe \"/maps/my arena\"\r\nqbsp2.exe \"/maps/my arena\"\r\n"
+      "COPY \"/maps/my arena.bsp\" \"" +
+      game + "\"\r\nCOPY \"/maps/my arena.pts\" \"" + game + "\"\r\n";
+  const auto leaked = [&] {
+    auto watch = std::make_unique<varnel::CompileWatch>(varnel::PlanBatch(batch, {}));
+    watch->SetStopAtFailure(true);
+    Feed(*watch, {{}, {"Warning: === LEAK in hull 0 ===\n"}}, false, batch);
+    varnel::BatchResult result;
+    result.cut_short = true;
+    watch->BatchFinished(result);
+    return watch;
+  };
+  const auto watch = leaked();
+  EXPECT_EQ(varnel::StepWords(watch->steps()[1], BatchClock::now()), "leak found");
+  EXPECT_EQ(varnel::StepWords(watch->steps()[2], BatchClock::now()), "skipped");
+  EXPECT_EQ(varnel::StepWords(watch->steps()[3], BatchClock::now()), "skipped");
+
+  const std::vector<std::string> words = watch->GameFolderWords({});
+  ASSERT_EQ(words.size(), 2u);
+  EXPECT_EQ(words[0],
+            "Nothing reached " + game + ": my arena.bsp and my arena.pts were not copied.");
+  EXPECT_TRUE(std::regex_match(
+      words[1], std::regex(".* keeps the last good my arena\\.bsp, of \\d{4}-\\d\\d-\\d\\d "
+                           "\\d\\d:\\d\\d: the game plays that one until a compile succeeds\\.")))
+      << words[1];
+  EXPECT_TRUE(words[1].starts_with(game + " keeps")) << words[1];
+
+  const std::string terminal = watch->LeakAdvice(varnel::AdviceFor::kTerminal);
+  const std::string console = watch->LeakAdvice(varnel::AdviceFor::kConsole);
+  for (const std::string& advice : {terminal, console}) {
+    EXPECT_TRUE(
+        advice.starts_with("The level is not sealed: BSP found a hole to the void. The "
+                           "pointfile my arena.pts (/maps/my arena.pts) shows the path"))
+        << advice;
+    EXPECT_EQ(advice.find("copied to"), std::string::npos) << advice;
+    EXPECT_EQ(advice.find("game's console"), std::string::npos) << advice;
+  }
+  EXPECT_NE(terminal.find("varnel-cli leak \"/maps/my arena.map\" --png"), std::string::npos)
+      << terminal;
+  EXPECT_EQ(terminal.find("Show Leak"), std::string::npos) << terminal;
+  EXPECT_NE(console.find("Show Leak"), std::string::npos) << console;
+  EXPECT_EQ(console.find("varnel-cli"), std::string::npos) << console;
+
+  // No level in the game folder yet: said so, not a time.
+  std::filesystem::remove(kept);
+  EXPECT_EQ(leaked()->GameFolderWords({})[1],
+            game + " has no my arena.bsp from an earlier compile.");
 }

@@ -47,30 +47,6 @@ const QColor kDone(0x3a, 0x9a, 0x4a);
 constexpr int kRefreshMs = 100;     // the view repaints at most ten times a second
 constexpr int kQueuePollMs = 1000;  // the queue folder is looked at once a second
 
-QString StepStateText(const varnel::WatchedStep& step, varnel::BatchClock::time_point now) {
-  switch (step.state) {
-    case StepState::kWaiting:
-      return QStringLiteral("waiting");
-    case StepState::kRunning:
-      return QStringLiteral("running, ") + ToQ(varnel::FormatDuration(now - step.started));
-    case StepState::kDone:
-      if (!step.note.empty()) return QStringLiteral("done: ") + ToQ(step.note);
-      return QStringLiteral("done (%1) in %2")
-          .arg(step.exit_code)
-          .arg(ToQ(varnel::FormatDuration(step.ended - step.started)));
-    case StepState::kFailed:
-      if (step.stopped)
-        return QStringLiteral("stopped after ") +
-               ToQ(varnel::FormatDuration(step.ended - step.started));
-      return QStringLiteral("failed (%1) in %2")
-          .arg(step.exit_code)
-          .arg(ToQ(varnel::FormatDuration(step.ended - step.started)));
-    case StepState::kSkipped:
-      return QStringLiteral("skipped");
-  }
-  return {};
-}
-
 }  // namespace
 
 ConsoleWindow::ConsoleWindow(const std::string& batch_path, QWidget* parent)
@@ -91,6 +67,12 @@ ConsoleWindow::ConsoleWindow(const std::string& batch_path, QWidget* parent)
   compile_note_->setWordWrap(true);
   compile_note_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   compile_note_->hide();
+
+  game_folder_ = new QLabel(this);
+  game_folder_->setObjectName(QStringLiteral("lblGameFolder"));
+  game_folder_->setWordWrap(true);
+  game_folder_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  game_folder_->hide();
 
   leak_ = new QLabel(this);
   leak_->setObjectName(QStringLiteral("lblLeak"));
@@ -211,6 +193,7 @@ ConsoleWindow::ConsoleWindow(const std::string& batch_path, QWidget* parent)
   status_row->addWidget(report_status_);
   layout->addLayout(status_row);
   layout->addWidget(compile_note_);
+  layout->addWidget(game_folder_);
   layout->addWidget(progress_);
   auto* leak_row = new QHBoxLayout;
   leak_row->addWidget(leak_, 1);
@@ -416,7 +399,7 @@ void ConsoleWindow::ShowSteps(const varnel::ConsoleUpdate& update) {
     QTreeWidgetItem* item = steps_->topLevelItem(int(i) + 1);
     if (!item) break;
     const auto& step = update.steps[i];
-    item->setText(1, StepStateText(step, now));
+    item->setText(1, ToQ(varnel::StepWords(step, now)));
     QColor colour = palette().color(QPalette::Text);
     if (step.state == StepState::kFailed) colour = kError.darker(140);
     if (step.state == StepState::kDone) colour = kDone;
@@ -532,6 +515,20 @@ void ConsoleWindow::Finish(const QString& status, bool succeeded) {
   succeeded_ = succeeded;
   refresh_.stop();
   if (succeeded) ShowReport(true);
+  if (feed_) {
+    const std::vector<std::string> words =
+        feed_->GameFolderWords(current_ < levels_.size() ? levels_[current_].job.folder : "");
+    QStringList lines;
+    for (const std::string& line : words) lines << ToQ(line);
+    game_folder_->setText(lines.join(QLatin1Char('\n')));
+    game_folder_->setVisible(!words.empty());
+  }
+  // The problems list says what the tools reported once they have ended.
+  if (shown_problems_.empty())
+    problem_text_->setText(
+        succeeded ? QStringLiteral("No problems.")
+                  : QStringLiteral("The tools reported no problems; the steps say what ended "
+                                   "the run."));
   title_percent_.reset();
   status_->setText(status);
   SetTitle(status);
@@ -550,6 +547,10 @@ void ConsoleWindow::Finish(const QString& status, bool succeeded) {
 
 QString ConsoleWindow::output() const {
   return output_->toPlainText();
+}
+
+QString ConsoleWindow::game_folder_words() const {
+  return game_folder_->isVisibleTo(this) ? game_folder_->text() : QString();
 }
 
 QString ConsoleWindow::status() const {
@@ -623,7 +624,7 @@ void ConsoleWindow::SelectProblem(int index) {
                                .replace(QLatin1Char('\n'), QStringLiteral("; "));
   }
   problem_text_->setText(text);
-  show_on_level_->setEnabled(p.place.OnLevel());
+  show_on_level_->setEnabled(p.place.OnLevel() || IsShownLeak(p));
   // The problem's first line, in the whole output.
   if (shown_step_ != -1) steps_->setCurrentItem(steps_->topLevelItem(0));
   output_->SelectLine(p.first_line);
@@ -647,6 +648,11 @@ void ConsoleWindow::ShowOnLevel() {
   const int index = problems_->indexOfTopLevelItem(item);
   if (index < 0 || static_cast<std::size_t>(index) >= shown_problems_.size()) return;
   const varnel::Problem& p = shown_problems_[static_cast<std::size_t>(index)];
+  // A leak is shown with its path and its hole.
+  if (IsShownLeak(p)) {
+    ShowLeak();
+    return;
+  }
   if (!p.place.OnLevel()) return;
   if (level_view_) level_view_->close();
   LevelMark mark{p.place.entity, p.place.brush, p.place.position, p.Title(), p.line};
@@ -758,7 +764,8 @@ void ConsoleWindow::RunLevel(std::size_t index) {
   level_ = ToQ(feed_->Level());
   if (!level_.isEmpty()) level.name = level_;
   for (const auto& step : feed_->Take(varnel::BatchClock::now()).steps) {
-    steps_->addTopLevelItem(new QTreeWidgetItem({ToQ(step.step.name), QStringLiteral("waiting")}));
+    steps_->addTopLevelItem(
+        new QTreeWidgetItem({ToQ(varnel::StepTitle(step.step)), QStringLiteral("waiting")}));
     steps_->topLevelItem(steps_->topLevelItemCount() - 1)->setToolTip(0, ToQ(step.step.text));
   }
   // The last compiles of the level with the same steps and options, for the time left.
@@ -795,6 +802,7 @@ void ConsoleWindow::ResetForLevel() {
   problems_->clear();
   problem_text_->setText(QStringLiteral("No problems so far."));
   show_on_level_->setEnabled(false);
+  game_folder_->hide();
   leak_->hide();
   show_leak_->hide();
   if (leak_view_) leak_view_->close();

@@ -80,6 +80,9 @@ class ConsoleWindow : public QWidget {
   QTreeWidget* problems() const { return problems_; }
   // The view Show on Level opened for the selected problem's brush or position.
   LeakView* level_view() const { return level_view_; }
+  // After a run that did not succeed: what reached the game folder and what the
+  // game folder keeps (CompileWatch::GameFolderWords); empty otherwise.
+  QString game_folder_words() const;
   // Run every line whatever fails (the check box; off: stop at the first failure).
   void SetKeepGoing(bool keep_going);
   // The Report panel (hidden until there is a report), and the status line's
@@ -133,6 +136,10 @@ class ConsoleWindow : public QWidget {
   void ShowReport(bool at_end);
   void ShowProblems();
   void SelectProblem(int index);
+  // A leak whose pointfile the leak view can show.
+  bool IsShownLeak(const varnel::Problem& problem) const {
+    return problem.severity == varnel::Severity::kLeak && !pointfile_.empty();
+  }
   // The level's .map, from the batch's compile lines.
   std::string LevelMap() const;
 
@@ -207,6 +214,7 @@ class ConsoleWindow : public QWidget {
 
   QLabel* status_;
   QLabel* compile_note_;
+  QLabel* game_folder_;
   QLabel* leak_;
   QLabel* counts_;
   QTreeWidget* steps_;

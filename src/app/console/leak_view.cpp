@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <span>
 
 #include "app/qt_text.h"
 #include "map/leak_picture.h"
@@ -22,6 +23,7 @@ const QColor kGround(0x17, 0x1a, 0x1f);
 const QColor kWorld(0x8a, 0x93, 0xa0);
 const QColor kEntityBrush(0x3f, 0x9b, 0xd6);
 const QColor kPath(0xff, 0x3b, 0x30);
+const QColor kPathOutside(0x9a, 0x30, 0x2c);  // the path past the hole: dimmer
 const QColor kStart(0xff, 0xd6, 0x0a);
 const QColor kHole(0x4c, 0xff, 0x6a);
 const QColor kTitle(0xe6, 0xe6, 0xe6);
@@ -81,6 +83,7 @@ std::shared_ptr<LeakScene> ReadScene(const std::string& level, const std::string
     return fail(pointfile + ": " + e.what());
   }
   scene->leak = map::FindLeak(scene->level, std::move(path), std::move(entity));
+  scene->cut = map::CutAtHole(scene->leak, map::InsideEnd(scene->level, scene->leak.path));
   for (std::size_t i = 0; i < map::kPlanViews.size(); ++i)
     scene->edges[i] = map::ViewEdges(scene->level, map::kPlanViews[i]);
   return scene;
@@ -213,12 +216,35 @@ void PlanPane::paintEvent(QPaintEvent*) {
     }
 
     p.setRenderHint(QPainter::Antialiasing);
-    const std::vector<map::Point2> path = map::ScreenPath(scene_->leak.path, view_, frame_);
-    QPolygonF line;
-    line.reserve(static_cast<qsizetype>(path.size()));
-    for (const map::Point2& s : path) line.push_back(ToPoint(s));
-    p.setPen(QPen(kPath, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.drawPolyline(line);
+    // The path from the entity to the hole strongly, the rest of it (outside
+    // the level) faintly; the hole joins the two, and a line joins the entity
+    // to the path's inside end.
+    const map::Leak& leak = scene_->leak;
+    const auto screen = [&](map::Vec3 v) {
+      return ToPoint(frame_.ToScreen(map::Project(view_, v)));
+    };
+    const auto polyline = [&](std::span<const map::Vec3> part) {
+      const std::vector<map::Point2> points = map::ScreenPath(part, view_, frame_);
+      QPolygonF line;
+      line.reserve(static_cast<qsizetype>(points.size()));
+      for (const map::Point2& s : points) line.push_back(ToPoint(s));
+      p.drawPolyline(line);
+    };
+    const bool forwards = scene_->cut.inside_end == 0;
+    const std::span<const map::Vec3> inside = scene_->cut.Inside(leak.path);
+    const std::span<const map::Vec3> outside = scene_->cut.Outside(leak.path);
+    p.setPen(QPen(kPathOutside, 1.5, Qt::DashLine, Qt::RoundCap, Qt::RoundJoin));
+    polyline(outside);
+    if (leak.hole && !outside.empty())
+      p.drawLine(screen(*leak.hole), screen(forwards ? outside.front() : outside.back()));
+    p.setPen(QPen(kPath, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    polyline(inside);
+    if (!inside.empty()) {
+      if (leak.hole)
+        p.drawLine(screen(forwards ? inside.back() : inside.front()), screen(*leak.hole));
+      if (leak.entity)
+        p.drawLine(screen(leak.entity->origin), screen(forwards ? inside.front() : inside.back()));
+    }
     if (const auto& entity = scene_->leak.entity) {
       const QPointF at = ToPoint(frame_.ToScreen(map::Project(view_, entity->origin)));
       p.setPen(QPen(kGround, 1.5));
@@ -355,7 +381,8 @@ void LeakView::Show(std::shared_ptr<LeakScene> scene) {
     };
     text += QStringLiteral("<br>") + key(kWorld, QStringLiteral("world brushes")) +
             key(kEntityBrush, QStringLiteral("entity brushes")) +
-            key(kPath, QStringLiteral("the leak's path")) +
+            key(kPath, QStringLiteral("the leak's path from the entity to the hole")) +
+            key(kPathOutside, QStringLiteral("its way on outside the level")) +
             key(kStart, QStringLiteral("the entity it starts from")) +
             key(kHole, QStringLiteral("the hole: where the path leaves the level"));
     if (!scene_->level.problems.empty()) {

@@ -35,6 +35,7 @@ struct LevelMark {
 struct LeakScene {
   varnel::map::MapFile level;
   varnel::map::Leak leak;
+  varnel::map::PathCut cut;         // the path from the entity to the hole, and the rest
   varnel::map::PlanEdges edges[3];  // in the order of kPlanViews
   std::string error;                // why there is nothing to show
   std::optional<LevelMark> mark;
