@@ -148,7 +148,7 @@ TEST(Start, AProgramFolderThatTakesNoNewFileSendsEveryFileToThePerUserFolder) {
   EXPECT_EQ(env.doc.settings().map, "castle.map");
   EXPECT_EQ(env.doc.settings().wads, std::vector<std::string>{"halflife.wad"});
   EXPECT_EQ(env.doc.preset_names(), std::vector<std::string>{"mine.stg"});
-  EXPECT_EQ(varnel::VersionFolder(env.doc.files_dir()), user + "/vc");
+  EXPECT_EQ(varnel::VersionFolder(env.doc.files_dir()), user + "vc");
   EXPECT_TRUE(platform::DirectoryExists(user + "vc"));
   EXPECT_EQ(platform::IncludeTrailingDelimiter(platform::GetCurrentDir()), user);
   EXPECT_TRUE(env.prompts.errors.empty());

@@ -43,7 +43,7 @@ std::map<std::string, std::string> Files(const TempDir& dir) {
 
 // The level compiled once, so that a compile now can be an entity-only one.
 void CompiledOnce(const TempDir& dir, varnel::LevelDocument& doc) {
-  dir.Write("maps/room.bsp", "compiled");
+  dir.Write("maps/room.bsp", varnel::testing::RoomBsp());
   const varnel::ToolRun run = varnel::ToolRunFor(doc.settings());
   ASSERT_EQ(varnel::KeepCompiledFrom(doc.settings(), dir.path(), run,
                                      varnel::ChooseCompile(doc.settings(), dir.path(), run)),

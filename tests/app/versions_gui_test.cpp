@@ -137,7 +137,8 @@ TEST_F(VersionsWindowTest, NewUserTakesTwoVersionsAndRollsBackToTheFirst) {
   list->setCurrentRow(0);
   emit list->itemDoubleClicked(list->item(0));
   using varnel::testing::Native;
-  const std::string folder = window.ProgramDir() + Native("/vc/castle");
+  const std::string folder =
+      platform::IncludeTrailingDelimiter(window.ProgramDir()) + Native("vc/castle");
   EXPECT_EQ(window.shell.launches,
             (std::vector<FakeShell::Launch>{
                 {folder + Native("/castle002.rmf"), "", folder, varnel::kShow}}));

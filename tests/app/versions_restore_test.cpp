@@ -207,7 +207,7 @@ TEST_F(RestoreTest, WithoutAnRmfTheLevelsMapIsOpened) {
   env.doc.OpenLevelInEditor();
   env.doc.OpenVersionInEditor(Number("castle001"));
   const std::string folder = dir / "maps/";
-  const std::string store = dir / "prog//vc/castle";
+  const std::string store = dir / "prog/vc/castle";
   EXPECT_EQ(env.shell.launches, (std::vector<FakeShell::Launch>{
                                     {map, "", folder, varnel::kShowNormal},
                                     {Native(store + "/castle001.map"), "", store, varnel::kShow}}));
@@ -231,7 +231,7 @@ TEST_F(RestoreTest, DoubleClickOpensTheVersionsRmfInTheStore) {
   EXPECT_TRUE(env.shell.launches.empty());
 
   env.doc.OpenVersionInEditor(Number("castle002"));
-  const std::string folder = dir / "prog//vc/castle";
+  const std::string folder = dir / "prog/vc/castle";
   EXPECT_EQ(env.shell.launches, (std::vector<FakeShell::Launch>{{Native(folder + "/castle002.rmf"),
                                                                  "", folder, varnel::kShow}}));
 }

@@ -120,7 +120,7 @@ TEST_F(VersionsTest, UpdateReportsWhatFails) {
   Write("maps/castle.rmf", "rmf");
   env.doc.SetText(LevelField::Map, map);
   env.doc.TakeVersion();
-  EXPECT_EQ(env.prompts.messages, (Names{"Could not create directory\n" + dir / "prog//vc/castle",
+  EXPECT_EQ(env.prompts.messages, (Names{"Could not create directory\n" + dir / "prog/vc/castle",
                                          "Error copying file", "Error copying file"}));
   EXPECT_TRUE(List().empty());
 }
