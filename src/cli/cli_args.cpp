@@ -328,7 +328,8 @@ no level, a missing folder, or another watch of the level.
 Loads the settings as the window does and writes varnel.bat in the tools folder
 exactly as COMPILE does, then runs it: the tools' output goes to standard output
 as it comes, each step begins with a "==>" line, and a summary ends the run (each
-step's exit code and time, errors, warnings, a leak and its pointfile). With
+step's state in words and its time, errors, warnings, a leak and its pointfile,
+and after a run that did not succeed what reached the game folder). With
 "Generate BAT File" off (buttons.genbat=0) the varnel.bat already in the tools
 folder runs unchanged. The settings file is never written.
 
