@@ -309,6 +309,30 @@ std::optional<std::uint64_t> ConsoleFeed::NextError(int step,
   return FindMarked(range.first, start, kErrorMarks);
 }
 
+std::optional<std::uint64_t> ConsoleFeed::Find(int step, std::string_view text,
+                                               std::optional<std::uint64_t> after) const {
+  if (text.empty()) return std::nullopt;
+  const std::string wanted = platform::UpperCase(std::string(text));
+  const OutputSpan span = Span(step);
+  const std::uint64_t start =
+      after && *after >= span.first && *after < span.end ? *after + 1 : span.first;
+  // Read a block of lines at a time: a run's output may be far larger than memory.
+  constexpr std::size_t kLinesRead = 1024;
+  const auto find_in = [&](std::uint64_t from, std::uint64_t to) -> std::optional<std::uint64_t> {
+    while (from < to) {
+      const std::vector<std::string> lines =
+          Lines(from, static_cast<std::size_t>(std::min<std::uint64_t>(kLinesRead, to - from)));
+      if (lines.empty()) break;
+      for (std::size_t i = 0; i < lines.size(); ++i)
+        if (platform::UpperCase(lines[i]).find(wanted) != std::string::npos) return from + i;
+      from += lines.size();
+    }
+    return std::nullopt;
+  };
+  if (auto found = find_in(start, span.end)) return found;
+  return find_in(span.first, start);
+}
+
 void ConsoleFeed::SaveTo(const std::string& path) const {
   std::lock_guard lock(mutex_);
   log_.SaveTo(path, watch_.current_line());

@@ -98,6 +98,11 @@ class ConsoleFeed : public BatchEvents {
   // start again past its end (from its start when `after` lies outside it);
   // nothing when the part has none.
   std::optional<std::uint64_t> NextError(int step, std::optional<std::uint64_t> after) const;
+  // The first line of the step's part after line `after` that holds `text`,
+  // the case of a to z ignored, from its start again past its end; nothing
+  // when no line holds it or the text is empty.
+  std::optional<std::uint64_t> Find(int step, std::string_view text,
+                                    std::optional<std::uint64_t> after) const;
   // Writes all the output so far to a file (throws platform::FileError).
   void SaveTo(const std::string& path) const;
   // The output so far, in bytes.

@@ -5,12 +5,18 @@
 
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTreeWidget>
 #include <algorithm>
+#include <vector>
 
 #include "app/fake_env.h"
+#include "app/keys.h"
 #include "console_run.h"
 #include "map/map_file.h"
 #include "platform/platform.h"
@@ -274,6 +280,10 @@ TEST(ConsoleWindowSteps, StopEndsTheToolAndSkipsTheRest) {
   EXPECT_TRUE(run.StepState(0).startsWith(QStringLiteral("stopped")));
   EXPECT_EQ(run.StepState(1), QStringLiteral("skipped"));
   EXPECT_TRUE(WaitFor([&] { return !varnel::testing::IsRunning(pid); }));
+  // The bar stays where the run stopped and says so: full, it would read as done.
+  auto* bar = console.findChild<QProgressBar*>(QStringLiteral("barProgress"));
+  EXPECT_LT(bar->value(), 100);
+  EXPECT_TRUE(bar->format().endsWith(QStringLiteral("stopped")));
 }
 
 TEST(ConsoleWindowSteps, ClosingDuringARunAsksWhetherToStop) {
@@ -349,6 +359,56 @@ TEST(ConsoleWindowPlay, OnlyACompileWhoseEveryStepSucceededStartsTheGame) {
       EXPECT_EQ(shell.launches, started);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The console by keyboard and screen reader: Ctrl+F finds in the output and
+// Enter goes on to the next line that holds the text; Escape leaves the find
+// field, then closes the window once nothing runs.
+TEST(ConsoleWindowKeys, FindAndEscape) {
+  ConsoleRun run;
+  run.Tool("qcsg.exe", "echo 'one texture'\necho plain\necho 'two TEXTURE'\n");
+  ConsoleWindow& console = run.Start("@qcsg.exe arena\r\n");
+  ASSERT_TRUE(run.Finished());
+  ASSERT_TRUE(varnel::testing::ActivateWindow(&console));
+  auto* find = console.findChild<QLineEdit*>(QStringLiteral("edFind"));
+  ASSERT_NE(find, nullptr);
+  EXPECT_FALSE(find->isVisible());
+  varnel::testing::PressKey(&console, Qt::Key_F, Qt::ControlModifier);
+  EXPECT_TRUE(find->isVisible());
+  EXPECT_TRUE(find->hasFocus());
+  find->setText(QStringLiteral("texture"));
+  QStringList found;
+  for (int i = 0; i < 3; ++i) {
+    varnel::testing::PressKey(&console, Qt::Key_Return);
+    found << run.view()->selectedText();
+  }
+  EXPECT_EQ(found, (QStringList{QStringLiteral("one texture"), QStringLiteral("two TEXTURE"),
+                                QStringLiteral("one texture")}));
+  EXPECT_TRUE(console.isVisible());  // Enter found, it did not play or close
+
+  varnel::testing::PressKey(&console, Qt::Key_Escape);
+  EXPECT_FALSE(find->isVisible());
+  EXPECT_TRUE(console.isVisible());
+  varnel::testing::PressKey(&console, Qt::Key_Escape);
+  EXPECT_FALSE(console.isVisible());
+}
+
+// At first the console is tall enough for 30 rows of output, where the screen
+// has room; its problem text scrolls.
+TEST(ConsoleWindowSize, OpensForThirtyRowsOfOutput) {
+  varnel::testing::TempDir dir;
+  ConsoleWindow console(dir.Write("varnel.bat", "@echo hi\r\n"));
+  console.show();
+  QApplication::processEvents();
+  auto* output = console.findChild<OutputView*>(QStringLiteral("memoOutput"));
+  const int rows = output->height() / output->fontMetrics().lineSpacing();
+  const int room = console.screen()->availableGeometry().height() - 40;
+  EXPECT_TRUE(rows >= 30 || console.height() >= room) << rows << " rows, " << console.height();
+  EXPECT_NE(console.findChild<QScrollArea*>(QStringLiteral("scrollProblem")), nullptr);
 }
 
 }  // namespace

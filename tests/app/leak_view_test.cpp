@@ -10,6 +10,7 @@
 #include <QWheelEvent>
 #include <memory>
 
+#include "app/keys.h"
 #include "console_run.h"
 #include "map/leak_picture.h"
 #include "map/png_writer.h"
@@ -136,6 +137,14 @@ TEST(LeakView, DrawsThePathFromTheEntityToTheHoleStrongly) {
     strong += drawn.red() > 200 && drawn.green() < 120 ? 1 : 0;
   }
   EXPECT_GE(strong, 6);
+}
+
+// Escape closes the view, as it closes a dialog.
+TEST(LeakView, EscapeClosesIt) {
+  LeakView view(TestDataPath("rooms3-hole.map"), TestDataPath("rooms3-hole.pts"), std::nullopt);
+  ASSERT_TRUE(varnel::testing::ActivateWindow(&view));
+  varnel::testing::PressKey(&view, Qt::Key_Escape);
+  EXPECT_FALSE(view.isVisible());
 }
 
 TEST(LeakView, SavePictureWritesThePngOfTheThreeViews) {

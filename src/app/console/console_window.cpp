@@ -1,5 +1,6 @@
 #include "app/console/console_window.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -7,8 +8,11 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSplitter>
@@ -93,6 +97,7 @@ ConsoleWindow::ConsoleWindow(const std::string& batch_path, QWidget* parent)
   steps_->setObjectName(QStringLiteral("listSteps"));
   steps_->setHeaderLabels({QStringLiteral("Step"), QStringLiteral("State")});
   steps_->setRootIsDecorated(false);
+  steps_->setAccessibleName(QStringLiteral("Steps"));
   steps_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
   steps_->header()->setStretchLastSection(true);
   steps_->addTopLevelItem(new QTreeWidgetItem({QStringLiteral("All output"), QString()}));
@@ -100,6 +105,7 @@ ConsoleWindow::ConsoleWindow(const std::string& batch_path, QWidget* parent)
 
   output_ = new OutputView(this);
   output_->setObjectName(QStringLiteral("memoOutput"));
+  output_->setAccessibleName(QStringLiteral("Output"));
 
   report_ = new ReportPanel(this);
   report_->hide();
@@ -114,8 +120,10 @@ ConsoleWindow::ConsoleWindow(const std::string& batch_path, QWidget* parent)
   problems_ =
       MakeTable(this, QStringLiteral("listProblems"),
                 {QStringLiteral("Problem"), QStringLiteral("Step"), QStringLiteral("#")}, 0);
+  problems_->setAccessibleName(QStringLiteral("Problems"));
   problem_text_ = new QLabel(QStringLiteral("No problems so far."), this);
   problem_text_->setObjectName(QStringLiteral("lblProblem"));
+  problem_text_->setAccessibleName(QStringLiteral("Problem"));
   problem_text_->setWordWrap(true);
   problem_text_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
   problem_text_->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -126,11 +134,18 @@ ConsoleWindow::ConsoleWindow(const std::string& batch_path, QWidget* parent)
       QStringLiteral("The level from above, the front and the side, with the brush or the "
                      "position the tool names"));
   show_on_level_->setEnabled(false);
+  // A problem's text scrolls where the panel is short.
+  auto* problem_scroll = new QScrollArea(this);
+  problem_scroll->setObjectName(QStringLiteral("scrollProblem"));
+  problem_scroll->setWidget(problem_text_);
+  problem_scroll->setWidgetResizable(true);
+  problem_scroll->setFrameShape(QFrame::NoFrame);
+  problem_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   auto* problem_box = new QWidget(this);
   auto* problem_layout = new QVBoxLayout(problem_box);
   problem_layout->setContentsMargins(0, 0, 0, 0);
   problem_layout->addWidget(problems_, 1);
-  problem_layout->addWidget(problem_text_);
+  problem_layout->addWidget(problem_scroll, 1);
   problem_layout->addWidget(show_on_level_, 0, Qt::AlignRight);
   queue_panel_ = new QueuePanel(this);
   queue_panel_->hide();
@@ -178,8 +193,17 @@ ConsoleWindow::ConsoleWindow(const std::string& batch_path, QWidget* parent)
                      "notification says how it went and the taskbar entry asks for attention"));
   progress_ = new ProgressRow(this);
 
+  find_ = new QLineEdit(this);
+  find_->setObjectName(QStringLiteral("edFind"));
+  find_->setPlaceholderText(QStringLiteral("Find in the output"));
+  find_->setAccessibleName(QStringLiteral("Find in the output"));
+  find_->setToolTip(QStringLiteral("Ctrl+F; Enter finds the next line that holds the text"));
+  find_->setClearButtonEnabled(true);
+  find_->hide();
+
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(counts_, 1);
+  buttons->addWidget(find_);
   buttons->addWidget(keep_going_);
   buttons->addWidget(notify_);
   buttons->addWidget(next_error_);
@@ -204,11 +228,29 @@ ConsoleWindow::ConsoleWindow(const std::string& batch_path, QWidget* parent)
 
   connect(stop_, &QPushButton::clicked, this, &ConsoleWindow::Stop);
   connect(play_, &QPushButton::clicked, this, &ConsoleWindow::Play);
-  // Enter plays wherever the focus is, once Play is offered.
+  // Enter finds in the find field, and elsewhere plays once Play is offered.
   for (int key : {Qt::Key_Return, Qt::Key_Enter})
     new QShortcut(QKeySequence(key), this, this, [this] {
-      if (CanPlay()) Play();
+      if (find_->hasFocus())
+        FindNext();
+      else if (CanPlay())
+        Play();
     });
+  new QShortcut(QKeySequence::Find, this, this, [this] {
+    find_->show();
+    find_->setFocus();
+    find_->selectAll();
+  });
+  // Escape leaves the find field, and else closes the window: a running
+  // compile is asked about first, as the window's close asks.
+  new QShortcut(QKeySequence(Qt::Key_Escape), this, this, [this] {
+    if (find_->hasFocus()) {
+      find_->hide();
+      output_->setFocus();
+      return;
+    }
+    close();
+  });
   connect(close_button, &QPushButton::clicked, this, &QWidget::close);
   connect(next_error_, &QPushButton::clicked, this, &ConsoleWindow::NextError);
   connect(save_, &QPushButton::clicked, this, &ConsoleWindow::SaveOutputAs);
@@ -531,6 +573,9 @@ void ConsoleWindow::Finish(const QString& status, bool succeeded) {
                                    "the run."));
   title_percent_.reset();
   status_->setText(status);
+  // A screen reader tells the end of the run without the user looking for it.
+  QAccessibleEvent announce(status_, QAccessible::Alert);
+  QAccessible::updateAccessibility(&announce);
   SetTitle(status);
   stop_->setEnabled(false);
   EndCompiling(succeeded);
@@ -698,6 +743,34 @@ void ConsoleWindow::SaveOutputAs() {
       this, QStringLiteral("Save Output"), base + QStringLiteral("-compile.txt"),
       QStringLiteral("Text files (*.txt);;All files (*)"));
   if (!path.isEmpty()) SaveOutput(path);
+}
+
+void ConsoleWindow::FindNext() {
+  if (!feed_) return;
+  const std::string text = FromQ(find_->text());
+  if (const auto line = feed_->Find(shown_step_, text, output_->cursor())) {
+    output_->SelectLine(*line);
+    follow_ = false;
+    find_->setStyleSheet(QString());
+  } else if (!text.empty()) {
+    // Nothing holds it: the field says so as a browser's does.
+    find_->setStyleSheet(QStringLiteral("QLineEdit { background: #ffe0e0; }"));
+  }
+}
+
+void ConsoleWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (sized_) return;
+  sized_ = true;
+  // At first the window is made tall enough for kOutputRows rows of output, as
+  // far as the screen has room.
+  const int row = std::max(1, output_->fontMetrics().lineSpacing());
+  const int missing = kOutputRows * row - output_->height() + 4;
+  if (missing <= 0) return;
+  int height = this->height() + missing;
+  if (const QScreen* screen = this->screen())
+    height = std::min(height, screen->availableGeometry().height() - 40);
+  if (height > this->height()) resize(width(), height);
 }
 
 void ConsoleWindow::closeEvent(QCloseEvent* event) {
@@ -898,6 +971,12 @@ std::vector<varnel::QueueJob> ConsoleWindow::TakeJobs() {
 }
 
 void ConsoleWindow::ShowProgress(const varnel::ConsoleUpdate& update) {
+  // A run that did not succeed leaves the bar where it ended, which a full bar
+  // would tell as done.
+  if (update.finished && !update.succeeded) {
+    progress_->Ended(stopping_ ? QStringLiteral("stopped") : QStringLiteral("failed"));
+    return;
+  }
   int percent = 100;
   QString left;
   if (!update.finished) {

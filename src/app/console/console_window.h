@@ -26,6 +26,7 @@
 
 class QCheckBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QTreeWidget;
 class OutputView;
@@ -116,6 +117,8 @@ class ConsoleWindow : public QWidget {
   // Selects the next error or leak line after the cursor, from the start again
   // past the end; with a problem selected, the next line of that problem.
   void NextError();
+  // The next line of the shown output that holds the find field's text.
+  void FindNext();
   // Opens the level's views on the selected problem's brush or position.
   void ShowOnLevel();
 
@@ -124,6 +127,7 @@ class ConsoleWindow : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void ShowSteps(const varnel::ConsoleUpdate& update);
@@ -209,6 +213,10 @@ class ConsoleWindow : public QWidget {
   std::function<bool()> ask_stop_;
   std::optional<varnel::GameStart> game_;
   bool play_when_done_ = false;
+  // Rows of output the window opens tall enough for.
+  static constexpr int kOutputRows = 30;
+  bool sized_ = false;
+  QLineEdit* find_ = nullptr;
   varnel::ShellLauncher* launcher_ = nullptr;
   std::unique_ptr<varnel::ShellLauncher> own_launcher_;
 

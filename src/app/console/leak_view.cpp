@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <span>
@@ -279,6 +280,8 @@ LeakView::LeakView(std::string level, std::string pointfile, std::optional<map::
   setObjectName(QStringLiteral("formLeak"));
   setWindowTitle(ToQ(platform::ExtractFileName(level_)) + QStringLiteral(" – Leak – VARNEL"));
   resize(1100, 800);
+  // Escape closes the view, as it closes a dialog.
+  new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &QWidget::close);
   auto* grid = new QGridLayout;
   grid->setSpacing(4);
   for (std::size_t i = 0; i < map::kPlanViews.size(); ++i) {

@@ -66,6 +66,13 @@ ProgressRow::ProgressRow(QWidget* parent) : QWidget(parent) {
 void ProgressRow::Show(int percent, const QString& left) {
   if (bar_->value() != percent) bar_->setValue(percent);
   if (left_->text() != left) left_->setText(left);
+  const QString format = QStringLiteral("%p%");
+  if (bar_->format() != format) bar_->setFormat(format);
+}
+
+void ProgressRow::Ended(const QString& how) {
+  bar_->setFormat(QStringLiteral("%p% – ") + how);
+  left_->clear();
 }
 
 QString ProgressRow::left() const {

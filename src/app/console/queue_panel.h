@@ -36,6 +36,9 @@ class ProgressRow : public QWidget {
  public:
   explicit ProgressRow(QWidget* parent = nullptr);
   void Show(int percent, const QString& left);
+  // A run that ended without succeeding: the bar keeps its place and says how
+  // it ended ("stopped", "failed").
+  void Ended(const QString& how);
   QProgressBar* bar() const { return bar_; }
   QString left() const;
 
