@@ -3,6 +3,7 @@
 // status, Stop and the question on closing.
 #include <gtest/gtest.h>
 
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -409,6 +410,9 @@ TEST(ConsoleWindowSize, OpensForThirtyRowsOfOutput) {
   const int room = console.screen()->availableGeometry().height() - 40;
   EXPECT_TRUE(rows >= 30 || console.height() >= room) << rows << " rows, " << console.height();
   EXPECT_NE(console.findChild<QScrollArea*>(QStringLiteral("scrollProblem")), nullptr);
+  // The output is drawn by columns: its face has one width for every character.
+  EXPECT_TRUE(QFontInfo(output->font()).fixedPitch())
+      << QFontInfo(output->font()).family().toStdString();
 }
 
 }  // namespace
