@@ -12,20 +12,21 @@
 #include "platform/platform.h"
 
 void QtPrompts::ShowMessage(const std::string& text) {
-  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("VARNEL"), ToQ(text), QMessageBox::Ok,
+  QMessageBox box(QMessageBox::Information, QStringLiteral("VARNEL"), ToQ(text), QMessageBox::Ok,
                   owner_);
   box.exec();
 }
 
 bool QtPrompts::ConfirmOkCancel(const std::string& text, const std::string& caption) {
-  QMessageBox box(QMessageBox::NoIcon, ToQ(caption), ToQ(text),
+  // What it confirms cannot be undone (a rollback, clearing the versions).
+  QMessageBox box(QMessageBox::Warning, ToQ(caption), ToQ(text),
                   QMessageBox::Ok | QMessageBox::Cancel, owner_);
   box.setDefaultButton(QMessageBox::Ok);
   return box.exec() == QMessageBox::Ok;
 }
 
 bool QtPrompts::Choose(const std::string& text, const std::string& yes, const std::string& no) {
-  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("VARNEL"), ToQ(text), QMessageBox::NoButton,
+  QMessageBox box(QMessageBox::Question, QStringLiteral("VARNEL"), ToQ(text), QMessageBox::NoButton,
                   owner_);
   QPushButton* accept = box.addButton(ToQ(yes), QMessageBox::AcceptRole);
   QPushButton* reject = box.addButton(ToQ(no), QMessageBox::RejectRole);
@@ -37,7 +38,7 @@ bool QtPrompts::Choose(const std::string& text, const std::string& yes, const st
 
 varnel::Prompts::Answer QtPrompts::Ask(const std::string& text, const std::string& yes,
                                        const std::string& no) {
-  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("VARNEL"), ToQ(text), QMessageBox::NoButton,
+  QMessageBox box(QMessageBox::Question, QStringLiteral("VARNEL"), ToQ(text), QMessageBox::NoButton,
                   owner_);
   QPushButton* first = box.addButton(ToQ(yes), QMessageBox::AcceptRole);
   QPushButton* second = box.addButton(ToQ(no), QMessageBox::NoRole);

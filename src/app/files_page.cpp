@@ -1,7 +1,5 @@
 #include "app/files_page.h"
 
-#include <algorithm>
-
 #include <QCheckBox>
 #include <QFocusEvent>
 #include <QFontMetrics>
@@ -18,6 +16,7 @@
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QToolTip>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -152,6 +151,15 @@ constexpr std::pair<FilesWidget, const char*> kDescriptions[] = {
     {I::Minutes, "Minutes between automatic versions; the Up and Down keys step them"},
     {I::OverwriteVersion, "A new version overwrites the newest in place of taking a number"},
     {I::StoredList, "The stored settings; Load takes the selected ones"},
+};
+
+// What goes in the path fields, shown while one is empty.
+constexpr std::pair<FilesWidget, const char*> kPlaceholders[] = {
+    {I::Map, "the level's .map or .rmf file"},
+    {I::BspFolder, "the game's maps folder, where the compiled level goes"},
+    {I::ToolsFolder, "the folder of the compile tools"},
+    {I::Game, "the game's program: ... lists the games found"},
+    {I::CommandLine, "the game's options, such as -dev or -game MOD"},
 };
 
 // Tab walks the page in reading order: the paths, the compile's column, the
@@ -323,6 +331,8 @@ void FilesPage::MakeReachable(const std::array<QWidget*, kFilesWidgetCount>& bui
   for (auto [id, name] : kNames) built[Index(id)]->setAccessibleName(QString::fromUtf8(name));
   for (auto [id, text] : kDescriptions)
     built[Index(id)]->setAccessibleDescription(QString::fromUtf8(text));
+  for (auto [id, text] : kPlaceholders)
+    static_cast<QLineEdit*>(built[Index(id)])->setPlaceholderText(QString::fromUtf8(text));
   open_level_ = built[Index(I::OpenLevelInEditor)];
   version_list_ = built[Index(I::VersionList)];
   ShowEditorHints();

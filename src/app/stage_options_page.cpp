@@ -139,7 +139,7 @@ void StageOptionsPage::BuildGroup(QWidget* page, const StageGroup& g) {
         line->addWidget(edit);
         BindEdit(row, edit);
         auto* browse = MakeButton(box, QStringLiteral("btnLights"), QStringLiteral("..."),
-                                  QStringLiteral("Browse"), false);
+                                  QStringLiteral("Pick the lights file RAD reads"), false);
         browse->setAccessibleName(QStringLiteral("Browse for the lights file"));
         connect(browse, &QAbstractButton::clicked, this,
                 [this] { guard_([this] { document_.BrowseLightsFile(); }); });

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QHelpEvent>
 #include <QLineEdit>
+#include <QStyle>
 #include <QTabWidget>
 #include <QToolTip>
 #include <string>
@@ -157,6 +158,33 @@ TEST(HintsTest, OneLineFieldsHoldValuesOfAnyLength) {
   loaded.form->close();
   EXPECT_NE(platform::ReadFileBytes(loaded_settings).find("map=" + long_value + "\r\n"),
             std::string::npos);
+}
+
+// At the window's first size every placeholder shows whole, and each "..."
+// button's hint says what it opens.
+TEST(HintsTest, PlaceholdersShowWholeAndBrowseButtonsSayWhatTheyOpen) {
+  TestWindow window;
+  window.form->show();
+  window.form->BuildLaterPages();
+  int placeholders = 0;
+  for (QLineEdit* edit : window.form->findChildren<QLineEdit*>()) {
+    if (edit->placeholderText().isEmpty()) continue;
+    SCOPED_TRACE(edit->objectName().toStdString());
+    ++placeholders;
+    const QMargins margins = edit->textMargins();
+    const int frame = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
+    const int room = edit->width() - 2 * frame - 4 - margins.left() - margins.right();
+    EXPECT_LE(edit->fontMetrics().horizontalAdvance(edit->placeholderText()), room)
+        << edit->placeholderText().toStdString();
+  }
+  EXPECT_GE(placeholders, 5);
+  for (const char* name : {"btnMAP", "btnBSPDir", "btnToolsDir", "btnHalfLifeExe", "btnLights"}) {
+    auto* button = window.form->findChild<QAbstractButton*>(QString::fromLatin1(name));
+    ASSERT_NE(button, nullptr) << name;
+    EXPECT_TRUE(button->toolTip().startsWith(QStringLiteral("Pick")) ||
+                button->toolTip().startsWith(QStringLiteral("Choose")))
+        << name << ": " << button->toolTip().toStdString();
+  }
 }
 
 }  // namespace

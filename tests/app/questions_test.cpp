@@ -154,10 +154,12 @@ TEST(Questions, NothingChangedOffersToCompileAgainInFull) {
 TEST(Questions, TheDesktopsBoxesTakeEscapeAsCancel) {
   QWidget owner;
   QtPrompts prompts(&owner);
-  const auto press = [](Qt::Key key) {
-    QTimer::singleShot(0, [key] {
+  // Each box carries the icon of what it is: a question, a warning, a message.
+  const auto press = [](Qt::Key key, QMessageBox::Icon icon = QMessageBox::Question) {
+    QTimer::singleShot(0, [key, icon] {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
       ASSERT_NE(box, nullptr);
+      EXPECT_EQ(box->icon(), icon);
       varnel::testing::PressKey(box, key);
     });
   };
@@ -165,10 +167,12 @@ TEST(Questions, TheDesktopsBoxesTakeEscapeAsCancel) {
   EXPECT_EQ(prompts.Ask("Go on?", "Entities only", "Full compile"), Prompts::Answer::kCancel);
   press(Qt::Key_Escape);
   EXPECT_FALSE(prompts.Choose("Go on?", "Compile again", "Cancel"));
-  press(Qt::Key_Escape);
+  press(Qt::Key_Escape, QMessageBox::Warning);
   EXPECT_FALSE(prompts.ConfirmOkCancel("Go on?", "Clear Versions"));
   press(Qt::Key_Return);
   EXPECT_EQ(prompts.Ask("Go on?", "Entities only", "Full compile"), Prompts::Answer::kYes);
+  press(Qt::Key_Return, QMessageBox::Information);
+  prompts.ShowMessage("Done.");
 }
 
 }  // namespace
