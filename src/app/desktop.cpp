@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QStandardPaths>
 
 #include "app/dialogs/dir.h"
 #include "app/dialogs/setname.h"
@@ -57,6 +58,17 @@ void QtPrompts::ShowError(const std::string& text) {
   box.exec();
 }
 
+namespace {
+
+// Where a picker opens when nothing names a folder: the user's documents, or
+// home where there is no such folder.
+QString DocumentsFolder() {
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  return QDir(documents).exists() ? documents : QDir::homePath();
+}
+
+}  // namespace
+
 QStringList DialogNameFilters() {
   // "MAP Files|*.map|..." becomes "MAP Files (*.map)", ...
   const QStringList parts = QString::fromLatin1(varnel::kDialogFilter).split(QLatin1Char('|'));
@@ -92,7 +104,10 @@ QFileDialog* MakeFileDialog(QWidget* owner, const char* name, bool save) {
 }  // namespace
 
 QFileDialog* QtDialogs::dlgOpen() {
-  if (!open_) open_ = MakeFileDialog(owner_, "dlgOpen", false);
+  if (!open_) {
+    open_ = MakeFileDialog(owner_, "dlgOpen", false);
+    open_->setDirectory(DocumentsFolder());
+  }
   return open_;
 }
 
@@ -115,7 +130,9 @@ std::optional<std::string> QtDialogs::Run(QFileDialog* dialog, const std::string
   return FromQ(QDir::toNativeSeparators(chosen));
 }
 
-std::optional<std::string> QtDialogs::OpenFile(const std::string& title, int filter_index) {
+std::optional<std::string> QtDialogs::OpenFile(const std::string& title, int filter_index,
+                                               const std::string& start) {
+  if (!start.empty()) dlgOpen()->setDirectory(ToQ(start));
   return Run(dlgOpen(), title, filter_index);
 }
 
@@ -123,8 +140,9 @@ std::optional<std::string> QtDialogs::SaveFile(const std::string& title, int fil
   return Run(dlgSave(), title, filter_index);
 }
 
-std::optional<std::string> QtDialogs::PickFolder() {
+std::optional<std::string> QtDialogs::PickFolder(const std::string& start) {
   FolderPicker picker(owner_);
+  picker.setDirectory(start.empty() ? DocumentsFolder() : ToQ(start));
   if (picker.exec() != QDialog::Accepted) return std::nullopt;
   return FromQ(QDir::toNativeSeparators(picker.directory()));
 }

@@ -31,9 +31,10 @@ class QtPrompts : public varnel::Prompts {
 class QtDialogs : public varnel::Dialogs {
  public:
   explicit QtDialogs(QWidget* owner) : owner_(owner) {}
-  std::optional<std::string> OpenFile(const std::string& title, int filter_index) override;
+  std::optional<std::string> OpenFile(const std::string& title, int filter_index,
+                                      const std::string& start) override;
   std::optional<std::string> SaveFile(const std::string& title, int filter_index) override;
-  std::optional<std::string> PickFolder() override;
+  std::optional<std::string> PickFolder(const std::string& start) override;
   std::optional<std::string> AskStoredSettingsName() override;
 
   QFileDialog* dlgOpen();

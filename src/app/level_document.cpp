@@ -476,7 +476,8 @@ void LevelDocument::DeletePreset(const std::string& name) {
 }
 
 void LevelDocument::AddWadFile() {
-  const std::optional<std::string> chosen = dialogs_.OpenFile("Select WAD File", kFilterWad);
+  const std::optional<std::string> chosen =
+      dialogs_.OpenFile("Select WAD File", kFilterWad, PickerStart(settings_.tools_folder));
   if (!chosen) return;
   std::vector<std::string> wads = settings_.wads;
   if (AddWad(wads, *chosen)) SetWads(wads);
@@ -644,8 +645,21 @@ void SaveLinesAs(Dialogs& dialogs, const std::vector<std::string>& lines, const 
 }
 }  // namespace
 
+// Where a picker opens: the folder of what its field holds, else the level's
+// folder; "" when neither is there (the picker opens in the user's documents).
+std::string LevelDocument::PickerStart(const std::string& value) const {
+  for (const std::string& path : {value, settings_.map}) {
+    if (path.empty()) continue;
+    const std::string folder =
+        platform::DirectoryExists(path) ? path : platform::ExtractFilePath(path);
+    if (!folder.empty() && platform::DirectoryExists(folder)) return folder;
+  }
+  return {};
+}
+
 void LevelDocument::BrowseMap() {
-  const std::optional<std::string> file = dialogs_.OpenFile("Select MAP File", kFilterMap);
+  const std::optional<std::string> file =
+      dialogs_.OpenFile("Select MAP File", kFilterMap, PickerStart(settings_.map));
   if (!file) return;
   SetText(LevelField::Map, *file);
   if (settings_.version_control) RefreshVersionList();
@@ -653,20 +667,24 @@ void LevelDocument::BrowseMap() {
 }
 
 void LevelDocument::BrowseBspFolder() {
-  if (auto folder = dialogs_.PickFolder()) SetText(LevelField::BspFolder, *folder);
+  if (auto folder = dialogs_.PickFolder(PickerStart(settings_.bsp_folder)))
+    SetText(LevelField::BspFolder, *folder);
 }
 
 void LevelDocument::BrowseToolsFolder() {
-  if (auto folder = dialogs_.PickFolder()) SetText(LevelField::ToolsFolder, *folder);
+  if (auto folder = dialogs_.PickFolder(PickerStart(settings_.tools_folder)))
+    SetText(LevelField::ToolsFolder, *folder);
 }
 
 void LevelDocument::BrowseGame() {
-  if (auto file = dialogs_.OpenFile("Select Half-Life EXE File", kFilterExe))
+  if (auto file =
+          dialogs_.OpenFile("Select Half-Life EXE File", kFilterExe, PickerStart(settings_.game)))
     SetText(LevelField::Game, *file);
 }
 
 void LevelDocument::BrowseLightsFile() {
-  if (auto file = dialogs_.OpenFile("Select RAD File", kFilterRad)) {
+  if (auto file =
+          dialogs_.OpenFile("Select RAD File", kFilterRad, PickerStart(settings_.tools_folder))) {
     for (const OptionRow& row : StageRows(Stage::Rad)) {
       if (row.kind == OptionKind::Lights) SetOptionText(row, *file);
     }
@@ -674,7 +692,8 @@ void LevelDocument::BrowseLightsFile() {
 }
 
 void LevelDocument::OpenBatchFile() {
-  if (auto file = dialogs_.OpenFile("Open BAT File", kFilterBat))
+  if (auto file =
+          dialogs_.OpenFile("Open BAT File", kFilterBat, PickerStart(settings_.tools_folder)))
     SetBatch(platform::LoadLines(*file));
 }
 
@@ -683,7 +702,7 @@ void LevelDocument::SaveBatchFile() {
 }
 
 void LevelDocument::OpenRadFile() {
-  auto file = dialogs_.OpenFile("Open RAD File", kFilterRad);
+  auto file = dialogs_.OpenFile("Open RAD File", kFilterRad, PickerStart(settings_.tools_folder));
   if (!file) return;
   std::string bytes = platform::ReadFileBytes(*file);
   // The RAD tool reads plain text; a rich-text file is shown as its text.

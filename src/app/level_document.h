@@ -103,6 +103,8 @@ class LevelDocument : public QObject {
   // known ones for their stages, asks to use them; yes writes their names into
   // the settings file's section in use. False when the user cancels.
   bool OfferFoundTools();
+  // Where a picker opens for a field that holds `value`.
+  std::string PickerStart(const std::string& value) const;
   // Before a compile: the level's WADs that CSG will not find, shown with
   // "Compile anyway" and "Cancel"; true when there are none or the user goes on.
   bool LevelWadsFoundOrAccepted();

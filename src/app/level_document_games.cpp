@@ -63,7 +63,7 @@ void LevelDocument::UseGame(const games::FoundGame& game) {
 }
 
 void LevelDocument::AddGameFolder() {
-  const std::optional<std::string> folder = dialogs_.PickFolder();
+  const std::optional<std::string> folder = dialogs_.PickFolder("");
   if (!folder) return;
   if (game_places_)
     game_places_->folders.push_back(*folder);
@@ -87,16 +87,16 @@ void LevelDocument::MakeFirstRunOffer() {
     const games::FoundGames& found = FindGames();
     if (!found.games.empty()) {
       const games::FoundGame& game = found.games.front();
-      offer_ = FirstRunOffer{game.Label() + " found in " + game.game_folder + " — use it", game,
-                             "", game.game_folder};
+      offer_ = FirstRunOffer{game.Label() + " found in " + game.game_folder + " — use it", game, "",
+                             game.game_folder};
     }
   }
   if (!offer_ && first_run_ && settings_.tools_folder.empty()) {
     const std::string tools = FolderWithKnownTools(ToolsFolderCandidates(
         settings_, editor_programs_ ? *editor_programs_ : platform::LevelEditorPrograms()));
     if (!tools.empty())
-      offer_ = FirstRunOffer{"Compile tools found in " + tools + " — use them", std::nullopt,
-                             tools, tools};
+      offer_ = FirstRunOffer{"Compile tools found in " + tools + " — use them", std::nullopt, tools,
+                             tools};
   }
   emit firstRunOfferChanged();
 }

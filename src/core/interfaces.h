@@ -46,12 +46,16 @@ inline constexpr const char* kDialogFilter =
 class Dialogs {
  public:
   virtual ~Dialogs() = default;
-  // dlgOpen: only an existing file can be chosen. Returns its full path.
-  virtual std::optional<std::string> OpenFile(const std::string& title, int filter_index) = 0;
+  // dlgOpen: only an existing file can be chosen. Returns its full path. It
+  // opens in `start` when that is given, else where it was left (at first in
+  // the user's documents).
+  virtual std::optional<std::string> OpenFile(const std::string& title, int filter_index,
+                                              const std::string& start) = 0;
   // dlgSave: no extension added, no question before overwriting.
   virtual std::optional<std::string> SaveFile(const std::string& title, int filter_index) = 0;
   // The folder picker: a full path without trailing separator, except for a root.
-  virtual std::optional<std::string> PickFolder() = 0;
+  // It opens in `start` when that is given, else in the user's documents.
+  virtual std::optional<std::string> PickFolder(const std::string& start) = 0;
   // The "Stored Settings Name" dialog: the text of its edit, when closed with OK.
   virtual std::optional<std::string> AskStoredSettingsName() = 0;
 };

@@ -25,17 +25,18 @@ std::optional<std::string> FakeDialogs::Answer(Call call) {
   return answer;
 }
 
-std::optional<std::string> FakeDialogs::OpenFile(const std::string& title, int filter_index) {
-  return Answer({"open", title, filter_index});
+std::optional<std::string> FakeDialogs::OpenFile(const std::string& title, int filter_index,
+                                                 const std::string& start) {
+  return Answer({"open", title, filter_index, start});
 }
 std::optional<std::string> FakeDialogs::SaveFile(const std::string& title, int filter_index) {
-  return Answer({"save", title, filter_index});
+  return Answer({"save", title, filter_index, ""});
 }
-std::optional<std::string> FakeDialogs::PickFolder() {
-  return Answer({"folder", "", 0});
+std::optional<std::string> FakeDialogs::PickFolder(const std::string& start) {
+  return Answer({"folder", "", 0, start});
 }
 std::optional<std::string> FakeDialogs::AskStoredSettingsName() {
-  return Answer({"name", "", 0});
+  return Answer({"name", "", 0, ""});
 }
 
 const OptionRow& Row(std::string_view setting) {

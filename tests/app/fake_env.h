@@ -47,10 +47,12 @@ struct FakeDialogs : Dialogs {
     std::string kind;  // "open", "save", "folder", "name"
     std::string title;
     int filter_index = 0;
+    std::string start;  // the folder the picker opens in
   };
-  std::optional<std::string> OpenFile(const std::string& title, int filter_index) override;
+  std::optional<std::string> OpenFile(const std::string& title, int filter_index,
+                                      const std::string& start) override;
   std::optional<std::string> SaveFile(const std::string& title, int filter_index) override;
-  std::optional<std::string> PickFolder() override;
+  std::optional<std::string> PickFolder(const std::string& start) override;
   std::optional<std::string> AskStoredSettingsName() override;
 
   std::vector<Call> calls;

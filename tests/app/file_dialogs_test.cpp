@@ -48,13 +48,13 @@ TEST(FileDialogs, SharedOpenDialogSetsTitleAndFilterAndOffersTheLastFile) {
 
   answer.Next(map);
   // The path with the system's separators ("\\" on Windows), as the folder picker's.
-  EXPECT_EQ(dialogs.OpenFile("Select MAP File", varnel::kFilterMap),
+  EXPECT_EQ(dialogs.OpenFile("Select MAP File", varnel::kFilterMap, ""),
             QDir::toNativeSeparators(map).toStdString());
   EXPECT_EQ(answer.title, QStringLiteral("Select MAP File"));
   EXPECT_EQ(answer.filter, QStringLiteral("MAP Files (*.map)"));
 
   answer.Next(QString());
-  EXPECT_EQ(dialogs.OpenFile("Select WAD File", varnel::kFilterWad), std::nullopt);
+  EXPECT_EQ(dialogs.OpenFile("Select WAD File", varnel::kFilterWad, ""), std::nullopt);
   EXPECT_EQ(answer.title, QStringLiteral("Select WAD File"));
   EXPECT_EQ(answer.filter, QStringLiteral("WAD Files (*.wad)"));
   EXPECT_TRUE(answer.offered.contains(map));

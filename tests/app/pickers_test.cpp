@@ -58,6 +58,28 @@ TEST(BrowseButtons, FillTheirFieldOnConfirmationOnly) {
   }
 }
 
+// A picker opens at its field's folder, else at the level's, else (nothing
+// named) where the desktop keeps the user's documents.
+TEST(BrowseButtons, APickerOpensAtItsFieldsFolderElseTheLevels) {
+  TempDir dir;
+  FakeEnv env;
+  const auto start = [&] { return env.dialogs.calls.back().start; };
+  env.doc.BrowseToolsFolder();
+  EXPECT_EQ(start(), "");
+  env.doc.SetText(LevelField::Map, dir.Write("maps/castle.map", ""));
+  env.doc.BrowseToolsFolder();
+  EXPECT_EQ(start(), platform::ExtractFilePath(dir / "maps/castle.map"));
+  env.doc.SetText(LevelField::ToolsFolder, dir / "tools");
+  env.doc.BrowseToolsFolder();  // not there: the folder that would hold it
+  EXPECT_EQ(start(), platform::ExtractFilePath(dir / "tools"));
+  platform::CreateDir(dir / "tools");
+  env.doc.BrowseToolsFolder();
+  EXPECT_EQ(start(), dir / "tools");
+  env.doc.SetText(LevelField::Game, dir.Write("game/hl.exe", "MZ"));
+  env.doc.BrowseGame();
+  EXPECT_EQ(start(), platform::ExtractFilePath(dir / "game/hl.exe"));
+}
+
 TEST(BrowseButtons, ChoosingAMapRefreshesTheVersionListOnlyWithVersionControlOn) {
   TempDir dir;
   dir.Write("vc/castle/castle001.map", "v1");
