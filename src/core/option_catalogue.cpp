@@ -267,7 +267,8 @@ std::string ThreadsPlaceholder() {
 
 std::vector<std::string> ThreadsPlaceholders() {
   const std::string n = std::to_string(platform::LogicalProcessors());
-  return {"empty: all " + n + " cores", "all " + n + " cores", "all " + n, n};
+  // Each form reads whole: a narrow field shows "2 cores" or "all", never "all 2".
+  return {"empty: all " + n + " cores", "all " + n + " cores", n + " cores", "all"};
 }
 
 std::string OptionHint(const OptionRow& row) {

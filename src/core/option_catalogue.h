@@ -52,7 +52,7 @@ std::string OptionHint(const OptionRow& row);
 // What an empty threads field shows: "empty: all N cores".
 std::string ThreadsPlaceholder();
 // The same from the longest form to the shortest, for a field too narrow for
-// the whole: "empty: all N cores", "all N cores", "all N", "N".
+// the whole: "empty: all N cores", "all N cores", "N cores", "all".
 std::vector<std::string> ThreadsPlaceholders();
 
 // The stage's toggle row and its default tool file name.

@@ -109,8 +109,8 @@ TEST(HintsTest, EveryOptionExplainsItselfAndEveryStageToggleShowsItsLine) {
   // shows whole once its page is laid out; the hint says it in full.
   const QString n = QString::number(platform::LogicalProcessors());
   const QStringList forms = {QStringLiteral("empty: all %1 cores").arg(n),
-                             QStringLiteral("all %1 cores").arg(n), QStringLiteral("all %1").arg(n),
-                             n};
+                             QStringLiteral("all %1 cores").arg(n),
+                             QStringLiteral("%1 cores").arg(n), QStringLiteral("all")};
   auto* pages = window.form->findChild<QTabWidget*>(QStringLiteral("PageControl1"));
   int checked = 0;
   for (int page = 0; page < pages->count(); ++page) {
