@@ -1,5 +1,17 @@
 #include "platform/file_watch.h"
 
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#undef CopyFile
+#undef DeleteFile
+#endif
+
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -11,6 +23,21 @@
 namespace platform {
 
 FileLook LookAt(const std::string& path) {
+#ifdef _WIN32
+  // The run-time's file times on Windows are whole seconds: a file written twice
+  // in one second would look unchanged. The system keeps tenths of microseconds.
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (path.empty() || !::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) ||
+      (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+    return {};
+  FileLook look;
+  look.exists = true;
+  look.size = (std::uintmax_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
+  look.written =
+      static_cast<std::int64_t>((std::uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32) |
+                                data.ftLastWriteTime.dwLowDateTime);
+  return look;
+#else
   namespace fs = std::filesystem;
   std::error_code error;
   const fs::path p(path);
@@ -23,6 +50,7 @@ FileLook LookAt(const std::string& path) {
   look.exists = true;
   look.written = static_cast<std::int64_t>(written.time_since_epoch().count());
   return look;
+#endif
 }
 
 std::optional<std::string> ReadWhole(const std::string& path) {

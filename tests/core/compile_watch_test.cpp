@@ -632,8 +632,11 @@ TEST(CrashName, ASignalOrAWindowsExceptionButNeverAStop) {
     bool stopped;
     const char* name;
   } const kCases[] = {
+#ifndef _WIN32
+      // Signals end programs on POSIX systems only.
       {SIGABRT, 134, false, "SIGABRT"},
       {SIGSEGV, 139, false, "SIGSEGV"},
+#endif
       {0, int(0xC0000005u), false, "access violation"},
       {0, int(0xC00000FDu), false, "stack overflow"},
       {0, int(0xC0000409u), false, "stack buffer overrun"},
@@ -652,9 +655,11 @@ TEST(CrashName, ASignalOrAWindowsExceptionButNeverAStop) {
   }
 }
 
+#ifndef _WIN32
 // The Linux BSP crashes now and then after writing a leak's pointfile; a
 // stand-in does the same by killing itself. The step says both, the crash is a
-// problem of its own after the leak, and the output before it is kept.
+// problem of its own after the leak, and the output before it is kept. (On
+// Windows a crash is an exception status: CrashName's table has those.)
 TEST(CompileWatch, AToolThatKillsItselfHasCrashed) {
   varnel::testing::TempDir dir;
   const varnel::testing::StandInLevel level(dir);
@@ -699,6 +704,7 @@ TEST(CompileWatch, AToolThatKillsItselfHasCrashed) {
             (std::pair<std::string, OutputKind>{"BSP crashed: SIGABRT", OutputKind::kError}));
   EXPECT_EQ(crash.first_line, shown.size() - 1);
 }
+#endif
 
 // After a leak that stopped the run before its COPY lines: nothing is said to be
 // copied, the game folder's last good level is named with its time, and the
