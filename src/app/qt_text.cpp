@@ -1,33 +1,13 @@
 #include "app/qt_text.h"
 
+#include "platform/platform.h"
+
 // Texts are UTF-8 (on Windows too: every program makes UTF-8 its code page),
 // but a file written in an 8-bit code page must come back
 // byte for byte: a byte that is no part of a valid UTF-8 sequence is carried as
 // the lone surrogate U+DC80..U+DCFF and turned back into that byte.
 namespace {
 constexpr char16_t kEscapeBase = 0xDC00;
-
-// The length of the valid UTF-8 sequence at text[i], or 0.
-std::size_t Utf8Length(std::string_view text, std::size_t i) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-  const unsigned char c = byte(i);
-  std::size_t n = c < 0x80           ? 1
-                  : (c >> 5) == 0x6  ? 2
-                  : (c >> 4) == 0xE  ? 3
-                  : (c >> 3) == 0x1E ? 4
-                                     : 0;
-  if (n == 0 || i + n > text.size()) return 0;
-  for (std::size_t k = 1; k < n; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) return 0;
-  }
-  if (n == 2 && c < 0xC2) return 0;                          // overlong
-  if (n == 3 && c == 0xE0 && byte(i + 1) < 0xA0) return 0;   // overlong
-  if (n == 3 && c == 0xED && byte(i + 1) >= 0xA0) return 0;  // surrogates
-  if (n == 4 &&
-      (c > 0xF4 || (c == 0xF0 && byte(i + 1) < 0x90) || (c == 0xF4 && byte(i + 1) >= 0x90)))
-    return 0;
-  return n;
-}
 }  // namespace
 
 QString ToQ(std::string_view text) {
@@ -39,7 +19,7 @@ QString ToQ(std::string_view text) {
   };
   std::size_t i = 0;
   while (i < text.size()) {
-    const std::size_t n = Utf8Length(text, i);
+    const std::size_t n = platform::Utf8SequenceAt(text, i);
     if (n == 0) {
       flush(i);
       result.append(

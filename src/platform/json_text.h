@@ -10,15 +10,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/platform.h"
+
 namespace platform {
-
-// The length of the valid UTF-8 sequence at text[at] (1 to 4), or 0 when the
-// byte there starts none: a stray continuation byte, an overlong form, a
-// surrogate, a code past U+10FFFF or a sequence cut short.
-std::size_t Utf8SequenceAt(std::string_view text, std::size_t at);
-
-// True when every byte of the text is part of a valid UTF-8 sequence.
-bool IsUtf8(std::string_view text);
 
 // The text as a JSON string, quotes included: '"' and '\' escaped, control
 // characters as \u00XX, bytes that are not UTF-8 as their Windows-1252

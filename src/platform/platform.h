@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -179,6 +180,14 @@ int LogicalProcessors();
 
 // Appends a character of the Basic Multilingual Plane (below U+10000) as UTF-8.
 void AppendUtf8(std::string& out, char32_t code);
+
+// The length of the valid UTF-8 sequence at text[at] (1 to 4), or 0 when the
+// byte there starts none: a stray continuation byte, an overlong form, a
+// surrogate, a code past U+10FFFF or a sequence cut short.
+std::size_t Utf8SequenceAt(std::string_view text, std::size_t at);
+
+// True when every byte of the text is part of a valid UTF-8 sequence.
+bool IsUtf8(std::string_view text);
 // The character a byte stands for in Windows-1252, the code page the Windows
 // builds of the compile tools write in; U+FFFD for the five it leaves unassigned.
 char32_t Windows1252Character(unsigned char byte);
